@@ -1,0 +1,30 @@
+#pragma once
+#include <cstdint>
+#include "common/settings.h"
+#include "platform/surface.h"
+
+struct ImageBuffer {
+  SurfaceDc dc;
+  void* bits;
+  int32_t width;
+  int32_t height;
+  SurfaceBitmap bitmap;
+};
+
+// The capture tool's four buffers.
+extern ImageBuffer backBuffer;     // 1200 x 400
+extern ImageBuffer captureBuffer;  // 50 x 100
+extern ImageBuffer hueView;        // 50 x 100
+extern ImageBuffer classView;      // 50 x 100
+
+const int32_t kBackBufferWidth = 1200;
+const int32_t kBackBufferHeight = 400;
+const int32_t kViewWidth = 50;
+const int32_t kViewHeight = 100;
+const ColorValue kBackgroundColor = 0x888888;
+
+void CreateImageBuffer(ImageBuffer& buffer, int32_t width, int32_t height, NativeWindow window);
+// Greys the client-sized corner at the buffer's origin; the rest keeps what it held.
+void FillBackground(ImageBuffer& buffer, int32_t clientWidth, int32_t clientHeight);
+// Copies the whole region, scaled, onto the whole capture buffer.
+void CaptureRegion(ImageBuffer& capture, const Region& region, NativeWindow desktop);

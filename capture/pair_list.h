@@ -1,0 +1,21 @@
+#pragma once
+#include <vector>
+#include "capture/image_buffer.h"
+#include "capture/pair_recognition.h"
+
+struct PairList {
+  std::vector<ColorPair> pairs;   // oldest first
+};
+
+void AppendPair(PairList& list, const ColorPair& pair);
+void UndoPair(PairList& list);
+void ResetPairs(PairList& list);
+
+// Slot arithmetic of the strip: slots per row for a client width (0 below 25), and the top-left
+// corner of pair index in back-buffer pixels.
+int32_t StripSlotsPerRow(int32_t clientWidth);
+void StripSlotOrigin(size_t index, int32_t slotsPerRow, int32_t* x, int32_t* y);
+ColorValue StripColor(ColorId id);
+
+// Draws the list as circles into back; only rows that reach into the buffer are drawn.
+void DrawPairStrip(ImageBuffer& back, int32_t clientWidth, const PairList& list);

@@ -1,0 +1,27 @@
+#pragma once
+#include <cstdint>
+
+// A local one-way message slot: one reader that creates it, any number of writers that open it by
+// name for each message. Every write is one message, delivered whole and in order.
+struct MailslotTag;
+typedef MailslotTag* MailslotHandle;
+
+// The next-size value of a slot with no message waiting.
+const uint32_t kMailslotNoMessage = 0xFFFFFFFFu;
+
+// Creates the slot with no message size limit and a read time-out of 0, open to the current
+// user's local processes alone. Returns an invalid handle on failure (every query then fails).
+MailslotHandle MailslotCreate(const char* name);
+
+// Size of the next message and the number waiting; false when the handle is not a slot.
+bool MailslotQuery(MailslotHandle slot, uint32_t* nextSize, uint32_t* count);
+
+// Reads the next message into buffer; size must be at least the next message's size, or the
+// platforms disagree on what happens to the message.
+void MailslotRead(MailslotHandle slot, void* buffer, uint32_t size);
+
+// Opens the slot by name, writes one message and closes it again; false if it could not be opened.
+bool MailslotSend(const char* name, const void* data, uint32_t size);
+
+// Closes the reader's handle (the programs never do; tests and a second start do).
+void MailslotClose(MailslotHandle slot);

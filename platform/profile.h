@@ -1,0 +1,18 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+// Private-profile (INI) files, with the platform's semantics: section and key names compared
+// without regard to letter case, the first matching section and key win, a write replaces the
+// value in place or adds the key (and its section, at the end), creating the file if needed.
+
+// The integer reader of GetPrivateProfileIntA: the default when the key is missing or empty.
+int32_t ProfileReadInt(const char* section, const char* key, int32_t defaultValue, const char* path);
+
+// The string reader of GetPrivateProfileStringA: copies at most size - 1 characters and a
+// terminator into out and returns the number copied; the default when the key is missing.
+size_t ProfileReadString(const char* section, const char* key, const char* defaultValue, char* out,
+                         size_t size, const char* path);
+
+// Writes key=value into section; false when the file could not be written (it is then unchanged).
+bool ProfileWriteString(const char* section, const char* key, const char* value, const char* path);

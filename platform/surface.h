@@ -1,0 +1,37 @@
+#pragma once
+#include <cstdint>
+#include "platform/types.h"
+
+// Off-screen 32-bit drawing surfaces and the screen they copy from. Coordinates are the usual
+// ones: (0, 0) top left, x to the right, y downwards. Rectangles exclude right and bottom edges.
+struct SurfaceDcTag;
+typedef SurfaceDcTag* SurfaceDc;
+struct SurfaceBitmapTag;
+typedef SurfaceBitmapTag* SurfaceBitmap;
+
+struct SurfaceParts {
+  SurfaceDc dc;
+  void* bits;
+  SurfaceBitmap bitmap;
+};
+
+// A bottom-up 32-bit DIB section, all black, selected into a memory context made compatible
+// with window's context.
+SurfaceParts CreateSurface(int32_t width, int32_t height, NativeWindow compatibleWith);
+
+ColorValue SurfaceGetPixel(SurfaceDc dc, int32_t x, int32_t y);
+void SurfaceSetPixel(SurfaceDc dc, int32_t x, int32_t y, ColorValue color);
+void SurfaceFillRect(SurfaceDc dc, int32_t left, int32_t top, int32_t right, int32_t bottom,
+                     ColorValue color);
+// A filled ellipse in the box, outlined by the default pen: solid black, one pixel.
+void SurfaceEllipse(SurfaceDc dc, int32_t left, int32_t top, int32_t right, int32_t bottom,
+                    ColorValue fill);
+// StretchBlt of the screen rectangle (x, y, w, h) onto (0, 0, dstWidth, dstHeight), SRCCOPY
+// without CAPTUREBLT, in the context's own stretch mode. A negative w or h mirrors.
+void SurfaceCopyFromScreen(SurfaceDc dst, int32_t dstWidth, int32_t dstHeight, NativeWindow desktop,
+                           int32_t x, int32_t y, int32_t w, int32_t h);
+// BitBlt SRCCOPY of w x h pixels from (sx, sy) of src to (dx, dy) of dst.
+void SurfaceBlockCopy(SurfaceDc dst, int32_t dx, int32_t dy, int32_t w, int32_t h, SurfaceDc src,
+                      int32_t sx, int32_t sy);
+
+NativeWindow DesktopWindow();
