@@ -1,0 +1,187 @@
+// Glimmerdeck's program entry and window procedure: wiring between the platform's messages and
+// the portable modules.
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "capture/capture_paint.h"
+#include "capture/image_buffer.h"
+#include "capture/pair_list.h"
+#include "capture/pair_recognition.h"
+#include "capture/selector_launch.h"
+#include "capture/simulator_link.h"
+#include "common/region_link.h"
+#include "common/settings.h"
+
+namespace {
+
+const int kHotKeyId = 0x2424;
+const UINT_PTR kCaptureTimerId = 0;
+
+HWND buttons[5];
+
+struct ButtonSpec {
+  const char* caption;
+  int x;
+  int width;
+};
+const ButtonSpec kButtons[5] = {
+    {"キャプチャ(ALT+F1)", 0, 100}, {"1手戻す", 100, 60}, {"RESET", 160, 60},
+    {"URL生成", 220, 60},          {"領域選択", 280, 60},
+};
+
+NativeWindow AsNative(HWND window) { return reinterpret_cast<NativeWindow>(window); }
+
+typedef DPI_AWARENESS_CONTEXT(WINAPI* SetThreadDpiAwarenessContextFn)(DPI_AWARENESS_CONTEXT);
+
+// The window stays DPI-unaware so the system scales its fixed layout, but the screen copy must
+// work in the physical pixels the selector reports. Looked up at run time: older systems lack it.
+SetThreadDpiAwarenessContextFn SetThreadDpiAwarenessContextIfAny() {
+  static SetThreadDpiAwarenessContextFn fn = reinterpret_cast<SetThreadDpiAwarenessContextFn>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("user32.dll"),
+                                             "SetThreadDpiAwarenessContext")));
+  return fn;
+}
+
+void CaptureInPhysicalPixels(NativeWindow desktop) {
+  SetThreadDpiAwarenessContextFn setContext = SetThreadDpiAwarenessContextIfAny();
+  DPI_AWARENESS_CONTEXT previous = nullptr;
+  if (setContext) previous = setContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
+  CaptureRegion(captureBuffer, settings.region, desktop);
+  if (setContext && previous) setContext(previous);
+}
+
+void CapturePair(PairList& list) { AppendPair(list, RecognizePair(captureBuffer)); }
+
+void StartSelector() {
+  std::vector<char> own(32768);
+  DWORD length = GetModuleFileNameA(nullptr, own.data(), static_cast<DWORD>(own.size()));
+  if (length == 0 || length >= own.size()) return;
+  std::string path = SelectorProgramPath(std::string(own.data(), length));
+  std::string commandLine = "\"" + path + "\"";
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof(startup);
+  startup.dwFlags = STARTF_USESHOWWINDOW;
+  startup.wShowWindow = SW_SHOW;
+  PROCESS_INFORMATION process = {};
+  if (CreateProcessA(path.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                     &startup, &process)) {
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+  }
+}
+
+void Paint(HWND window, const PairList& list) {
+  PAINTSTRUCT paint;
+  HDC target = BeginPaint(window, &paint);
+  RECT client;
+  GetClientRect(window, &client);
+  ComposeBackBuffer(client.right, client.bottom, list);
+  BitBlt(target, 0, kBackBufferTop, kBackBufferWidth, kBackBufferHeight,
+         reinterpret_cast<HDC>(backBuffer.dc), 0, 0, SRCCOPY);
+  EndPaint(window, &paint);
+}
+
+LRESULT CALLBACK CaptureWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  static PairList pairs;
+  static NativeWindow desktop = AsNative(GetDesktopWindow());
+
+  switch (message) {
+    case WM_CREATE:
+      LoadSettings(settings, SettingsReader::CaptureTool);
+      CreateImageBuffer(backBuffer, kBackBufferWidth, kBackBufferHeight, AsNative(window));
+      CreateImageBuffer(captureBuffer, kViewWidth, kViewHeight, desktop);
+      CreateImageBuffer(hueView, kViewWidth, kViewHeight, desktop);
+      CreateImageBuffer(classView, kViewWidth, kViewHeight, desktop);
+      RegisterHotKey(window, kHotKeyId, MOD_ALT, VK_F1);
+      CreateRegionMailslot();
+      SetTimer(window, kCaptureTimerId, static_cast<UINT>(settings.interval), nullptr);
+      return 0;
+    case WM_TIMER:
+      DrainRegionMessages();
+      CaptureInPhysicalPixels(desktop);
+      InvalidateRect(window, nullptr, FALSE);
+      return 0;
+    case WM_HOTKEY:
+      if (wParam == kHotKeyId) CapturePair(pairs);
+      return 0;
+    case WM_COMMAND:
+      switch (LOWORD(wParam)) {
+        case 0:
+          CapturePair(pairs);
+          break;
+        case 1:
+          UndoPair(pairs);
+          break;
+        case 2:
+          ResetPairs(pairs);
+          break;
+        case 3:
+          // A copy that failed says so: a confirmation would leave the player pasting old text.
+          if (CopySimulatorAddress(AsNative(window), pairs))
+            MessageBoxA(window, "クリップボードにコピーしました", "確認", MB_OK);
+          else
+            MessageBoxA(window, "クリップボードにコピーできませんでした", "エラー",
+                        MB_OK | MB_ICONWARNING);
+          break;
+        case 4:
+          StartSelector();
+          break;
+      }
+      return 0;
+    case WM_PAINT:
+      Paint(window, pairs);
+      return 0;
+    case WM_GETMINMAXINFO:
+      reinterpret_cast<MINMAXINFO*>(lParam)->ptMaxTrackSize = {kBackBufferWidth, kBackBufferHeight};
+      return 0;
+    case WM_DESTROY: {
+      // Synchronous, so the selector has sent its last rectangle and saved before we quit.
+      HWND selector = FindWindowA("Scopewick", nullptr);
+      if (selector) SendMessageA(selector, WM_CLOSE, 0, 0);
+      PostQuitMessage(0);
+      return 0;
+    }
+  }
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+  // Before anything can load a library: never from the program's or the working folder.
+  SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
+
+  WNDCLASSA windowClass = {};
+  windowClass.style = CS_HREDRAW | CS_VREDRAW;
+  windowClass.lpfnWndProc = CaptureWindowProc;
+  windowClass.hInstance = instance;
+  windowClass.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(1));
+  if (!windowClass.hIcon) windowClass.hIcon = LoadIconA(nullptr, IDI_APPLICATION);
+  windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+  windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+  windowClass.lpszClassName = "Glimmerdeck";
+  if (!RegisterClassA(&windowClass)) return -1;
+
+  HWND window = CreateWindowExA(WS_EX_TOPMOST, "Glimmerdeck", "Glimmerdeck",
+                                WS_OVERLAPPEDWINDOW | WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT,
+                                360, 220, nullptr, nullptr, instance, nullptr);
+  if (!window) return -1;
+
+  for (int id = 0; id < 5; ++id) {
+    buttons[id] = CreateWindowExA(0, "BUTTON", kButtons[id].caption, WS_CHILD | WS_VISIBLE,
+                                  kButtons[id].x, 0, kButtons[id].width, 20, window,
+                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance,
+                                  nullptr);
+  }
+  HGDIOBJ font = GetStockObject(DEFAULT_GUI_FONT);
+  for (HWND button : buttons) SendMessageA(button, WM_SETFONT, reinterpret_cast<WPARAM>(font), 0);
+
+  MSG message;
+  while (GetMessageA(&message, nullptr, 0, 0)) {
+    TranslateMessage(&message);
+    DispatchMessageA(&message);
+  }
+  return static_cast<int>(message.wParam);
+}

@@ -1,0 +1,100 @@
+// The headless demo: a fixture shows a short known sequence of pairs, Glimmerdeck records each
+// one through the selector's rectangle, and the address it copies is printed beside the one
+// expected. Saves a picture of the screen area with both windows as a BMP file.
+//   demo_driver OUTPUT.bmp
+#include <cstdio>
+#include <string>
+
+#include "e2e_support.h"
+
+namespace {
+
+struct Step {
+  COLORREF upper;
+  COLORREF lower;
+  const char* code;
+};
+
+bool SaveScreenArea(const wchar_t* path, int x, int y, int width, int height) {
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  BITMAPINFO info = {};
+  info.bmiHeader.biSize = sizeof(info.bmiHeader);
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ previous = SelectObject(memory, bitmap);
+  BitBlt(memory, 0, 0, width, height, screen, x, y, SRCCOPY);
+  GdiFlush();
+  bool saved = false;
+  if (FILE* file = _wfopen(path, L"wb")) {
+    DWORD size = static_cast<DWORD>(width) * height * 4;
+    BITMAPFILEHEADER header = {};
+    header.bfType = 0x4D42;
+    header.bfOffBits = sizeof(header) + sizeof(info.bmiHeader);
+    header.bfSize = header.bfOffBits + size;
+    fwrite(&header, sizeof(header), 1, file);
+    fwrite(&info.bmiHeader, sizeof(info.bmiHeader), 1, file);
+    fwrite(bits, 1, size, file);
+    saved = fclose(file) == 0;
+  }
+  SelectObject(memory, previous);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+  return saved;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  const Step steps[] = {
+      {RGB(0, 255, 0), RGB(0, 0, 255), "g1"},   {RGB(255, 0, 0), RGB(255, 255, 0), "61"},
+      {RGB(255, 0, 255), RGB(0, 255, 0), "O1"}, {RGB(0, 0, 255), RGB(0, 0, 255), "s1"},
+      {RGB(255, 255, 0), RGB(255, 0, 0), "A1"},
+  };
+  const int cellsX = 430, cellsY = 80, cellsW = 100, cellsH = 200;
+  std::wstring folder = MakeTempFolder();
+  Process cells, glimmerdeck;
+  HWND fixture = ShowCells(cells, cellsX, cellsY, cellsW, cellsH, steps[0].upper, steps[0].lower, folder);
+  glimmerdeck = Launch(L"Glimmerdeck.exe", L"", folder);
+  HWND window = nullptr;
+  WaitUntil([&] { return (window = FindProcessWindow(glimmerdeck.id, L"Glimmerdeck")); }, 15000);
+  int status = 1;
+  if (fixture && window) {
+    SetWindowPos(window, nullptr, 20, 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ClickButton(window, 4);
+    HWND selector = WaitForWindow(L"Scopewick", nullptr, 15000);
+    if (selector) PlaceClientArea(selector, cellsX, cellsY, cellsW, cellsH);
+    Settle(window, 500);
+
+    std::string expected = "http://simulator.example/simu/ps.html?_";
+    for (const Step& step : steps) {
+      SetCells(fixture, step.upper, step.lower);
+      Settle(window, 250);
+      PressHotKey(VK_MENU, VK_F1);
+      Settle(window, 250);
+      expected += step.code;
+    }
+    Settle(window, 300);
+    if (argc > 1) SaveScreenArea(argv[1], 0, 0, 600, 340);
+
+    ClickButton(window, 3);
+    MessageBoxSeen seen = WaitForMessageBox(glimmerdeck.id, 10000);
+    std::string address = ReadClipboardText();
+    if (seen.box) AnswerMessageBox(seen.box);
+    std::printf("address:  %s\nexpected: %s\n", address.c_str(), expected.c_str());
+    status = address == expected ? 0 : 1;
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    WaitForExit(glimmerdeck, 15000);
+  } else {
+    std::printf("the demo windows did not appear\n");
+  }
+  Kill(glimmerdeck);
+  Kill(cells);
+  RemoveFolder(folder);
+  return status;
+}

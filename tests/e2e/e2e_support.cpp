@@ -1,0 +1,232 @@
+#include "e2e_support.h"
+
+#include <shellapi.h>
+
+#include <cstdio>
+#include <vector>
+
+std::wstring ProgramFolder() {
+  std::vector<wchar_t> path(32768);
+  DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+  std::wstring full(path.data(), length);
+  return full.substr(0, full.find_last_of(L"\\/") + 1);
+}
+
+std::wstring MakeTempFolder() {
+  static unsigned counter = 0;
+  wchar_t base[MAX_PATH];
+  GetTempPathW(MAX_PATH, base);
+  wchar_t name[64];
+  swprintf(name, 64, L"glimmerdeck-e2e-%lu-%u", GetCurrentProcessId(), counter++);
+  std::wstring folder = std::wstring(base) + name;
+  CreateDirectoryW(folder.c_str(), nullptr);
+  return folder;
+}
+
+void RemoveFolder(const std::wstring& folder) {
+  std::wstring from = folder + L'\0';
+  SHFILEOPSTRUCTW operation = {};
+  operation.wFunc = FO_DELETE;
+  operation.pFrom = from.c_str();
+  operation.fFlags = FOF_NO_UI;
+  SHFileOperationW(&operation);
+}
+
+void WriteTextFile(const std::wstring& path, const std::string& text) {
+  FILE* file = _wfopen(path.c_str(), L"wb");
+  if (!file) return;
+  fwrite(text.data(), 1, text.size(), file);
+  fclose(file);
+}
+
+std::string ReadTextFile(const std::wstring& path) {
+  std::string text;
+  FILE* file = _wfopen(path.c_str(), L"rb");
+  if (!file) return text;
+  char chunk[4096];
+  size_t got;
+  while ((got = fread(chunk, 1, sizeof(chunk), file)) > 0) text.append(chunk, got);
+  fclose(file);
+  return text;
+}
+
+Process Launch(const std::wstring& program, const std::wstring& arguments,
+               const std::wstring& workFolder) {
+  Process process;
+  std::wstring path = ProgramFolder() + program;
+  std::wstring commandLine = L"\"" + path + L"\" " + arguments;
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof(startup);
+  PROCESS_INFORMATION info = {};
+  if (CreateProcessW(path.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
+                     workFolder.c_str(), &startup, &info)) {
+    CloseHandle(info.hThread);
+    process.handle = info.hProcess;
+    process.id = info.dwProcessId;
+  }
+  return process;
+}
+
+long WaitForExit(Process& process, DWORD milliseconds) {
+  if (!process.handle) return -998;
+  if (WaitForSingleObject(process.handle, milliseconds) != WAIT_OBJECT_0) return -999;
+  DWORD code = 0;
+  GetExitCodeProcess(process.handle, &code);
+  CloseHandle(process.handle);
+  process.handle = nullptr;
+  return static_cast<long>(code);
+}
+
+void Kill(Process& process) {
+  if (!process.handle) return;
+  TerminateProcess(process.handle, 1);
+  WaitForSingleObject(process.handle, 5000);
+  CloseHandle(process.handle);
+  process.handle = nullptr;
+}
+
+bool WaitUntil(const std::function<bool()>& condition, DWORD milliseconds) {
+  DWORD start = GetTickCount();
+  for (;;) {
+    if (condition()) return true;
+    if (GetTickCount() - start > milliseconds) return false;
+    Sleep(20);
+  }
+}
+
+HWND WaitForWindow(const wchar_t* className, const wchar_t* title, DWORD milliseconds) {
+  HWND found = nullptr;
+  WaitUntil([&] { return (found = FindWindowW(className, title)) != nullptr; }, milliseconds);
+  return found;
+}
+
+namespace {
+struct WindowSearch {
+  DWORD processId;
+  const wchar_t* className;
+  HWND found;
+};
+
+BOOL CALLBACK MatchWindow(HWND window, LPARAM data) {
+  WindowSearch* search = reinterpret_cast<WindowSearch*>(data);
+  DWORD owner = 0;
+  GetWindowThreadProcessId(window, &owner);
+  wchar_t name[256];
+  if (owner == search->processId && GetClassNameW(window, name, 256) &&
+      wcscmp(name, search->className) == 0 && IsWindowVisible(window)) {
+    search->found = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+}  // namespace
+
+HWND FindProcessWindow(DWORD processId, const wchar_t* className) {
+  WindowSearch search = {processId, className, nullptr};
+  EnumWindows(MatchWindow, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+std::wstring WindowText(HWND window) {
+  wchar_t text[1024] = L"";
+  GetWindowTextW(window, text, 1024);
+  return text;
+}
+
+void Settle(HWND window, DWORD milliseconds) {
+  Sleep(milliseconds);
+  DWORD_PTR ignored;
+  SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_BLOCK, 5000, &ignored);
+}
+
+void PressHotKey(WORD modifierKey, WORD key) {
+  INPUT inputs[4] = {};
+  for (INPUT& input : inputs) input.type = INPUT_KEYBOARD;
+  inputs[0].ki.wVk = modifierKey;
+  inputs[1].ki.wVk = key;
+  inputs[2].ki.wVk = key;
+  inputs[2].ki.dwFlags = KEYEVENTF_KEYUP;
+  inputs[3].ki.wVk = modifierKey;
+  inputs[3].ki.dwFlags = KEYEVENTF_KEYUP;
+  SendInput(4, inputs, sizeof(INPUT));
+}
+
+void ClickButton(HWND parent, int id) {
+  // Posted: a button whose command opens a modal box would block a sent click until it closes.
+  PostMessageW(GetDlgItem(parent, id), BM_CLICK, 0, 0);
+}
+
+MessageBoxSeen WaitForMessageBox(DWORD processId, DWORD milliseconds) {
+  MessageBoxSeen seen;
+  WaitUntil([&] { return (seen.box = FindProcessWindow(processId, L"#32770")) != nullptr; },
+            milliseconds);
+  if (seen.box) {
+    seen.caption = WindowText(seen.box);
+    wchar_t text[1024] = L"";
+    GetDlgItemTextW(seen.box, 0xFFFF, text, 1024);
+    seen.text = text;
+  }
+  return seen;
+}
+
+void AnswerMessageBox(HWND box) {
+  PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  WaitUntil([&] { return !IsWindow(box); }, 5000);
+}
+
+std::string ReadClipboardText() {
+  std::string text;
+  for (int attempt = 0; attempt < 50 && !OpenClipboard(nullptr); ++attempt) Sleep(20);
+  HANDLE data = GetClipboardData(CF_TEXT);
+  if (data) {
+    const char* locked = static_cast<const char*>(GlobalLock(data));
+    if (locked) text = locked;
+    GlobalUnlock(data);
+  }
+  CloseClipboard();
+  return text;
+}
+
+void PutClipboardText(const std::string& text) {
+  if (!OpenClipboard(nullptr)) return;
+  EmptyClipboard();
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, text.size() + 1);
+  char* locked = static_cast<char*>(GlobalLock(block));
+  memcpy(locked, text.c_str(), text.size() + 1);
+  GlobalUnlock(block);
+  if (!SetClipboardData(CF_TEXT, block)) GlobalFree(block);
+  CloseClipboard();
+}
+
+HWND ShowCells(Process& fixture, int x, int y, int width, int height, COLORREF upper,
+               COLORREF lower, const std::wstring& workFolder) {
+  wchar_t arguments[128];
+  swprintf(arguments, 128, L"%d %d %d %d %02X%02X%02X %02X%02X%02X", x, y, width, height,
+           GetRValue(upper), GetGValue(upper), GetBValue(upper), GetRValue(lower),
+           GetGValue(lower), GetBValue(lower));
+  fixture = Launch(L"e2e_fixture.exe", arguments, workFolder);
+  HWND window = nullptr;
+  WaitUntil([&] { return (window = FindProcessWindow(fixture.id, L"GlimmerdeckFixture")); }, 10000);
+  if (window) Settle(window, 100);
+  return window;
+}
+
+void SetCells(HWND fixtureWindow, COLORREF upper, COLORREF lower) {
+  DWORD_PTR ignored;
+  SendMessageTimeoutW(fixtureWindow, WM_APP, upper, lower, SMTO_BLOCK, 5000, &ignored);
+}
+
+void PlaceClientArea(HWND window, int x, int y, int width, int height) {
+  RECT outer;
+  RECT client;
+  POINT origin = {0, 0};
+  GetWindowRect(window, &outer);
+  GetClientRect(window, &client);
+  ClientToScreen(window, &origin);
+  int left = origin.x - outer.left;
+  int top = origin.y - outer.top;
+  int extraWidth = (outer.right - outer.left) - client.right;
+  int extraHeight = (outer.bottom - outer.top) - client.bottom;
+  SetWindowPos(window, nullptr, x - left, y - top, width + extraWidth, height + extraHeight,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+}

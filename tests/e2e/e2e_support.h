@@ -1,0 +1,56 @@
+#pragma once
+// Driving the real programs from outside, as a player would: starting them, finding their
+// windows, pressing keys, clicking buttons, answering message boxes and reading the clipboard.
+#include <windows.h>
+
+#include <functional>
+#include <string>
+
+std::wstring ProgramFolder();    // the folder of the running test program, with a trailing '\'
+std::wstring MakeTempFolder();   // a fresh folder under the system's temporary folder
+void RemoveFolder(const std::wstring& folder);
+void WriteTextFile(const std::wstring& path, const std::string& text);
+std::string ReadTextFile(const std::wstring& path);
+
+struct Process {
+  HANDLE handle = nullptr;
+  DWORD id = 0;
+};
+// Starts folder-relative program with arguments in workFolder; nullptr handle on failure.
+Process Launch(const std::wstring& program, const std::wstring& arguments,
+               const std::wstring& workFolder);
+// Waits for the process to end; returns its exit code or -999 when it did not end in time.
+long WaitForExit(Process& process, DWORD milliseconds);
+void Kill(Process& process);
+
+bool WaitUntil(const std::function<bool()>& condition, DWORD milliseconds);
+HWND WaitForWindow(const wchar_t* className, const wchar_t* title, DWORD milliseconds);
+// A top-level window of the given class that belongs to process id.
+HWND FindProcessWindow(DWORD processId, const wchar_t* className);
+std::wstring WindowText(HWND window);
+
+// Lets the target's message loop run: a round trip through its window procedure.
+void Settle(HWND window, DWORD milliseconds);
+
+void PressHotKey(WORD modifierKey, WORD key);
+void ClickButton(HWND parent, int id);
+
+struct MessageBoxSeen {
+  HWND box = nullptr;
+  std::wstring caption;
+  std::wstring text;
+};
+// Waits for a message box of the process and reads its caption and text.
+MessageBoxSeen WaitForMessageBox(DWORD processId, DWORD milliseconds);
+void AnswerMessageBox(HWND box);
+
+std::string ReadClipboardText();
+void PutClipboardText(const std::string& text);
+
+// Fixture windows: a rectangle showing an upper and a lower colour cell.
+HWND ShowCells(Process& fixture, int x, int y, int width, int height, COLORREF upper,
+               COLORREF lower, const std::wstring& workFolder);
+void SetCells(HWND fixtureWindow, COLORREF upper, COLORREF lower);
+
+// Places a window so that its client area covers exactly (x, y, width, height) on screen.
+void PlaceClientArea(HWND window, int x, int y, int width, int height);

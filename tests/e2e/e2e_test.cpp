@@ -1,0 +1,309 @@
+// The real Glimmerdeck.exe and Scopewick.exe under Wine on a virtual display, driven from
+// outside with fixture windows that show known colour cells.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "e2e_support.h"
+
+namespace {
+
+const char kPrefix[] = "http://simulator.example/simu/ps.html?_";
+const COLORREF kRed = RGB(255, 0, 0);
+const COLORREF kGreen = RGB(0, 255, 0);
+const COLORREF kBlue = RGB(0, 0, 255);
+const COLORREF kYellow = RGB(255, 255, 0);
+const COLORREF kPurple = RGB(255, 0, 255);
+
+// Away from where the platform puts new windows, so nothing covers the cells.
+const int kCellsX = 600, kCellsY = 500, kCellsW = 50, kCellsH = 100;
+
+std::string RegionSection(int x, int y, int w, int h) {
+  return "[REGION]\r\nX=" + std::to_string(x) + "\r\nY=" + std::to_string(y) + "\r\nW=" +
+         std::to_string(w) + "\r\nH=" + std::to_string(h) + "\r\n";
+}
+
+int IniValue(const std::wstring& path, const wchar_t* section, const wchar_t* key) {
+  return static_cast<int>(GetPrivateProfileIntW(section, key, -12345, path.c_str()));
+}
+
+class EndToEnd : public ::testing::Test {
+ protected:
+  void SetUp() override { folder = MakeTempFolder(); }
+
+  void TearDown() override {
+    for (Process* process : {&glimmerdeck, &scopewick, &cells, &otherCells}) Kill(*process);
+    // A selector started by the capture tool is not ours to hold a handle to.
+    if (HWND selector = FindWindowW(L"Scopewick", nullptr)) {
+      DWORD id = 0;
+      GetWindowThreadProcessId(selector, &id);
+      HANDLE handle = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, id);
+      if (handle) {
+        TerminateProcess(handle, 1);
+        WaitForSingleObject(handle, 5000);
+        CloseHandle(handle);
+      }
+    }
+    RemoveFolder(folder);
+  }
+
+  std::wstring SettingsPath() const { return folder + L"\\setting.ini"; }
+
+  // Starts Glimmerdeck watching the fixture cells and waits for its first ticks.
+  HWND StartGlimmerdeck(const std::string& extraSettings = "") {
+    WriteTextFile(SettingsPath(), RegionSection(kCellsX, kCellsY, kCellsW, kCellsH) + extraSettings);
+    glimmerdeck = Launch(L"Glimmerdeck.exe", L"", folder);
+    HWND window = nullptr;
+    WaitUntil([&] { return (window = FindProcessWindow(glimmerdeck.id, L"Glimmerdeck")); }, 15000);
+    if (window) Settle(window, 400);
+    return window;
+  }
+
+  std::string CopyAddress(HWND window, MessageBoxSeen* seen) {
+    ClickButton(window, 3);
+    *seen = WaitForMessageBox(glimmerdeck.id, 10000);
+    std::string address = ReadClipboardText();
+    if (seen->box) AnswerMessageBox(seen->box);
+    // Wine stops the owner's timers for about two seconds after a modal box closes.
+    Sleep(2500);
+    return address;
+  }
+
+  std::string CopyAddressConfirmed(HWND window) {
+    MessageBoxSeen seen;
+    std::string address = CopyAddress(window, &seen);
+    EXPECT_EQ(seen.caption, L"確認");
+    EXPECT_EQ(seen.text, L"クリップボードにコピーしました");
+    return address;
+  }
+
+  void CaptureWithButton(HWND window) {
+    ClickButton(window, 0);
+    Settle(window, 200);
+  }
+
+  std::wstring folder;
+  Process glimmerdeck, scopewick, cells, otherCells;
+};
+
+TEST_F(EndToEnd, HotKeyAndButtonRecordTheSamePair) {
+  HWND window = StartGlimmerdeck();
+  ASSERT_TRUE(window);
+  ASSERT_TRUE(ShowCells(cells, kCellsX, kCellsY, kCellsW, kCellsH, kGreen, kBlue, folder));
+  Settle(window, 300);
+
+  PressHotKey(VK_MENU, VK_F1);
+  Settle(window, 300);
+  CaptureWithButton(window);
+  EXPECT_EQ(CopyAddressConfirmed(window), std::string(kPrefix) + "g1g1");
+}
+
+TEST_F(EndToEnd, UndoResetAndTheEmptyList) {
+  HWND window = StartGlimmerdeck();
+  ASSERT_TRUE(window);
+  HWND shown = ShowCells(cells, kCellsX, kCellsY, kCellsW, kCellsH, kRed, kBlue, folder);
+  ASSERT_TRUE(shown);
+  Settle(window, 300);
+  EXPECT_EQ(CopyAddressConfirmed(window), kPrefix);
+
+  CaptureWithButton(window);  // lower blue, upper red: "41"
+  SetCells(shown, kPurple, kYellow);
+  Settle(window, 300);
+  CaptureWithButton(window);  // lower yellow, upper purple: "S1"
+  ClickButton(window, 1);
+  Settle(window, 200);
+  EXPECT_EQ(CopyAddressConfirmed(window), std::string(kPrefix) + "41");
+
+  // Neither an unknown command nor a foreign hot key id records anything.
+  PostMessageW(window, WM_COMMAND, 7, 0);
+  PostMessageW(window, WM_HOTKEY, 0x1234, 0);
+  CaptureWithButton(window);
+  ClickButton(window, 2);
+  Settle(window, 200);
+  ClickButton(window, 1);  // undo on an empty list changes nothing
+  CaptureWithButton(window);
+  EXPECT_EQ(CopyAddressConfirmed(window), std::string(kPrefix) + "S1");
+}
+
+TEST_F(EndToEnd, JapaneseTextsReadRightUnderAnyLocale) {
+  HWND window = StartGlimmerdeck();
+  ASSERT_TRUE(window);
+  const wchar_t* captions[] = {L"キャプチャ(ALT+F1)", L"1手戻す", L"RESET", L"URL生成", L"領域選択"};
+  for (int id = 0; id < 5; ++id) EXPECT_EQ(WindowText(GetDlgItem(window, id)), captions[id]) << id;
+  EXPECT_EQ(WindowText(window), L"Glimmerdeck");
+
+  ClickButton(window, 4);
+  HWND selector = WaitForWindow(L"Scopewick", nullptr, 15000);
+  ASSERT_TRUE(selector);
+  EXPECT_EQ(WindowText(selector), L"領域選択");
+}
+
+TEST_F(EndToEnd, SelectorSteersTheCaptureAndSavesOnClose) {
+  HWND window = StartGlimmerdeck("[COLOR]\r\n; tuned by hand\r\nRED=3\r\n");
+  ASSERT_TRUE(window);
+  const int x = 800, y = 400, w = 160, h = 200;
+  ASSERT_TRUE(ShowCells(cells, x, y, w, h, kRed, kYellow, folder));
+  ASSERT_TRUE(ShowCells(otherCells, kCellsX, kCellsY, kCellsW, kCellsH, kGreen, kBlue, folder));
+
+  ClickButton(window, 4);
+  HWND selector = WaitForWindow(L"Scopewick", nullptr, 15000);
+  ASSERT_TRUE(selector);
+  PlaceClientArea(selector, x, y, w, h);
+  Settle(selector, 300);
+  Settle(window, 300);
+  CaptureWithButton(window);
+  // Lower yellow, upper red: the cells under the selector, not the ones the file named.
+  EXPECT_EQ(CopyAddressConfirmed(window), std::string(kPrefix) + "61");
+
+  RECT outer, client;
+  POINT origin = {0, 0};
+  GetWindowRect(selector, &outer);
+  GetClientRect(selector, &client);
+  ClientToScreen(selector, &origin);
+  DWORD selectorId = 0;
+  GetWindowThreadProcessId(selector, &selectorId);
+  HANDLE selectorProcess = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, selectorId);
+
+  PostMessageW(window, WM_CLOSE, 0, 0);
+  EXPECT_EQ(WaitForExit(glimmerdeck, 15000), 0);
+  // Closed synchronously from Glimmerdeck's destroy: gone, and saved, before Glimmerdeck ended.
+  EXPECT_FALSE(IsWindow(selector));
+  if (selectorProcess) {
+    EXPECT_EQ(WaitForSingleObject(selectorProcess, 5000), WAIT_OBJECT_0);
+    DWORD code = 99;
+    GetExitCodeProcess(selectorProcess, &code);
+    EXPECT_EQ(code, 0u);
+    CloseHandle(selectorProcess);
+  }
+  std::wstring ini = SettingsPath();
+  EXPECT_EQ(IniValue(ini, L"REGION", L"X"), origin.x);
+  EXPECT_EQ(IniValue(ini, L"REGION", L"Y"), origin.y);
+  EXPECT_EQ(IniValue(ini, L"REGION", L"W"), client.right);
+  EXPECT_EQ(IniValue(ini, L"REGION", L"H"), client.bottom);
+  EXPECT_EQ(IniValue(ini, L"WINDOW", L"X"), outer.left);
+  EXPECT_EQ(IniValue(ini, L"WINDOW", L"Y"), outer.top);
+  EXPECT_EQ(IniValue(ini, L"WINDOW", L"W"), outer.right - outer.left);
+  EXPECT_EQ(IniValue(ini, L"WINDOW", L"H"), outer.bottom - outer.top);
+  std::string text = ReadTextFile(ini);
+  EXPECT_NE(text.find("; tuned by hand"), std::string::npos) << text;
+  EXPECT_EQ(IniValue(ini, L"COLOR", L"RED"), 3);
+}
+
+struct Received {
+  RECT rect;  // x, y, w, h as sent
+  int flag;
+};
+
+std::vector<Received> DrainSlot(HANDLE slot) {
+  std::vector<Received> messages;
+  DWORD next = 0, count = 0;
+  while (GetMailslotInfo(slot, nullptr, &next, &count, nullptr) && count && next != MAILSLOT_NO_MESSAGE) {
+    unsigned char bytes[64] = {};
+    DWORD read = 0;
+    ReadFile(slot, bytes, next, &read, nullptr);
+    auto field = [&](int at) { return static_cast<int>(static_cast<short>(bytes[at] | bytes[at + 1] << 8)); };
+    messages.push_back({{field(0), field(2), field(6), field(4)}, bytes[8]});
+  }
+  return messages;
+}
+
+// Without Glimmerdeck the slot is ours: what Scopewick sends can be read as it is.
+TEST_F(EndToEnd, SelectorSendsTheSizeFlagOnceAndTheLastMessageWithIt) {
+  HANDLE slot = CreateMailslotW(L"\\\\.\\mailslot\\glimmerdeck", 0, 0, nullptr);
+  ASSERT_NE(slot, INVALID_HANDLE_VALUE);
+  scopewick = Launch(L"Scopewick.exe", L"", folder);
+  HWND selector = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (selector = FindProcessWindow(scopewick.id, L"Scopewick")); }, 15000));
+  Settle(selector, 400);
+
+  // With no settings file the 50 x 100 outer size leaves another client size: flag 1 first.
+  std::vector<Received> first = DrainSlot(slot);
+  ASSERT_FALSE(first.empty());
+  EXPECT_EQ(first.front().flag, 1);
+  for (size_t i = 1; i < first.size(); ++i) EXPECT_EQ(first[i].flag, 0) << i;
+
+  // A second start ends at once with 0 and leaves the first alone.
+  Process second = Launch(L"Scopewick.exe", L"", folder);
+  EXPECT_EQ(WaitForExit(second, 10000), 0);
+  EXPECT_TRUE(IsWindow(selector));
+
+  PlaceClientArea(selector, 300, 350, 200, 150);
+  Settle(selector, 400);
+  std::vector<Received> resized = DrainSlot(slot);
+  int flagged = 0;
+  for (const Received& message : resized) {
+    if (message.flag != 1) continue;
+    ++flagged;
+    EXPECT_EQ(message.rect.left, 300);
+    EXPECT_EQ(message.rect.top, 350);
+    EXPECT_EQ(message.rect.right, 200);
+    EXPECT_EQ(message.rect.bottom, 150);
+  }
+  EXPECT_EQ(flagged, 1);
+  ASSERT_FALSE(resized.empty());
+  EXPECT_EQ(resized.back().flag, 0);
+
+  // Moving alone sends the new origin with flag 0.
+  SetWindowPos(selector, nullptr, 500, 420, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  Settle(selector, 300);
+  std::vector<Received> moved = DrainSlot(slot);
+  ASSERT_FALSE(moved.empty());
+  for (const Received& message : moved) EXPECT_EQ(message.flag, 0);
+
+  PostMessageW(selector, WM_CLOSE, 0, 0);
+  EXPECT_EQ(WaitForExit(scopewick, 10000), 0);
+  std::vector<Received> last = DrainSlot(slot);
+  ASSERT_FALSE(last.empty());
+  EXPECT_EQ(last.back().flag, 1);
+  EXPECT_EQ(last.back().rect.right, 200);
+  EXPECT_EQ(last.back().rect.bottom, 150);
+  CloseHandle(slot);
+}
+
+TEST_F(EndToEnd, ClipboardHeldElsewhereIsReportedAndCaptureGoesOn) {
+  HWND window = StartGlimmerdeck();
+  ASSERT_TRUE(window);
+  HWND shown = ShowCells(cells, kCellsX, kCellsY, kCellsW, kCellsH, kGreen, kBlue, folder);
+  ASSERT_TRUE(shown);
+  Settle(window, 300);
+  PutClipboardText("former contents");
+
+  HANDLE release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  HANDLE held = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  struct Hold { HANDLE release, held; } hold = {release, held};
+  HANDLE holder = CreateThread(nullptr, 0, [](void* data) -> DWORD {
+    Hold* hold = static_cast<Hold*>(data);
+    if (OpenClipboard(nullptr)) {
+      SetEvent(hold->held);
+      WaitForSingleObject(hold->release, 60000);
+      CloseClipboard();
+    }
+    return 0;
+  }, &hold, 0, nullptr);
+  ASSERT_EQ(WaitForSingleObject(held, 5000), WAIT_OBJECT_0);
+
+  CaptureWithButton(window);
+  MessageBoxSeen seen;
+  ClickButton(window, 3);
+  seen = WaitForMessageBox(glimmerdeck.id, 10000);
+  EXPECT_EQ(seen.caption, L"エラー");
+  EXPECT_EQ(seen.text, L"クリップボードにコピーできませんでした");
+  // Still capturing while the box is open: the hot key works inside its modal loop.
+  SetCells(shown, kRed, kRed);
+  Sleep(300);
+  PressHotKey(VK_MENU, VK_F1);
+  Sleep(300);
+  if (seen.box) AnswerMessageBox(seen.box);
+  SetEvent(release);
+  WaitForSingleObject(holder, 5000);
+  CloseHandle(holder);
+  CloseHandle(release);
+  CloseHandle(held);
+  EXPECT_EQ(ReadClipboardText(), "former contents");
+  Sleep(2500);
+
+  EXPECT_EQ(CopyAddressConfirmed(window), std::string(kPrefix) + "g101");
+}
+
+}  // namespace
