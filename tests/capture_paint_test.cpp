@@ -1,0 +1,53 @@
+#include <gtest/gtest.h>
+
+#include "capture/capture_paint.h"
+
+namespace {
+
+class ComposeBackBufferTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    NativeWindow desktop = DesktopWindow();
+    CreateImageBuffer(backBuffer, kBackBufferWidth, kBackBufferHeight, desktop);
+    CreateImageBuffer(captureBuffer, kViewWidth, kViewHeight, desktop);
+    CreateImageBuffer(hueView, kViewWidth, kViewHeight, desktop);
+    CreateImageBuffer(classView, kViewWidth, kViewHeight, desktop);
+  }
+};
+
+TEST_F(ComposeBackBufferTest, PlacesTheViewsTheStripAndTheGreyCorner) {
+  SurfaceFillRect(captureBuffer.dc, 0, 0, 50, 100, MakeColor(10, 20, 30));
+  SurfaceSetPixel(captureBuffer.dc, 49, 99, MakeColor(1, 2, 3));
+  SurfaceFillRect(hueView.dc, 0, 0, 50, 100, MakeColor(0, 127, 255));
+  SurfaceFillRect(classView.dc, 0, 0, 50, 100, MakeColor(255, 0, 255));
+  // Beyond the client corner the buffer keeps what it held.
+  SurfaceFillRect(backBuffer.dc, 0, 0, kBackBufferWidth, kBackBufferHeight, MakeColor(9, 9, 9));
+  PairList list;
+  AppendPair(list, {2, 5});
+
+  ComposeBackBuffer(344, 181, list);
+
+  struct Probe {
+    int32_t x, y;
+    ColorValue expected;
+    const char* what;
+  } probes[] = {
+      {0, 0, kBackgroundColor, "background at the origin"},
+      {343, 180, kBackgroundColor, "background at the client corner"},
+      {344, 10, MakeColor(9, 9, 9), "right of the client area"},
+      {10, 181, MakeColor(9, 9, 9), "below the client area"},
+      {5, 5, MakeColor(10, 20, 30), "capture view"},
+      {54, 104, MakeColor(1, 2, 3), "last capture pixel"},
+      {55, 5, kBackgroundColor, "gap after the capture view"},
+      {60, 5, MakeColor(0, 127, 255), "hue view"},
+      {115, 5, MakeColor(255, 0, 255), "class view"},
+      {164, 104, MakeColor(255, 0, 255), "last class pixel"},
+      {15, 120, MakeColor(200, 0, 200), "upper circle of the first pair"},
+      {15, 140, MakeColor(0, 255, 0), "lower circle of the first pair"},
+      {35, 120, kBackgroundColor, "no second pair"},
+  };
+  for (const Probe& p : probes)
+    EXPECT_EQ(SurfaceGetPixel(backBuffer.dc, p.x, p.y), p.expected) << p.what;
+}
+
+}  // namespace
