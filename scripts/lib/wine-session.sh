@@ -22,10 +22,11 @@ start_display() {
 
 start_wine() {
   wine_prefix="$(mktemp -d)/prefix"
+  mkdir -p "$wine_prefix"
   export WINEPREFIX="$wine_prefix" WINEDEBUG=-all
-  "$wine_loader" wineboot --init >/dev/null 2>&1
-  # One server for the whole session: later starts are fast and never race the first.
+  # One server for the whole session, started first: later starts are fast and never race.
   "$wine_server" -p
+  "$wine_loader" wineboot --init >/dev/null 2>&1
 }
 
 stop_wine_session() {

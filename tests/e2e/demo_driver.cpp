@@ -29,6 +29,9 @@ bool SaveScreenArea(const wchar_t* path, int x, int y, int width, int height) {
   HGDIOBJ previous = SelectObject(memory, bitmap);
   BitBlt(memory, 0, 0, width, height, screen, x, y, SRCCOPY);
   GdiFlush();
+  // GDI leaves the fourth byte zero; picture tools would read that as fully transparent.
+  unsigned char* pixel = static_cast<unsigned char*>(bits);
+  for (int i = 0; i < width * height; ++i) pixel[i * 4 + 3] = 0xFF;
   bool saved = false;
   if (FILE* file = _wfopen(path, L"wb")) {
     DWORD size = static_cast<DWORD>(width) * height * 4;
