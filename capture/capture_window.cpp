@@ -72,6 +72,15 @@ void StartSelector() {
   }
 }
 
+// Only the part the paint draws, under the buttons: the window lacks WS_CLIPCHILDREN, so
+// invalidating the whole client area would repaint all five buttons on every tick and flicker.
+void InvalidatePicture(HWND window) {
+  RECT client;
+  GetClientRect(window, &client);
+  client.top = kBackBufferTop;
+  InvalidateRect(window, &client, FALSE);
+}
+
 void Paint(HWND window, const PairList& list) {
   PAINTSTRUCT paint;
   HDC target = BeginPaint(window, &paint);
@@ -101,7 +110,7 @@ LRESULT CALLBACK CaptureWindowProc(HWND window, UINT message, WPARAM wParam, LPA
     case WM_TIMER:
       DrainRegionMessages();
       CaptureInPhysicalPixels(desktop);
-      InvalidateRect(window, nullptr, FALSE);
+      InvalidatePicture(window);
       return 0;
     case WM_HOTKEY:
       if (wParam == kHotKeyId) CapturePair(pairs);

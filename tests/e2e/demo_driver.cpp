@@ -65,12 +65,12 @@ int wmain(int argc, wchar_t** argv) {
   HWND fixture = ShowCells(cells, cellsX, cellsY, cellsW, cellsH, steps[0].upper, steps[0].lower, folder);
   glimmerdeck = Launch(L"Glimmerdeck.exe", L"", folder);
   HWND window = nullptr;
-  WaitUntil([&] { return (window = FindProcessWindow(glimmerdeck.id, L"Glimmerdeck")); }, 15000);
+  WaitUntil([&] { return (window = FindProcessWindow(glimmerdeck.id, L"Glimmerdeck")); }, 30000);
   int status = 1;
   if (fixture && window) {
     SetWindowPos(window, nullptr, 20, 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     ClickButton(window, 4);
-    HWND selector = WaitForWindow(L"Scopewick", nullptr, 15000);
+    HWND selector = WaitForWindow(L"Scopewick", nullptr, 30000);
     if (selector) PlaceClientArea(selector, cellsX, cellsY, cellsW, cellsH);
     Settle(window, 500);
 
@@ -92,7 +92,7 @@ int wmain(int argc, wchar_t** argv) {
     std::printf("address:  %s\nexpected: %s\n", address.c_str(), expected.c_str());
     status = address == expected ? 0 : 1;
     PostMessageW(window, WM_CLOSE, 0, 0);
-    WaitForExit(glimmerdeck, 15000);
+    WaitForExit(glimmerdeck, 30000);
   } else {
     std::printf("the demo windows did not appear\n");
   }

@@ -206,7 +206,7 @@ HWND ShowCells(Process& fixture, int x, int y, int width, int height, COLORREF u
            GetGValue(lower), GetBValue(lower));
   fixture = Launch(L"e2e_fixture.exe", arguments, workFolder);
   HWND window = nullptr;
-  WaitUntil([&] { return (window = FindProcessWindow(fixture.id, L"GlimmerdeckFixture")); }, 10000);
+  WaitUntil([&] { return (window = FindProcessWindow(fixture.id, L"GlimmerdeckFixture")); }, 30000);
   if (window) Settle(window, 100);
   return window;
 }

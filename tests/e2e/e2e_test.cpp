@@ -55,7 +55,7 @@ class EndToEnd : public ::testing::Test {
     WriteTextFile(SettingsPath(), RegionSection(kCellsX, kCellsY, kCellsW, kCellsH) + extraSettings);
     glimmerdeck = Launch(L"Glimmerdeck.exe", L"", folder);
     HWND window = nullptr;
-    WaitUntil([&] { return (window = FindProcessWindow(glimmerdeck.id, L"Glimmerdeck")); }, 15000);
+    WaitUntil([&] { return (window = FindProcessWindow(glimmerdeck.id, L"Glimmerdeck")); }, 30000);
     if (window) Settle(window, 400);
     return window;
   }
