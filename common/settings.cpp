@@ -1,0 +1,88 @@
+#include "common/settings.h"
+
+#include <cstdio>
+
+#include "platform/profile.h"
+
+Settings settings;
+
+const char* const kSettingsPath = "./setting.ini";
+const char* const kDefaultHost = "simulator.example";
+
+namespace {
+
+int32_t ReadSetting(const char* section, const char* key, int32_t defaultValue) {
+  return ProfileReadInt(section, key, defaultValue, kSettingsPath);
+}
+
+bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool IsHostChar(char c) {
+  return IsAsciiDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '.' ||
+         c == '-';
+}
+
+}  // namespace
+
+void LoadSettings(Settings& target, SettingsReader reader) {
+  target.region.x = ReadSetting("REGION", "X", 0);
+  target.region.y = ReadSetting("REGION", "Y", 0);
+  target.region.w = ReadSetting("REGION", "W", 50);
+  target.region.h = ReadSetting("REGION", "H", 100);
+  target.window.x = ReadSetting("WINDOW", "X", 0);
+  target.window.y = ReadSetting("WINDOW", "Y", 0);
+  target.window.w = ReadSetting("WINDOW", "W", 50);
+  target.window.h = ReadSetting("WINDOW", "H", 100);
+  target.hueRed = ReadSetting("COLOR", "RED", 0);
+  target.hueGreen = ReadSetting("COLOR", "GREEN", 144);
+  target.hueBlue = ReadSetting("COLOR", "BLUE", 216);
+  target.hueYellow = ReadSetting("COLOR", "YELLOW", 72);
+  target.huePurple = ReadSetting("COLOR", "PURPLE", 288);
+  target.interval = 24;
+  target.host = kDefaultHost;
+  if (reader != SettingsReader::CaptureTool) return;
+
+  target.interval = ReadSetting("SETTING", "INTERVAL", 24);
+  if (target.interval < 16) target.interval = 16;
+  // Longer than any valid host with its port, so a cut-off value can never pass the check.
+  char host[512];
+  ProfileReadString("SETTING", "HOST", kDefaultHost, host, sizeof host, kSettingsPath);
+  if (IsPlainHostName(host)) target.host = host;
+}
+
+void SaveSelectorSettings() {
+  const struct {
+    const char* section;
+    const char* key;
+    int32_t value;
+  } values[] = {
+      {"REGION", "X", settings.region.x}, {"REGION", "Y", settings.region.y},
+      {"REGION", "W", settings.region.w}, {"REGION", "H", settings.region.h},
+      {"WINDOW", "X", settings.window.x}, {"WINDOW", "Y", settings.window.y},
+      {"WINDOW", "W", settings.window.w}, {"WINDOW", "H", settings.window.h},
+  };
+  for (const auto& v : values) {
+    char text[256];
+    std::snprintf(text, sizeof text, "%d", static_cast<int>(v.value));
+    // A failed write leaves the file as it was; the next start reads what is there.
+    ProfileWriteString(v.section, v.key, text, kSettingsPath);
+  }
+}
+
+bool IsPlainHostName(const std::string& host) {
+  size_t colon = host.find(':');
+  std::string name = host.substr(0, colon);
+  if (name.empty() || name.size() > 253) return false;
+  for (char c : name)
+    if (!IsHostChar(c)) return false;
+  if (colon == std::string::npos) return true;
+
+  std::string port = host.substr(colon + 1);
+  if (port.empty() || port.size() > 5) return false;
+  long number = 0;
+  for (char c : port) {
+    if (!IsAsciiDigit(c)) return false;
+    number = number * 10 + (c - '0');
+  }
+  return number >= 1 && number <= 65535;
+}

@@ -1,0 +1,21 @@
+#include "platform/profile.h"
+
+#include <windows.h>
+
+#include <climits>
+
+int32_t ProfileReadInt(const char* section, const char* key, int32_t defaultValue, const char* path) {
+  // The platform returns the parsed value as unsigned; the settings are signed.
+  return static_cast<int32_t>(GetPrivateProfileIntA(section, key, defaultValue, path));
+}
+
+size_t ProfileReadString(const char* section, const char* key, const char* defaultValue, char* out,
+                         size_t size, const char* path) {
+  if (!out || size == 0) return 0;
+  DWORD capacity = size > UINT_MAX ? UINT_MAX : static_cast<DWORD>(size);
+  return GetPrivateProfileStringA(section, key, defaultValue, out, capacity, path);
+}
+
+bool ProfileWriteString(const char* section, const char* key, const char* value, const char* path) {
+  return WritePrivateProfileStringA(section, key, value, path) != FALSE;
+}

@@ -1,0 +1,161 @@
+#include "common/settings.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "support/test_support.h"
+
+namespace {
+
+// All integer fields in record order, so a mismatch prints both records side by side.
+std::vector<int32_t> Fields(const Settings& s) {
+  return {s.region.x, s.region.y, s.region.w, s.region.h, s.window.x, s.window.y, s.window.w,
+          s.window.h, s.hueRed,   s.hueGreen, s.hueBlue,  s.hueYellow, s.huePurple, s.interval};
+}
+
+const std::vector<int32_t> kDefaults = {0, 0, 50, 100, 0, 0, 50, 100, 0, 144, 216, 72, 288, 24};
+
+// A record that differs from the defaults everywhere, so an unloaded field shows.
+Settings Garbage() {
+  Settings s;
+  s.region = {-1, -1, -1, -1};
+  s.window = {-1, -1, -1, -1};
+  s.hueRed = s.hueGreen = s.hueBlue = s.hueYellow = s.huePurple = s.interval = -1;
+  s.host = "garbage";
+  return s;
+}
+
+Settings Load(SettingsReader reader) {
+  Settings s = Garbage();
+  LoadSettings(s, reader);
+  return s;
+}
+
+TEST(LoadSettings, DefaultsWithoutFile) {
+  ScopedWorkDir dir;
+  for (SettingsReader reader : {SettingsReader::CaptureTool, SettingsReader::Selector}) {
+    Settings s = Load(reader);
+    EXPECT_EQ(kDefaults, Fields(s));
+    EXPECT_EQ(kDefaultHost, s.host);
+  }
+}
+
+TEST(LoadSettings, IntervalFloor) {
+  const struct {
+    const char* text;
+    int32_t expected;
+  } cases[] = {{"15", 16}, {"16", 16}, {"17", 17}, {"0", 16}, {"-5", 16}, {"100000", 100000}};
+  for (const auto& c : cases) {
+    ScopedWorkDir dir;
+    WriteFileBytes("setting.ini", std::string("[SETTING]\r\nINTERVAL=") + c.text + "\r\n");
+    EXPECT_EQ(c.expected, Load(SettingsReader::CaptureTool).interval) << "INTERVAL=" << c.text;
+  }
+}
+
+TEST(LoadSettings, HuesAndPartialSections) {
+  ScopedWorkDir dir;
+  WriteFileBytes("setting.ini",
+                 "[REGION]\r\nW=640\r\n[WINDOW]\r\nY=-40\r\nH=300\r\n"
+                 "[COLOR]\r\nRED=400\r\nYELLOW=-30\r\n");
+  // Hues stand as written; every missing key takes its own default.
+  EXPECT_EQ((std::vector<int32_t>{0, 0, 640, 100, 0, -40, 50, 300, 400, 144, 216, -30, 288, 24}),
+            Fields(Load(SettingsReader::CaptureTool)));
+}
+
+TEST(LoadSettings, SelectorIgnoresSettingSection) {
+  ScopedWorkDir dir;
+  WriteFileBytes("setting.ini",
+                 "[COLOR]\r\nBLUE=200\r\n[SETTING]\r\nINTERVAL=1000\r\nHOST=sim.example\r\n");
+
+  Settings selector = Load(SettingsReader::Selector);
+  EXPECT_EQ(200, selector.hueBlue);
+  EXPECT_EQ(24, selector.interval);
+  EXPECT_EQ(kDefaultHost, selector.host);
+
+  // The same file does reach the capture tool.
+  Settings capture = Load(SettingsReader::CaptureTool);
+  EXPECT_EQ(1000, capture.interval);
+  EXPECT_EQ("sim.example", capture.host);
+}
+
+TEST(LoadSettings, HostAcceptedOrFallsBack) {
+  const std::string longest(253, 'a');
+  const std::string fallback = kDefaultHost;
+  const struct {
+    std::string value;
+    std::string expected;
+  } cases[] = {
+      {"sim.example", "sim.example"},
+      {"sim.example:8080", "sim.example:8080"},
+      {"127.0.0.1", "127.0.0.1"},
+      {"my-host.example:1", "my-host.example:1"},
+      {"\"quoted.example\"", "quoted.example"},  // the profile reader drops the quotes
+      {longest, longest},
+      {longest + ":65535", longest + ":65535"},
+      {"a/b", fallback},
+      {"x?y", fallback},
+      {"host name", fallback},
+      {"sim.example#x", fallback},
+      {"", fallback},
+      {longest + "a", fallback},
+      {":80", fallback},
+      {"h:99999", fallback},
+      {"h:65536", fallback},
+      {"h:0", fallback},
+      {"h:123456", fallback},
+      {"h:", fallback},
+      {"h:8a", fallback},
+      {"h:80:81", fallback},
+  };
+  for (const auto& c : cases) {
+    ScopedWorkDir dir;
+    WriteFileBytes("setting.ini", "[SETTING]\r\nHOST=" + c.value + "\r\n");
+    EXPECT_EQ(c.expected, Load(SettingsReader::CaptureTool).host) << "HOST=" << c.value;
+  }
+}
+
+TEST(SaveSelectorSettings, CreatesFileWithRegionAndWindowOnly) {
+  ScopedWorkDir dir;
+  settings = Garbage();
+  settings.region = {-300, -20, 640, 480};
+  settings.window = {-310, -50, 660, 520};
+  SaveSelectorSettings();
+
+  EXPECT_EQ(
+      "[REGION]\r\nX=-300\r\nY=-20\r\nW=640\r\nH=480\r\n"
+      "[WINDOW]\r\nX=-310\r\nY=-50\r\nW=660\r\nH=520\r\n",
+      ReadFileBytes("setting.ini"));
+  Settings loaded = Load(SettingsReader::CaptureTool);
+  EXPECT_EQ((std::vector<int32_t>{-300, -20, 640, 480, -310, -50, 660, 520, 0, 144, 216, 72, 288,
+                                  24}),
+            Fields(loaded));
+  EXPECT_EQ(kDefaultHost, loaded.host);
+}
+
+TEST(SaveSelectorSettings, ReplacesValuesAndKeepsHandWrittenSections) {
+  ScopedWorkDir dir;
+  const std::string handWritten =
+      "[COLOR]\r\nRED=10\r\nPURPLE=300\r\n[SETTING]\r\nINTERVAL=30\r\nHOST=sim.example\r\n";
+  WriteFileBytes("setting.ini", handWritten);
+  settings.region = {1, 2, 3, 4};
+  settings.window = {5, 6, 7, 8};
+  SaveSelectorSettings();
+  // A second save must replace the values, not append another copy.
+  settings.region = {10, 20, 30, 40};
+  settings.window = {-50, -60, 70, 80};
+  SaveSelectorSettings();
+
+  EXPECT_EQ(handWritten +
+                "[REGION]\r\nX=10\r\nY=20\r\nW=30\r\nH=40\r\n"
+                "[WINDOW]\r\nX=-50\r\nY=-60\r\nW=70\r\nH=80\r\n",
+            ReadFileBytes("setting.ini"));
+  Settings loaded = Load(SettingsReader::CaptureTool);
+  EXPECT_EQ((std::vector<int32_t>{10, 20, 30, 40, -50, -60, 70, 80, 10, 144, 216, 72, 300, 30}),
+            Fields(loaded));
+  EXPECT_EQ("sim.example", loaded.host);
+}
+
+}  // namespace
