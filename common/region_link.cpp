@@ -1,0 +1,92 @@
+#include "common/region_link.h"
+
+#include <vector>
+
+#include "common/settings.h"
+
+const char* const kRegionMailslotName = "\\\\.\\mailslot\\glimmerdeck";
+
+// No slot until CreateRegionMailslot: every query on a null handle fails on both platforms.
+MailslotHandle regionMailslot = nullptr;
+
+namespace {
+
+const uint32_t kReadBufferSize = 1024;
+
+void PutInt16(uint8_t* bytes, int16_t value) {
+  const uint16_t bits = static_cast<uint16_t>(value);
+  bytes[0] = static_cast<uint8_t>(bits & 0xFF);
+  bytes[1] = static_cast<uint8_t>(bits >> 8);
+}
+
+int16_t GetInt16(const uint8_t* bytes) {
+  return static_cast<int16_t>(static_cast<uint16_t>(bytes[0] | bytes[1] << 8));
+}
+
+// The low 16 bits, unclamped: the receiver sign-extends them back.
+int16_t Low16(int32_t value) {
+  return static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(value) & 0xFFFF));
+}
+
+void ApplyRegionMessage(const RegionMessage& message) {
+  settings.region.x = message.x;
+  settings.region.y = message.y;
+  if (message.sizeChanged == 1) {
+    settings.region.h = message.h;
+    settings.region.w = message.w;
+  }
+}
+
+}  // namespace
+
+void EncodeRegionMessage(const RegionMessage& message, uint8_t bytes[kRegionMessageSize]) {
+  PutInt16(bytes + 0, message.x);
+  PutInt16(bytes + 2, message.y);
+  PutInt16(bytes + 4, message.h);
+  PutInt16(bytes + 6, message.w);
+  bytes[8] = message.sizeChanged;
+}
+
+RegionMessage DecodeRegionMessage(const uint8_t bytes[kRegionMessageSize]) {
+  RegionMessage message;
+  message.x = GetInt16(bytes + 0);
+  message.y = GetInt16(bytes + 2);
+  message.h = GetInt16(bytes + 4);
+  message.w = GetInt16(bytes + 6);
+  message.sizeChanged = bytes[8];
+  return message;
+}
+
+void CreateRegionMailslot() { regionMailslot = MailslotCreate(kRegionMailslotName); }
+
+void DrainRegionMessages() {
+  uint8_t buffer[kReadBufferSize];
+  uint32_t nextSize = 0;
+  uint32_t count = 0;
+  if (!MailslotQuery(regionMailslot, &nextSize, &count)) return;
+  while (count != 0 && nextSize != kMailslotNoMessage) {
+    if (nextSize > kReadBufferSize) {
+      // Never a region: read it whole so it leaves the slot on both platforms (a short read
+      // fails and keeps it on Windows), then skip it.
+      std::vector<uint8_t> whole(nextSize);
+      MailslotRead(regionMailslot, whole.data(), nextSize);
+    } else {
+      MailslotRead(regionMailslot, buffer, nextSize);
+      // A short message is skipped rather than completed from an earlier message's bytes.
+      if (nextSize >= kRegionMessageSize) ApplyRegionMessage(DecodeRegionMessage(buffer));
+    }
+    if (!MailslotQuery(regionMailslot, &nextSize, &count)) return;
+  }
+}
+
+void SendRegionMessage(int32_t flag) {
+  RegionMessage message;
+  message.x = Low16(settings.region.x);
+  message.y = Low16(settings.region.y);
+  message.h = Low16(settings.region.h);
+  message.w = Low16(settings.region.w);
+  message.sizeChanged = static_cast<uint8_t>(static_cast<uint32_t>(flag) & 0xFF);
+  uint8_t bytes[kRegionMessageSize];
+  EncodeRegionMessage(message, bytes);
+  MailslotSend(kRegionMailslotName, bytes, kRegionMessageSize);
+}

@@ -1,0 +1,374 @@
+#include "common/region_link.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/child_process.h"
+#include "common/settings.h"
+
+namespace {
+
+// Slots live as long as the reader's process; a fresh name per case keeps cases apart.
+std::string UniqueSlotName(const char* purpose) {
+  static std::atomic<unsigned> counter{0};
+  return std::string("\\\\.\\mailslot\\glimmerdeck-test-") + purpose + "-" +
+         std::to_string(counter++);
+}
+
+std::vector<uint8_t> Encoded(int16_t x, int16_t y, int16_t h, int16_t w, uint8_t flag) {
+  std::vector<uint8_t> bytes(kRegionMessageSize);
+  EncodeRegionMessage(RegionMessage{x, y, h, w, flag}, bytes.data());
+  return bytes;
+}
+
+bool SendBytes(const std::vector<uint8_t>& bytes) {
+  return MailslotSend(kRegionMailslotName, bytes.data(), static_cast<uint32_t>(bytes.size()));
+}
+
+void ExpectRegion(int32_t x, int32_t y, int32_t w, int32_t h) {
+  EXPECT_EQ(x, settings.region.x);
+  EXPECT_EQ(y, settings.region.y);
+  EXPECT_EQ(w, settings.region.w);
+  EXPECT_EQ(h, settings.region.h);
+}
+
+// --- The message bytes -------------------------------------------------------------------
+
+TEST(RegionMessageBytes, LittleEndianWithHeightBeforeWidth) {
+  uint8_t bytes[kRegionMessageSize];
+  EncodeRegionMessage(RegionMessage{0x0102, 0x0304, 0x0506, 0x0708, 0x09}, bytes);
+  const uint8_t expected[kRegionMessageSize] = {0x02, 0x01, 0x04, 0x03, 0x06,
+                                                0x05, 0x08, 0x07, 0x09};
+  for (uint32_t i = 0; i < kRegionMessageSize; ++i)
+    EXPECT_EQ(expected[i], bytes[i]) << "byte " << i;
+}
+
+TEST(RegionMessageBytes, NegativeValuesAreTwosComplement) {
+  uint8_t bytes[kRegionMessageSize];
+  EncodeRegionMessage(RegionMessage{-300, -1, INT16_MIN, INT16_MAX, 255}, bytes);
+  const uint8_t expected[kRegionMessageSize] = {0xD4, 0xFE, 0xFF, 0xFF, 0x00,
+                                                0x80, 0xFF, 0x7F, 0xFF};
+  for (uint32_t i = 0; i < kRegionMessageSize; ++i)
+    EXPECT_EQ(expected[i], bytes[i]) << "byte " << i;
+}
+
+TEST(RegionMessageBytes, DecodeSignExtendsEveryField) {
+  struct Case {
+    RegionMessage message;
+  };
+  const Case cases[] = {
+      {{10, 20, 300, 200, 1}},
+      {{-300, 25, -1, 40, 0}},
+      {{INT16_MIN, INT16_MAX, INT16_MIN, INT16_MAX, 255}},
+      {{0, 0, 0, 0, 2}},
+  };
+  for (const Case& c : cases) {
+    uint8_t bytes[kRegionMessageSize];
+    EncodeRegionMessage(c.message, bytes);
+    const RegionMessage back = DecodeRegionMessage(bytes);
+    EXPECT_EQ(c.message.x, back.x);
+    EXPECT_EQ(c.message.y, back.y);
+    EXPECT_EQ(c.message.h, back.h);
+    EXPECT_EQ(c.message.w, back.w);
+    EXPECT_EQ(c.message.sizeChanged, back.sizeChanged);
+  }
+}
+
+// --- The platform slot, by its own names -------------------------------------------------
+
+TEST(Mailslot, EmptySlotReportsNoMessage) {
+  const std::string name = UniqueSlotName("empty");
+  MailslotHandle slot = MailslotCreate(name.c_str());
+  uint32_t next = 7;
+  uint32_t count = 7;
+  ASSERT_TRUE(MailslotQuery(slot, &next, &count));
+  EXPECT_EQ(kMailslotNoMessage, next);
+  EXPECT_EQ(0u, count);
+  MailslotClose(slot);
+}
+
+TEST(Mailslot, MessagesArriveWholeAndInOrder) {
+  const std::string name = UniqueSlotName("order");
+  MailslotHandle slot = MailslotCreate(name.c_str());
+  const std::vector<std::string> sent = {"first message", "2nd", std::string(700, 'x')};
+  for (const std::string& message : sent)
+    ASSERT_TRUE(MailslotSend(name.c_str(), message.data(), static_cast<uint32_t>(message.size())));
+  for (size_t i = 0; i < sent.size(); ++i) {
+    uint32_t next = 0;
+    uint32_t count = 0;
+    ASSERT_TRUE(MailslotQuery(slot, &next, &count));
+    EXPECT_NE(0u, count);   // Windows gives the number waiting, Wine 1
+    ASSERT_EQ(sent[i].size(), next);
+    std::string received(next, '\0');
+    MailslotRead(slot, &received[0], next);
+    EXPECT_EQ(sent[i], received);
+  }
+  uint32_t next = 0;
+  uint32_t count = 1;
+  ASSERT_TRUE(MailslotQuery(slot, &next, &count));
+  EXPECT_EQ(kMailslotNoMessage, next);
+  EXPECT_EQ(0u, count);
+  MailslotClose(slot);
+}
+
+TEST(Mailslot, SecondCreateOfTheSameNameFails) {
+  const std::string name = UniqueSlotName("twice");
+  MailslotHandle first = MailslotCreate(name.c_str());
+  MailslotHandle second = MailslotCreate(name.c_str());
+  uint32_t next = 0;
+  uint32_t count = 0;
+  EXPECT_FALSE(MailslotQuery(second, &next, &count));
+  // The first reader keeps the slot.
+  ASSERT_TRUE(MailslotSend(name.c_str(), "abc", 3));
+  ASSERT_TRUE(MailslotQuery(first, &next, &count));
+  EXPECT_EQ(1u, count);
+  EXPECT_EQ(3u, next);
+  MailslotClose(second);
+  MailslotClose(first);
+}
+
+TEST(Mailslot, CloseRemovesTheSlot) {
+  const std::string name = UniqueSlotName("close");
+  MailslotHandle slot = MailslotCreate(name.c_str());
+  ASSERT_TRUE(MailslotSend(name.c_str(), "abc", 3));
+  MailslotClose(slot);
+  EXPECT_FALSE(MailslotSend(name.c_str(), "abc", 3));
+  // The name is free again, and the new slot starts empty.
+  MailslotHandle again = MailslotCreate(name.c_str());
+  uint32_t next = 0;
+  uint32_t count = 1;
+  ASSERT_TRUE(MailslotQuery(again, &next, &count));
+  EXPECT_EQ(0u, count);
+  MailslotClose(again);
+}
+
+TEST(Mailslot, SendWithoutReaderFails) {
+  const std::string name = UniqueSlotName("nobody");
+  EXPECT_FALSE(MailslotSend(name.c_str(), "abc", 3));
+}
+
+TEST(Mailslot, WriterOnAnotherThread) {
+  const std::string name = UniqueSlotName("thread");
+  MailslotHandle slot = MailslotCreate(name.c_str());
+  const int kMessages = 200;
+  std::thread writer([&name] {
+    for (int i = 0; i < kMessages; ++i) {
+      const std::string text = std::to_string(i);
+      MailslotSend(name.c_str(), text.data(), static_cast<uint32_t>(text.size()));
+    }
+  });
+  // Read while the writer runs; every message comes whole and in order.
+  int expected = 0;
+  for (int spins = 0; expected < kMessages && spins < 1000000; ++spins) {
+    uint32_t next = 0;
+    uint32_t count = 0;
+    ASSERT_TRUE(MailslotQuery(slot, &next, &count));
+    if (count == 0) {
+      std::this_thread::yield();
+      continue;
+    }
+    std::string received(next, '\0');
+    MailslotRead(slot, &received[0], next);
+    ASSERT_EQ(std::to_string(expected), received);
+    ++expected;
+  }
+  writer.join();
+  EXPECT_EQ(kMessages, expected);
+  MailslotClose(slot);
+}
+
+const char kChildSlotVariable[] = "GLIMMERDECK_TEST_CHILD_SLOT";
+
+TEST(Mailslot, AnotherProcessOfTheUserCanWrite) {
+  if (const char* childSlot = std::getenv(kChildSlotVariable)) {
+    // This is the child: write one message to the parent's slot.
+    ASSERT_TRUE(MailslotSend(childSlot, "from the child", 14));
+    return;
+  }
+  if (!SlotsReachOtherProcesses()) GTEST_SKIP() << "this backend's slots live in one process";
+  const std::string name = UniqueSlotName("child");
+  MailslotHandle slot = MailslotCreate(name.c_str());
+  ASSERT_EQ(0, RunCurrentTestInChild(kChildSlotVariable, name));
+  uint32_t next = 0;
+  uint32_t count = 0;
+  ASSERT_TRUE(MailslotQuery(slot, &next, &count));
+  ASSERT_EQ(1u, count);
+  ASSERT_EQ(14u, next);
+  std::string received(next, '\0');
+  MailslotRead(slot, &received[0], next);
+  EXPECT_EQ("from the child", received);
+  MailslotClose(slot);
+}
+
+// --- The program-wide link ---------------------------------------------------------------
+
+class RegionLink : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    settings.region = Region{1, 2, 3, 4};
+    CreateRegionMailslot();
+    uint32_t next = 0;
+    uint32_t count = 0;
+    ASSERT_TRUE(MailslotQuery(regionMailslot, &next, &count)) << "the slot could not be made";
+  }
+  void TearDown() override {
+    MailslotClose(regionMailslot);
+    regionMailslot = nullptr;
+  }
+
+  void Send(int32_t x, int32_t y, int32_t w, int32_t h, int32_t flag) {
+    settings.region = Region{x, y, w, h};
+    SendRegionMessage(flag);
+  }
+
+  void ExpectSlotEmpty() {
+    uint32_t next = 0;
+    uint32_t count = 1;
+    ASSERT_TRUE(MailslotQuery(regionMailslot, &next, &count));
+    EXPECT_EQ(0u, count);
+    EXPECT_EQ(kMailslotNoMessage, next);
+  }
+};
+
+TEST_F(RegionLink, LastMessageDecidesPositionLastFullOneDecidesSize) {
+  Send(10, 20, 200, 300, 1);
+  Send(15, 25, 40, 60, 0);
+  settings.region = Region{0, 0, 0, 0};
+  DrainRegionMessages();
+  ExpectRegion(15, 25, 200, 300);
+  ExpectSlotEmpty();
+}
+
+TEST_F(RegionLink, OnlyFlagOneCarriesTheSize) {
+  const int32_t flags[] = {0, 2, 255, 256, -1};
+  for (int32_t flag : flags) {
+    SCOPED_TRACE(flag);
+    Send(70, 80, 500, 600, flag);
+    settings.region = Region{1, 2, 3, 4};
+    DrainRegionMessages();
+    ExpectRegion(70, 80, 3, 4);
+  }
+  // Only the low byte is sent: 257 is 1.
+  Send(70, 80, 500, 600, 257);
+  settings.region = Region{1, 2, 3, 4};
+  DrainRegionMessages();
+  ExpectRegion(70, 80, 500, 600);
+}
+
+TEST_F(RegionLink, SentBytesAreTheEncodedRegion) {
+  Send(-300, 25, 40, 60, 1);
+  uint32_t next = 0;
+  uint32_t count = 0;
+  ASSERT_TRUE(MailslotQuery(regionMailslot, &next, &count));
+  ASSERT_EQ(kRegionMessageSize, next);
+  uint8_t bytes[kRegionMessageSize];
+  MailslotRead(regionMailslot, bytes, next);
+  const uint8_t expected[kRegionMessageSize] = {0xD4, 0xFE, 25, 0, 60, 0, 40, 0, 1};
+  for (uint32_t i = 0; i < kRegionMessageSize; ++i)
+    EXPECT_EQ(expected[i], bytes[i]) << "byte " << i;
+}
+
+TEST_F(RegionLink, ValuesCrossAsLow16BitsSignExtended) {
+  struct Case {
+    int32_t sent;
+    int32_t arrives;
+  };
+  const Case cases[] = {
+      {-300, -300},       {100 + 65536, 100}, {32767, 32767}, {32768, -32768},
+      {-32768, -32768},   {-32769, 32767},    {65535, -1},    {0x7FFFFFFF, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sent);
+    Send(c.sent, c.sent, c.sent, c.sent, 1);
+    settings.region = Region{0, 0, 0, 0};
+    DrainRegionMessages();
+    ExpectRegion(c.arrives, c.arrives, c.arrives, c.arrives);
+  }
+}
+
+TEST_F(RegionLink, EmptySlotChangesNothing) {
+  DrainRegionMessages();
+  ExpectRegion(1, 2, 3, 4);
+}
+
+TEST_F(RegionLink, MessagesSentWithoutSlotAreLost) {
+  MailslotClose(regionMailslot);
+  regionMailslot = nullptr;
+  Send(10, 20, 30, 40, 1);   // must return quietly
+  CreateRegionMailslot();
+  settings.region = Region{1, 2, 3, 4};
+  DrainRegionMessages();
+  ExpectRegion(1, 2, 3, 4);
+}
+
+TEST_F(RegionLink, InvalidHandleDrainsNothing) {
+  Send(10, 20, 30, 40, 1);
+  MailslotHandle held = regionMailslot;
+  CreateRegionMailslot();   // the name is taken: this handle is invalid
+  settings.region = Region{1, 2, 3, 4};
+  DrainRegionMessages();
+  ExpectRegion(1, 2, 3, 4);
+  regionMailslot = nullptr;
+  DrainRegionMessages();
+  ExpectRegion(1, 2, 3, 4);
+  // The message waited in the real slot all along.
+  regionMailslot = held;
+  DrainRegionMessages();
+  ExpectRegion(10, 20, 30, 40);
+}
+
+TEST_F(RegionLink, ShortMessagesAreSkippedNotCompletedFromStaleBytes) {
+  for (uint32_t length = 1; length < kRegionMessageSize; ++length) {
+    SCOPED_TRACE(length);
+    // The first message leaves a flag of 1 in the buffer; the short one must not reuse it.
+    Send(10, 20, 30, 40, 1);
+    std::vector<uint8_t> cut = Encoded(-5, -6, -7, -8, 1);
+    cut.resize(length);
+    ASSERT_TRUE(SendBytes(cut));
+    settings.region = Region{1, 2, 3, 4};
+    DrainRegionMessages();
+    ExpectRegion(10, 20, 30, 40);
+    ExpectSlotEmpty();
+
+    // A valid message after a short one still applies.
+    ASSERT_TRUE(SendBytes(cut));
+    Send(50, 60, 70, 80, 1);
+    settings.region = Region{1, 2, 3, 4};
+    DrainRegionMessages();
+    ExpectRegion(50, 60, 70, 80);
+    ExpectSlotEmpty();
+  }
+}
+
+TEST_F(RegionLink, OversizedMessagesAreSkipped) {
+  const uint32_t lengths[] = {1025, 8 * 1024, 64 * 1024};
+  for (uint32_t length : lengths) {
+    SCOPED_TRACE(length);
+    // Its first bytes look like a full region; a reader that cut it would take them.
+    std::vector<uint8_t> oversized = Encoded(-5, -6, -7, -8, 1);
+    oversized.resize(length, 0x5A);
+    Send(10, 20, 30, 40, 1);
+    ASSERT_TRUE(SendBytes(oversized));
+    Send(50, 60, 70, 80, 0);
+    settings.region = Region{1, 2, 3, 4};
+    DrainRegionMessages();
+    ExpectRegion(50, 60, 30, 40);
+    ExpectSlotEmpty();
+  }
+}
+
+TEST_F(RegionLink, LongerMessageUpToTheBufferUsesItsFirstNineBytes) {
+  std::vector<uint8_t> longer = Encoded(-5, -6, -7, -8, 1);
+  longer.resize(1024, 0x5A);
+  ASSERT_TRUE(SendBytes(longer));
+  DrainRegionMessages();
+  ExpectRegion(-5, -6, -8, -7);
+  ExpectSlotEmpty();
+}
+
+}  // namespace

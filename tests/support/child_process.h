@@ -1,0 +1,10 @@
+#pragma once
+#include <string>
+
+// Whether a slot made by this process can be reached from another process: the portable
+// backend's slots live inside one process.
+bool SlotsReachOtherProcesses();
+
+// Runs this test program again, only the current test, with variable=value in its environment,
+// and returns its exit code (-1 when it could not be started or did not end within a minute).
+int RunCurrentTestInChild(const std::string& variable, const std::string& value);
