@@ -13,7 +13,8 @@ const uint32_t kMailslotNoMessage = 0xFFFFFFFFu;
 // user's local processes alone. Returns an invalid handle on failure (every query then fails).
 MailslotHandle MailslotCreate(const char* name);
 
-// Size of the next message and the number waiting; false when the handle is not a slot.
+// Size of the next message and whether any wait (Wine reports a count of 1 however many do);
+// false when the handle is not a slot.
 bool MailslotQuery(MailslotHandle slot, uint32_t* nextSize, uint32_t* count);
 
 // Reads the next message into buffer; size must be at least the next message's size, or the
