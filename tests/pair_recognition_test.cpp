@@ -1,0 +1,273 @@
+#include "capture/pair_recognition.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include "capture/image_buffer.h"
+#include "common/settings.h"
+#include "platform/surface.h"
+
+namespace {
+
+const ColorValue kRed = MakeColor(255, 0, 0);
+const ColorValue kGreen = MakeColor(0, 255, 0);
+const ColorValue kBlue = MakeColor(0, 0, 255);
+const ColorValue kYellow = MakeColor(255, 255, 0);
+const ColorValue kMagenta = MakeColor(255, 0, 255);
+const ColorValue kCyan = MakeColor(0, 255, 255);
+const ColorValue kBlack = 0;
+const ColorValue kWhite = MakeColor(255, 255, 255);
+const ColorValue kGrey = MakeColor(128, 128, 128);
+// Never written by the recognition, so a pixel left alone shows up.
+const ColorValue kSentinel = MakeColor(1, 2, 3);
+
+const ColorValue kClassColor[6] = {0, kRed, kGreen, kBlue, kYellow, kMagenta};
+
+// The voting areas of a 50 x 100 capture, right and bottom edges exclusive.
+const int32_t kLeft = 6, kRight = 44;
+const int32_t kUpperTop = 6, kUpperBottom = 44;
+const int32_t kLowerTop = 56, kLowerBottom = 94;
+
+bool InUpperArea(int32_t x, int32_t y) {
+  return x >= kLeft && x < kRight && y >= kUpperTop && y < kUpperBottom;
+}
+bool InLowerArea(int32_t x, int32_t y) {
+  return x >= kLeft && x < kRight && y >= kLowerTop && y < kLowerBottom;
+}
+
+std::string Hex(ColorValue c) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%06X", static_cast<unsigned>(c));
+  return text;
+}
+
+// Compares every pixel of a view with the expected picture; reports the first few misses only.
+void ExpectView(const ImageBuffer& view, const char* name,
+                const std::function<ColorValue(int32_t, int32_t)>& expected) {
+  int misses = 0;
+  for (int32_t x = 0; x < kViewWidth; ++x) {
+    for (int32_t y = 0; y < kViewHeight; ++y) {
+      const ColorValue want = expected(x, y);
+      const ColorValue got = SurfaceGetPixel(view.dc, x, y);
+      if (got != want && ++misses <= 5) {
+        ADD_FAILURE() << name << " at (" << x << ", " << y << "): expected " << Hex(want)
+                      << ", got " << Hex(got);
+      }
+    }
+  }
+  EXPECT_EQ(0, misses) << name << " pixels wrong";
+}
+
+// The buffers are made once per program: nothing in the capture tool ever frees one.
+class PairRecognitionTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    CreateImageBuffer(capture_, kViewWidth, kViewHeight, nullptr);
+    CreateImageBuffer(hueView, kViewWidth, kViewHeight, nullptr);
+    CreateImageBuffer(classView, kViewWidth, kViewHeight, nullptr);
+  }
+
+  void SetUp() override {
+    saved_ = settings;
+    settings.hueRed = 0;
+    settings.hueGreen = 144;
+    settings.hueBlue = 216;
+    settings.hueYellow = 72;
+    settings.huePurple = 288;
+    SurfaceFillRect(capture_.dc, 0, 0, kViewWidth, kViewHeight, kBlack);
+    SurfaceFillRect(hueView.dc, 0, 0, kViewWidth, kViewHeight, kSentinel);
+    SurfaceFillRect(classView.dc, 0, 0, kViewWidth, kViewHeight, kSentinel);
+  }
+  void TearDown() override { settings = saved_; }
+
+  static ImageBuffer capture_;
+
+ private:
+  Settings saved_;
+};
+
+ImageBuffer PairRecognitionTest::capture_;
+
+TEST_F(PairRecognitionTest, BuffersReadBackWhatIsPainted) {
+  // Everything below rests on the surface handing back the exact colour value.
+  SurfaceSetPixel(capture_.dc, 3, 97, MakeColor(10, 20, 30));
+  EXPECT_EQ(MakeColor(10, 20, 30), SurfaceGetPixel(capture_.dc, 3, 97));
+  EXPECT_EQ(kBlack, SurfaceGetPixel(capture_.dc, 4, 97));
+}
+
+struct HalvesCase {
+  const char* name;
+  ColorValue upperHalf;
+  ColorValue lowerHalf;
+  ColorId upper;
+  ColorId lower;
+};
+
+TEST_F(PairRecognitionTest, EachHalfVotesItsColour) {
+  const HalvesCase cases[] = {
+      {"green over blue", kGreen, kBlue, 2, 3},
+      {"black, nothing captured yet", kBlack, kBlack, 1, 1},
+      {"cyan ties to green", kCyan, kCyan, 2, 2},
+      {"magenta is purple", kMagenta, kMagenta, 5, 5},
+      {"grey over white", kGrey, kWhite, 1, 1},
+      {"yellow over red", kYellow, kRed, 4, 1},
+      {"blue over green", kBlue, kGreen, 3, 2},
+  };
+  for (const HalvesCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    SurfaceFillRect(classView.dc, 0, 0, kViewWidth, kViewHeight, kSentinel);
+    SurfaceFillRect(capture_.dc, 0, 0, kViewWidth, kViewHeight / 2, c.upperHalf);
+    SurfaceFillRect(capture_.dc, 0, kViewHeight / 2, kViewWidth, kViewHeight, c.lowerHalf);
+
+    const ColorPair pair = RecognizePair(capture_);
+    EXPECT_EQ(c.lower, pair.lower);
+    EXPECT_EQ(c.upper, pair.upper);
+    ExpectView(classView, "class view", [&](int32_t x, int32_t y) {
+      if (InUpperArea(x, y)) return kClassColor[c.upper];
+      if (InLowerArea(x, y)) return kClassColor[c.lower];
+      return kBlack;
+    });
+  }
+}
+
+TEST_F(PairRecognitionTest, BlackCaptureShowsRedHuesAndTwoRedSquares) {
+  const ColorPair pair = RecognizePair(capture_);
+  EXPECT_EQ(1, pair.lower);
+  EXPECT_EQ(1, pair.upper);
+  ExpectView(hueView, "hue view", [](int32_t, int32_t) { return kRed; });
+  ExpectView(classView, "class view", [](int32_t x, int32_t y) {
+    return InUpperArea(x, y) || InLowerArea(x, y) ? kRed : kBlack;
+  });
+}
+
+struct SplitCase {
+  const char* name;
+  ColorValue leftColumns;   // columns 6..24 of the upper area
+  ColorValue rightColumns;  // columns 25..43
+  int32_t extraX, extraY;   // one pixel of the left part repainted as rightColumns, or -1
+  ColorId upper;
+};
+
+TEST_F(PairRecognitionTest, EqualCountsGoToTheLowerColorId) {
+  const SplitCase cases[] = {
+      {"722 red, 722 green", kRed, kGreen, -1, -1, 1},
+      {"722 green, 722 red", kGreen, kRed, -1, -1, 1},
+      {"722 purple, 722 blue", kMagenta, kBlue, -1, -1, 3},
+      {"721 red, 723 green", kRed, kGreen, 24, 43, 2},
+  };
+  for (const SplitCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    SurfaceFillRect(capture_.dc, 0, 0, kViewWidth, kViewHeight, kBlack);
+    SurfaceFillRect(capture_.dc, 6, 6, 25, 44, c.leftColumns);
+    SurfaceFillRect(capture_.dc, 25, 6, 44, 44, c.rightColumns);
+    if (c.extraX >= 0) SurfaceSetPixel(capture_.dc, c.extraX, c.extraY, c.rightColumns);
+
+    const ColorPair pair = RecognizePair(capture_);
+    EXPECT_EQ(c.upper, pair.upper);
+    EXPECT_EQ(1, pair.lower);
+  }
+}
+
+TEST_F(PairRecognitionTest, ClassViewShowsEachPixelsOwnClass) {
+  SurfaceFillRect(capture_.dc, 6, 6, 25, 44, kMagenta);
+  SurfaceFillRect(capture_.dc, 25, 6, 44, 44, kCyan);
+  SurfaceSetPixel(capture_.dc, 30, 70, kYellow);
+  SurfaceSetPixel(capture_.dc, 43, 93, kBlue);
+
+  RecognizePair(capture_);
+  ExpectView(classView, "class view", [](int32_t x, int32_t y) {
+    if (InUpperArea(x, y)) return x < 25 ? kMagenta : kGreen;
+    if (x == 30 && y == 70) return kYellow;
+    if (x == 43 && y == 93) return kBlue;
+    if (InLowerArea(x, y)) return kRed;
+    return kBlack;
+  });
+}
+
+TEST_F(PairRecognitionTest, HueViewShowsFullSaturationAndValue) {
+  const struct {
+    const char* name;
+    int32_t x, y;  // corners, the gap between the areas and inside both areas
+    ColorValue captured;
+    ColorValue shown;
+  } cases[] = {
+      {"mid sector 3 truncates 127.5", 0, 0, MakeColor(10, 20, 30), MakeColor(0, 127, 255)},
+      {"yellow", 49, 99, kYellow, kYellow},
+      {"magenta", 20, 50, kMagenta, kMagenta},
+      {"dark green", 10, 10, MakeColor(0, 40, 0), kGreen},
+      {"cyan", 40, 90, kCyan, kCyan},
+      {"white has no hue", 49, 0, kWhite, kRed},
+      {"grey has no hue", 0, 99, kGrey, kRed},
+  };
+  for (const auto& c : cases) SurfaceSetPixel(capture_.dc, c.x, c.y, c.captured);
+
+  RecognizePair(capture_);
+  ExpectView(hueView, "hue view", [&](int32_t x, int32_t y) {
+    for (const auto& c : cases) {
+      if (c.x == x && c.y == y) return c.shown;
+    }
+    return kRed;
+  });
+}
+
+TEST_F(PairRecognitionTest, PixelsOutsideTheAreasNeverVote) {
+  const struct {
+    const char* name;
+    ColorValue inside;
+    ColorValue outside;
+    ColorId vote;
+  } cases[] = {
+      {"green frame around black areas", kBlack, kGreen, 1},
+      {"red frame around blue areas", kBlue, kRed, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SurfaceFillRect(capture_.dc, 0, 0, kViewWidth, kViewHeight, c.outside);
+    SurfaceFillRect(capture_.dc, kLeft, kUpperTop, kRight, kUpperBottom, c.inside);
+    SurfaceFillRect(capture_.dc, kLeft, kLowerTop, kRight, kLowerBottom, c.inside);
+
+    const ColorPair pair = RecognizePair(capture_);
+    EXPECT_EQ(c.vote, pair.upper);
+    EXPECT_EQ(c.vote, pair.lower);
+    // The hue view still shows the frame; the class view leaves it black.
+    const ColorValue insideHue = c.inside == kBlack ? kRed : c.inside;
+    ExpectView(hueView, "hue view", [&](int32_t x, int32_t y) {
+      return InUpperArea(x, y) || InLowerArea(x, y) ? insideHue : c.outside;
+    });
+    ExpectView(classView, "class view", [&](int32_t x, int32_t y) {
+      return InUpperArea(x, y) || InLowerArea(x, y) ? kClassColor[c.vote] : kBlack;
+    });
+  }
+}
+
+TEST_F(PairRecognitionTest, VoteAreaCountsAndPaintsOnlyItsRectangle) {
+  const struct {
+    const char* name;
+    int32_t left, top, width, height;
+    ColorId vote;
+  } cases[] = {
+      {"no columns", 6, 6, 0, 38, 1},
+      {"no rows", 6, 6, 38, 0, 1},
+      {"negative width", 10, 10, -3, 5, 1},
+      {"negative height", 10, 10, 5, -3, 1},
+      {"a small block", 10, 20, 3, 4, 3},
+      {"a single pixel", 49, 99, 1, 1, 3},
+  };
+  SurfaceFillRect(capture_.dc, 0, 0, kViewWidth, kViewHeight, kBlue);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SurfaceFillRect(classView.dc, 0, 0, kViewWidth, kViewHeight, kSentinel);
+
+    EXPECT_EQ(c.vote, VoteArea(capture_, c.left, c.top, c.width, c.height));
+    ExpectView(classView, "class view", [&](int32_t x, int32_t y) {
+      const bool inside = x >= c.left && x < c.left + c.width && y >= c.top && y < c.top + c.height;
+      return inside ? kBlue : kSentinel;
+    });
+  }
+}
+
+}  // namespace
