@@ -1,6 +1,7 @@
 #include "e2e_support.h"
 
 #include <shellapi.h>
+#include <winternl.h>
 
 #include <cstdio>
 #include <vector>
@@ -52,8 +53,12 @@ std::string ReadTextFile(const std::wstring& path) {
 
 Process Launch(const std::wstring& program, const std::wstring& arguments,
                const std::wstring& workFolder) {
+  return LaunchPath(ProgramFolder() + program, arguments, workFolder);
+}
+
+Process LaunchPath(const std::wstring& path, const std::wstring& arguments,
+                   const std::wstring& workFolder) {
   Process process;
-  std::wstring path = ProgramFolder() + program;
   std::wstring commandLine = L"\"" + path + L"\" " + arguments;
   STARTUPINFOW startup = {};
   startup.cb = sizeof(startup);
@@ -65,6 +70,17 @@ Process Launch(const std::wstring& program, const std::wstring& arguments,
     process.id = info.dwProcessId;
   }
   return process;
+}
+
+std::wstring ProcessImagePath(DWORD processId) {
+  std::wstring path;
+  HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId);
+  if (!process) return path;
+  wchar_t buffer[MAX_PATH * 4];
+  DWORD size = MAX_PATH * 4;
+  if (QueryFullProcessImageNameW(process, 0, buffer, &size)) path.assign(buffer, size);
+  CloseHandle(process);
+  return path;
 }
 
 long WaitForExit(Process& process, DWORD milliseconds) {
@@ -151,6 +167,24 @@ void PressHotKey(WORD modifierKey, WORD key) {
   SendInput(4, inputs, sizeof(INPUT));
 }
 
+void PressKeys(const std::initializer_list<WORD>& keys) {
+  std::vector<INPUT> inputs;
+  for (WORD key : keys) {
+    INPUT input = {};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = key;
+    inputs.push_back(input);
+  }
+  for (auto key = keys.end(); key != keys.begin();) {
+    INPUT input = {};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = *--key;
+    input.ki.dwFlags = KEYEVENTF_KEYUP;
+    inputs.push_back(input);
+  }
+  SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
 void ClickButton(HWND parent, int id) {
   // Posted: a button whose command opens a modal box would block a sent click until it closes.
   PostMessageW(GetDlgItem(parent, id), BM_CLICK, 0, 0);
@@ -229,4 +263,79 @@ void PlaceClientArea(HWND window, int x, int y, int width, int height) {
   int extraHeight = (outer.bottom - outer.top) - client.bottom;
   SetWindowPos(window, nullptr, x - left, y - top, width + extraWidth, height + extraHeight,
                SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+namespace {
+typedef NTSTATUS(NTAPI* QuerySystemInformationFn)(ULONG, PVOID, ULONG, PULONG);
+typedef NTSTATUS(NTAPI* QueryInformationProcessFn)(HANDLE, ULONG, PVOID, ULONG, PULONG);
+
+const ULONG kSystemHandleInformation = 16;
+
+struct SystemHandleEntry {
+  ULONG processId;
+  UCHAR objectType;
+  UCHAR flags;
+  USHORT handle;
+  PVOID object;
+  ACCESS_MASK access;
+};
+
+// One slot of a GDI handle table; a non-zero type marks a live object.
+struct GdiHandleEntry {
+  ULONG64 object;
+  ULONG owner;
+  USHORT unique;
+  UCHAR type;
+  UCHAR flags;
+  ULONG64 user;
+};
+const size_t kGdiHandleSlots = 0x10000;
+const size_t kPebGdiTableOffset = 0xF8;
+
+FARPROC NtFunction(const char* name) { return GetProcAddress(GetModuleHandleA("ntdll.dll"), name); }
+}  // namespace
+
+long KernelHandleCount(DWORD processId) {
+  QuerySystemInformationFn query = reinterpret_cast<QuerySystemInformationFn>(
+      reinterpret_cast<void*>(NtFunction("NtQuerySystemInformation")));
+  if (!query) return -1;
+  std::vector<char> buffer(1 << 20);
+  for (;;) {
+    ULONG needed = 0;
+    NTSTATUS status = query(kSystemHandleInformation, buffer.data(),
+                            static_cast<ULONG>(buffer.size()), &needed);
+    if (status == 0) break;
+    if (buffer.size() >= (64u << 20)) return -1;
+    buffer.resize(buffer.size() * 2);
+  }
+  ULONG count = *reinterpret_cast<ULONG*>(buffer.data());
+  const SystemHandleEntry* entries =
+      reinterpret_cast<const SystemHandleEntry*>(buffer.data() + sizeof(ULONG_PTR));
+  long mine = 0;
+  for (ULONG i = 0; i < count; ++i)
+    if (entries[i].processId == processId) ++mine;
+  return mine;
+}
+
+long GdiObjectCount(HANDLE process) {
+  DWORD reported = GetGuiResources(process, GR_GDIOBJECTS);
+  if (reported != 0) return static_cast<long>(reported);
+  QueryInformationProcessFn query = reinterpret_cast<QueryInformationProcessFn>(
+      reinterpret_cast<void*>(NtFunction("NtQueryInformationProcess")));
+  if (!query) return -1;
+  PROCESS_BASIC_INFORMATION basic = {};
+  if (query(process, ProcessBasicInformation, &basic, sizeof basic, nullptr) != 0) return -1;
+  ULONG64 table = 0;
+  SIZE_T got = 0;
+  if (!ReadProcessMemory(process, reinterpret_cast<char*>(basic.PebBaseAddress) + kPebGdiTableOffset,
+                         &table, sizeof table, &got) || table == 0)
+    return -1;
+  std::vector<GdiHandleEntry> entries(kGdiHandleSlots);
+  if (!ReadProcessMemory(process, reinterpret_cast<void*>(table), entries.data(),
+                         entries.size() * sizeof(GdiHandleEntry), &got))
+    return -1;
+  long live = 0;
+  for (const GdiHandleEntry& entry : entries)
+    if (entry.type != 0) ++live;
+  return live;
 }

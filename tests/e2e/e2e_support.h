@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 
 std::wstring ProgramFolder();    // the folder of the running test program, with a trailing '\'
@@ -19,6 +20,10 @@ struct Process {
 // Starts folder-relative program with arguments in workFolder; nullptr handle on failure.
 Process Launch(const std::wstring& program, const std::wstring& arguments,
                const std::wstring& workFolder);
+Process LaunchPath(const std::wstring& path, const std::wstring& arguments,
+                   const std::wstring& workFolder);
+// The full path of the program file a process runs.
+std::wstring ProcessImagePath(DWORD processId);
 // Waits for the process to end; returns its exit code or -999 when it did not end in time.
 long WaitForExit(Process& process, DWORD milliseconds);
 void Kill(Process& process);
@@ -33,6 +38,8 @@ std::wstring WindowText(HWND window);
 void Settle(HWND window, DWORD milliseconds);
 
 void PressHotKey(WORD modifierKey, WORD key);
+// Presses the keys down in the order given and releases them in reverse, as one input sequence.
+void PressKeys(const std::initializer_list<WORD>& keys);
 void ClickButton(HWND parent, int id);
 
 struct MessageBoxSeen {
@@ -54,3 +61,9 @@ void SetCells(HWND fixtureWindow, COLORREF upper, COLORREF lower);
 
 // Places a window so that its client area covers exactly (x, y, width, height) on screen.
 void PlaceClientArea(HWND window, int x, int y, int width, int height);
+
+// Object counts of another process, for leak checks. Wine's GetGuiResources and
+// GetProcessHandleCount always say 0, so these read what Wine does keep: the system's handle
+// list and the process's own GDI handle table. -1 when the count cannot be read.
+long KernelHandleCount(DWORD processId);
+long GdiObjectCount(HANDLE process);  // needs PROCESS_QUERY_INFORMATION and PROCESS_VM_READ

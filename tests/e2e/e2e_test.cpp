@@ -190,6 +190,36 @@ TEST_F(EndToEnd, SelectorSteersTheCaptureAndSavesOnClose) {
   EXPECT_EQ(IniValue(ini, L"COLOR", L"RED"), 3);
 }
 
+// A start by bare name would find a file of that name in the working folder when none lies
+// beside Glimmerdeck; only the selector in Glimmerdeck's own folder may run.
+TEST_F(EndToEnd, SelectorStartsOnlyFromGlimmerdecksOwnFolder) {
+  std::wstring app = folder + L"\\app";
+  ASSERT_TRUE(CreateDirectoryW(app.c_str(), nullptr));
+  ASSERT_TRUE(CopyFileW((ProgramFolder() + L"Glimmerdeck.exe").c_str(),
+                        (app + L"\\Glimmerdeck.exe").c_str(), FALSE));
+  ASSERT_TRUE(CopyFileW((ProgramFolder() + L"Scopewick.exe").c_str(),
+                        (folder + L"\\Scopewick.exe").c_str(), FALSE));
+  WriteTextFile(SettingsPath(), RegionSection(kCellsX, kCellsY, kCellsW, kCellsH));
+  glimmerdeck = LaunchPath(app + L"\\Glimmerdeck.exe", L"", folder);
+  HWND window = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (window = FindProcessWindow(glimmerdeck.id, L"Glimmerdeck")); }, 30000));
+  Settle(window, 300);
+
+  ClickButton(window, 4);
+  Settle(window, 300);
+  EXPECT_FALSE(WaitForWindow(L"Scopewick", nullptr, 3000)) << "the planted selector ran";
+
+  ASSERT_TRUE(CopyFileW((ProgramFolder() + L"Scopewick.exe").c_str(),
+                        (app + L"\\Scopewick.exe").c_str(), FALSE));
+  ClickButton(window, 4);
+  HWND selector = WaitForWindow(L"Scopewick", nullptr, 15000);
+  ASSERT_TRUE(selector);
+  DWORD selectorId = 0;
+  GetWindowThreadProcessId(selector, &selectorId);
+  std::wstring image = ProcessImagePath(selectorId);
+  EXPECT_NE(image.find(L"\\app\\Scopewick.exe"), std::wstring::npos) << image;
+}
+
 struct Received {
   RECT rect;  // x, y, w, h as sent
   int flag;
