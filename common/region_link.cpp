@@ -64,7 +64,9 @@ void DrainRegionMessages() {
   uint32_t nextSize = 0;
   uint32_t count = 0;
   if (!MailslotQuery(regionMailslot, &nextSize, &count)) return;
-  while (count != 0 && nextSize != kMailslotNoMessage) {
+  for (uint32_t drained = 0; drained < kMostMessagesPerDrain && count != 0 &&
+                            nextSize != kMailslotNoMessage;
+       ++drained) {
     if (nextSize > kReadBufferSize) {
       // Never a region: read it whole so it leaves the slot on both platforms (a short read
       // fails and keeps it on Windows), then skip it.

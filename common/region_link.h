@@ -20,7 +20,11 @@ RegionMessage DecodeRegionMessage(const uint8_t bytes[kRegionMessageSize]);
 extern MailslotHandle regionMailslot;
 
 void CreateRegionMailslot();
-// Applies every waiting message to region of the program-wide settings, oldest first.
+// Applies the waiting messages to region of the program-wide settings, oldest first, at most
+// kMostMessagesPerDrain of them; the rest wait for the next drain.
 void DrainRegionMessages();
+// A selector sends one message per 42 ms, so a drain every tick rarely finds more than two; the
+// bound keeps a flood of writes from holding the window's thread for ever.
+const uint32_t kMostMessagesPerDrain = 64;
 // Sends region of the program-wide settings with the low byte of flag.
 void SendRegionMessage(int32_t flag);

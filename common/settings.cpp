@@ -40,6 +40,7 @@ void LoadSettings(Settings& target, SettingsReader reader) {
   target.huePurple = ReadSetting("COLOR", "PURPLE", 288);
   target.interval = 24;
   target.host = kDefaultHost;
+  target.hotKey = "ALT+F1";
   if (reader != SettingsReader::CaptureTool) return;
 
   target.interval = ReadSetting("SETTING", "INTERVAL", 24);
@@ -48,6 +49,12 @@ void LoadSettings(Settings& target, SettingsReader reader) {
   char host[512];
   ProfileReadString("SETTING", "HOST", kDefaultHost, host, sizeof host, kSettingsPath);
   if (IsPlainHostName(host)) target.host = host;
+  // A value that fills the buffer may be cut off; it keeps the default rather than pass for a
+  // shorter combination.
+  char hotKey[256];
+  if (ProfileReadString("SETTING", "HOTKEY", "ALT+F1", hotKey, sizeof hotKey, kSettingsPath) <
+      sizeof hotKey - 1)
+    target.hotKey = hotKey;
 }
 
 void SaveSelectorSettings() {

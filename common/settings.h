@@ -21,6 +21,7 @@ struct Settings {
   // Capture tool only; the selector never reads SETTING and leaves these at their defaults.
   int32_t interval;
   std::string host;
+  std::string hotKey;  // as written; the capture window parses it and falls back to ALT+F1
 };
 
 enum class SettingsReader { CaptureTool, Selector };

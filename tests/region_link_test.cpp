@@ -362,6 +362,19 @@ TEST_F(RegionLink, OversizedMessagesAreSkipped) {
   }
 }
 
+TEST_F(RegionLink, FloodIsDrainedInBoundedStepsInOrder) {
+  // One more than a drain takes, then a message whose size a drain must not skip past.
+  for (uint32_t i = 0; i < kMostMessagesPerDrain; ++i)
+    Send(static_cast<int32_t>(i), 0, 100, 100, 0);
+  Send(500, 600, 70, 80, 1);
+  settings.region = Region{1, 2, 3, 4};
+  DrainRegionMessages();
+  ExpectRegion(static_cast<int32_t>(kMostMessagesPerDrain) - 1, 0, 3, 4);
+  DrainRegionMessages();
+  ExpectRegion(500, 600, 70, 80);
+  ExpectSlotEmpty();
+}
+
 TEST_F(RegionLink, LongerMessageUpToTheBufferUsesItsFirstNineBytes) {
   std::vector<uint8_t> longer = Encoded(-5, -6, -7, -8, 1);
   longer.resize(1024, 0x5A);

@@ -25,6 +25,7 @@ Settings Garbage() {
   s.window = {-1, -1, -1, -1};
   s.hueRed = s.hueGreen = s.hueBlue = s.hueYellow = s.huePurple = s.interval = -1;
   s.host = "garbage";
+  s.hotKey = "garbage";
   return s;
 }
 
@@ -114,6 +115,24 @@ TEST(LoadSettings, HostAcceptedOrFallsBack) {
     ScopedWorkDir dir;
     WriteFileBytes("setting.ini", "[SETTING]\r\nHOST=" + c.value + "\r\n");
     EXPECT_EQ(c.expected, Load(SettingsReader::CaptureTool).host) << "HOST=" << c.value;
+  }
+}
+
+TEST(LoadSettings, HotKeyTextAsWrittenOrDefault) {
+  const struct {
+    std::string file;
+    std::string expected;
+  } cases[] = {
+      {"", "ALT+F1"},
+      {"[SETTING]\r\nHOTKEY=CTRL+ALT+F1\r\n", "CTRL+ALT+F1"},
+      {"[SETTING]\r\nhotkey=ctrl+alt+f1\r\n", "ctrl+alt+f1"},  // parsed later, not here
+      {"[SETTING]\r\nHOTKEY=CTRL+ALT+" + std::string(300, 'F') + "1\r\n", "ALT+F1"},
+  };
+  for (const auto& c : cases) {
+    ScopedWorkDir dir;
+    WriteFileBytes("setting.ini", c.file);
+    EXPECT_EQ(c.expected, Load(SettingsReader::CaptureTool).hotKey) << c.file;
+    EXPECT_EQ("ALT+F1", Load(SettingsReader::Selector).hotKey) << c.file;
   }
 }
 

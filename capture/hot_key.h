@@ -1,0 +1,23 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+// The capture hot key as the SETTING key HOTKEY names it: modifiers CTRL, ALT, SHIFT, WIN in any
+// order and letter case, joined by '+', then one key F1..F24, A..Z or 0..9.
+struct HotKey {
+  uint32_t modifiers;   // the platform's MOD_ bits: ALT 1, CONTROL 2, SHIFT 4, WIN 8
+  uint32_t virtualKey;  // the platform's virtual-key code
+  std::string text;     // canonical: CTRL+ALT+SHIFT+WIN in that order, upper case
+};
+
+const uint32_t kModAlt = 0x1;
+const uint32_t kModControl = 0x2;
+const uint32_t kModShift = 0x4;
+const uint32_t kModWin = 0x8;
+
+extern const char* const kDefaultHotKey;  // "ALT+F1"
+
+// False for text that names no valid combination; out is then untouched.
+bool TryParseHotKey(const std::string& text, HotKey* out);
+// The combination the text names, or ALT+F1 when it names none.
+HotKey ParseHotKey(const std::string& text);

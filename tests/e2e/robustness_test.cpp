@@ -1,0 +1,672 @@
+// The real programs under bad input, floods, faults and long runs: broken settings files,
+// a flooded slot, a taken hot key, a second capture tool, a long list and a long stream.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <deque>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "e2e_support.h"
+
+namespace {
+
+const char kPrefix[] = "http://simulator.example/simu/ps.html?_";
+const COLORREF kRed = RGB(255, 0, 0);
+const COLORREF kGreen = RGB(0, 255, 0);
+const COLORREF kBlue = RGB(0, 0, 255);
+const COLORREF kYellow = RGB(255, 255, 0);
+const COLORREF kPurple = RGB(255, 0, 255);
+
+const int kCellsX = 600, kCellsY = 500, kCellsW = 50, kCellsH = 100;
+
+int ColorNumber(COLORREF color) {
+  const COLORREF order[] = {kRed, kGreen, kBlue, kYellow, kPurple};
+  for (int i = 0; i < 5; ++i)
+    if (order[i] == color) return i + 1;
+  return 0;
+}
+
+// The simulator's code of a pair shown as upper over lower.
+std::string Code(COLORREF upper, COLORREF lower) {
+  const char digits[] = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  return std::string(1, digits[2 * (ColorNumber(lower) - 1) + 12 * (ColorNumber(upper) - 1)]) + "1";
+}
+
+std::string RegionSection(int x, int y, int w, int h) {
+  return "[REGION]\r\nX=" + std::to_string(x) + "\r\nY=" + std::to_string(y) + "\r\nW=" +
+         std::to_string(w) + "\r\nH=" + std::to_string(h) + "\r\n";
+}
+
+double Milliseconds(const LARGE_INTEGER& from, const LARGE_INTEGER& to) {
+  LARGE_INTEGER frequency;
+  QueryPerformanceFrequency(&frequency);
+  return 1000.0 * static_cast<double>(to.QuadPart - from.QuadPart) /
+         static_cast<double>(frequency.QuadPart);
+}
+
+LARGE_INTEGER Now() {
+  LARGE_INTEGER now;
+  QueryPerformanceCounter(&now);
+  return now;
+}
+
+// How long a sent message takes to be handled; negative when it was not handled in time.
+double TimedSend(HWND window, UINT message, WPARAM wParam, DWORD limit) {
+  DWORD_PTR ignored;
+  LARGE_INTEGER start = Now();
+  if (!SendMessageTimeoutW(window, message, wParam, 0, SMTO_NORMAL, limit, &ignored)) return -1;
+  return Milliseconds(start, Now());
+}
+
+bool SendToSlot(const void* bytes, DWORD size) {
+  HANDLE slot = CreateFileW(L"\\\\.\\mailslot\\glimmerdeck", GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (slot == INVALID_HANDLE_VALUE) return false;
+  DWORD written = 0;
+  BOOL ok = WriteFile(slot, bytes, size, &written, nullptr);
+  CloseHandle(slot);
+  return ok && written == size;
+}
+
+bool SendRegion(int x, int y, int w, int h, unsigned char flag) {
+  const int fields[4] = {x, y, h, w};
+  unsigned char bytes[9];
+  for (int i = 0; i < 4; ++i) {
+    bytes[2 * i] = static_cast<unsigned char>(fields[i] & 0xFF);
+    bytes[2 * i + 1] = static_cast<unsigned char>((fields[i] >> 8) & 0xFF);
+  }
+  bytes[8] = flag;
+  return SendToSlot(bytes, 9);
+}
+
+class Robustness : public ::testing::Test {
+ protected:
+  void SetUp() override { folder = MakeTempFolder(); }
+
+  void TearDown() override {
+    for (Process& process : processes) Kill(process);
+    // Stray programs from a failed case would steal the slot or the hot key from the next one.
+    for (const wchar_t* name : {L"Scopewick", L"Glimmerdeck"}) {
+      while (HWND stray = FindWindowW(name, nullptr)) {
+        DWORD id = 0;
+        GetWindowThreadProcessId(stray, &id);
+        HANDLE handle = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, id);
+        if (!handle) break;
+        TerminateProcess(handle, 1);
+        WaitForSingleObject(handle, 5000);
+        CloseHandle(handle);
+        WaitUntil([&] { return !IsWindow(stray); }, 2000);
+      }
+    }
+    for (const std::wstring& extra : extraFolders) RemoveFolder(extra);
+    RemoveFolder(folder);
+  }
+
+  Process& NewProcess() {
+    processes.emplace_back();
+    return processes.back();
+  }
+
+  // Starts Glimmerdeck in workFolder (its setting.ini already written) and waits for its ticks.
+  // Moved clear of the cells, wherever the platform put it.
+  HWND StartGlimmerdeck(Process& process, const std::wstring& workFolder) {
+    process = Launch(L"Glimmerdeck.exe", L"", workFolder);
+    HWND window = nullptr;
+    WaitUntil([&] { return (window = FindProcessWindow(process.id, L"Glimmerdeck")); }, 30000);
+    if (!window) return nullptr;
+    SetWindowPos(window, nullptr, 900, 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    Settle(window, 400);
+    return window;
+  }
+
+  HWND StartGlimmerdeck(Process& process, const std::string& settingsText) {
+    WriteTextFile(folder + L"\\setting.ini", settingsText);
+    return StartGlimmerdeck(process, folder);
+  }
+
+  HWND StartScopewick(Process& process, const std::wstring& workFolder) {
+    process = Launch(L"Scopewick.exe", L"", workFolder);
+    HWND window = nullptr;
+    WaitUntil([&] { return (window = FindProcessWindow(process.id, L"Scopewick")); }, 15000);
+    if (window) Settle(window, 200);
+    return window;
+  }
+
+  // A synchronous press of the capture button.
+  static bool Capture(HWND window) { return TimedSend(window, WM_COMMAND, 0, 10000) >= 0; }
+
+  // The address through the clipboard, the confirmation answered.
+  static std::string CopyAddress(HWND window, const Process& owner) {
+    PutClipboardText("not an address");
+    ClickButton(window, 3);
+    MessageBoxSeen seen = WaitForMessageBox(owner.id, 10000);
+    std::string address = ReadClipboardText();
+    EXPECT_TRUE(seen.box) << "no confirmation box";
+    if (seen.box) AnswerMessageBox(seen.box);
+    // Wine stops the owner's timers for about two seconds after a modal box closes.
+    Sleep(2500);
+    return address;
+  }
+
+  std::wstring folder;
+  std::vector<std::wstring> extraFolders;
+  std::deque<Process> processes;  // stable references as it grows
+};
+
+// ---- The hot key ------------------------------------------------------------------------
+
+TEST_F(Robustness, TakenHotKeyIsNamedInTheTitleAndTheButtonStillCaptures) {
+  // As an overlay would: ALT+F1 is ours before Glimmerdeck starts.
+  ASSERT_TRUE(RegisterHotKey(nullptr, 1, MOD_ALT, VK_F1));
+  Process& glimmerdeck = NewProcess();
+  HWND window = StartGlimmerdeck(glimmerdeck, RegionSection(kCellsX, kCellsY, kCellsW, kCellsH));
+  ASSERT_TRUE(window);
+  Process& cells = NewProcess();
+  ASSERT_TRUE(ShowCells(cells, kCellsX, kCellsY, kCellsW, kCellsH, kGreen, kBlue, folder));
+  Settle(window, 300);
+
+  EXPECT_EQ(WindowText(window), L"Glimmerdeck - ALT+F1 unavailable");
+  EXPECT_EQ(WindowText(GetDlgItem(window, 0)), L"キャプチャ(ALT+F1)");
+  ASSERT_TRUE(Capture(window));
+  // ALT+F1 reaches its holder, not Glimmerdeck.
+  PressKeys({VK_MENU, VK_F1});
+  MSG hotKey;
+  EXPECT_TRUE(WaitUntil([&] { return PeekMessageW(&hotKey, nullptr, WM_HOTKEY, WM_HOTKEY, PM_REMOVE) != 0; }, 3000));
+  Settle(window, 300);
+  UnregisterHotKey(nullptr, 1);
+  EXPECT_EQ(CopyAddress(window, glimmerdeck), kPrefix + Code(kGreen, kBlue));
+}
+
+TEST_F(Robustness, ConfiguredHotKeyCapturesAndAltF1NoLonger) {
+  Process& glimmerdeck = NewProcess();
+  HWND window = StartGlimmerdeck(glimmerdeck, RegionSection(kCellsX, kCellsY, kCellsW, kCellsH) +
+                                                  "[SETTING]\r\nHOTKEY=ctrl+Alt+F1\r\n");
+  ASSERT_TRUE(window);
+  Process& cells = NewProcess();
+  HWND shown = ShowCells(cells, kCellsX, kCellsY, kCellsW, kCellsH, kRed, kYellow, folder);
+  ASSERT_TRUE(shown);
+  Settle(window, 300);
+
+  EXPECT_EQ(WindowText(window), L"Glimmerdeck");
+  EXPECT_EQ(WindowText(GetDlgItem(window, 0)), L"キャプチャ(CTRL+ALT+F1)");
+  PressKeys({VK_CONTROL, VK_MENU, VK_F1});
+  Settle(window, 300);
+  PressKeys({VK_MENU, VK_F1});  // no longer the capture key
+  Settle(window, 300);
+  SetCells(shown, kPurple, kBlue);
+  Settle(window, 300);
+  PressKeys({VK_MENU, VK_CONTROL, VK_F1});  // the order of pressing does not matter
+  Settle(window, 300);
+  EXPECT_EQ(CopyAddress(window, glimmerdeck), kPrefix + Code(kRed, kYellow) + Code(kPurple, kBlue));
+}
+
+// ---- Broken settings files ------------------------------------------------------------
+
+std::string Utf16WithBom(const std::string& ascii) {
+  std::string out = "\xFF\xFE";
+  for (char c : ascii) {
+    out += c;
+    out += '\0';
+  }
+  return out;
+}
+
+// What a UTF-16 file says, as plain text for searching; other files as they are.
+std::string AsNarrow(const std::string& bytes) {
+  if (bytes.size() < 2 || bytes[0] != '\xFF' || bytes[1] != '\xFE') return bytes;
+  std::string out;
+  for (size_t i = 2; i + 1 < bytes.size(); i += 2) out += bytes[i];
+  return out;
+}
+
+std::string BinaryJunk() {
+  std::string junk;
+  std::mt19937 random(7);
+  for (int i = 0; i < 300; ++i) junk += static_cast<char>(random() & 0xFF);
+  return junk;
+}
+
+struct BrokenFile {
+  const char* name;
+  std::string bytes;  // empty: no file is written (see kind)
+  enum Kind { Plain, ReadOnly, Folder, Locked } kind;
+  int x, y, w, h;     // the REGION the platform's reader gives for it
+  std::vector<std::string> handWritten;  // lines the selector's save must keep
+};
+
+const std::string kHand = "[COLOR]\r\n; tuned by hand\r\nRED=3\r\n[SETTING]\r\nINTERVAL=30\r\n";
+
+std::vector<BrokenFile> BrokenFiles() {
+  const std::string region = RegionSection(kCellsX, kCellsY, kCellsW, kCellsH);
+  const std::vector<std::string> kept = {"[COLOR]", "; tuned by hand", "RED=3", "[SETTING]",
+                                         "INTERVAL=30"};
+  return {
+      {"binary bytes", region + BinaryJunk() + "\r\n" + kHand, BrokenFile::Plain, kCellsX, kCellsY,
+       kCellsW, kCellsH, kept},
+      {"1 MiB line",
+       "[REGION]\r\nX=600\r\nNOTE=" + std::string(1 << 20, 'x') + "\r\nY=500\r\nW=50\r\nH=100\r\n" + kHand,
+       BrokenFile::Plain, kCellsX, kCellsY, kCellsW, kCellsH, {"[COLOR]", "RED=3", "INTERVAL=30"}},
+      {"duplicated sections and keys",
+       "[REGION]\r\nX=620\r\nX=10\r\nY=520\r\n[COLOR]\r\nRED=3\r\n[region]\r\nX=30\r\nW=40\r\n"
+       "[REGION]\r\nW=70\r\nH=90\r\n",
+       // Only the first section of a name counts: its missing W and H take the defaults.
+       BrokenFile::Plain, 620, 520, 50, 100, {"[COLOR]", "RED=3"}},
+      {"UTF-8 byte-order mark", "\xEF\xBB\xBF" + RegionSection(640, 530, 50, 100) + kHand,
+       BrokenFile::Plain, 640, 530, 50, 100, kept},
+      {"UTF-16 byte-order mark", Utf16WithBom(RegionSection(660, 540, 50, 100) + kHand),
+       BrokenFile::Plain, 660, 540, 50, 100, kept},
+      {"mixed line endings", "[REGION]\rX=610\nY=510\r\nW=50\n\rH=100\r\r\n" + kHand,
+       BrokenFile::Plain, 610, 510, 50, 100, kept},
+      {"numbers out of range",
+       "[REGION]\r\nX=4294967896\r\nY=-4294966796\r\nW=50px\r\nH=  100  \r\n"
+       "[SETTING]\r\nINTERVAL=4294967312\r\n",
+       BrokenFile::Plain, 600, 500, 50, 100, {"INTERVAL=4294967312"}},
+      {"read-only file", region + kHand, BrokenFile::ReadOnly, kCellsX, kCellsY, kCellsW, kCellsH, kept},
+      {"file locked by another program", region + kHand, BrokenFile::Locked, kCellsX, kCellsY,
+       kCellsW, kCellsH, kept},
+      {"folder named setting.ini", "", BrokenFile::Folder, 0, 0, 50, 100, {}},
+  };
+}
+
+TEST_F(Robustness, BrokenSettingsFilesStillStartBothPrograms) {
+  const std::wstring ini = folder + L"\\setting.ini";
+  for (const BrokenFile& c : BrokenFiles()) {
+    SCOPED_TRACE(c.name);
+    SetFileAttributesW(ini.c_str(), FILE_ATTRIBUTE_NORMAL);
+    DeleteFileW(ini.c_str());
+    RemoveDirectoryW(ini.c_str());
+    if (c.kind == BrokenFile::Folder) {
+      ASSERT_TRUE(CreateDirectoryW(ini.c_str(), nullptr));
+    } else {
+      WriteTextFile(ini, c.bytes);
+    }
+    if (c.kind == BrokenFile::ReadOnly) SetFileAttributesW(ini.c_str(), FILE_ATTRIBUTE_READONLY);
+
+    const int read[4] = {static_cast<int>(GetPrivateProfileIntW(L"REGION", L"X", 0, ini.c_str())),
+                         static_cast<int>(GetPrivateProfileIntW(L"REGION", L"Y", 0, ini.c_str())),
+                         static_cast<int>(GetPrivateProfileIntW(L"REGION", L"W", 50, ini.c_str())),
+                         static_cast<int>(GetPrivateProfileIntW(L"REGION", L"H", 100, ini.c_str()))};
+    EXPECT_EQ(c.x, read[0]);
+    EXPECT_EQ(c.y, read[1]);
+    EXPECT_EQ(c.w, read[2]);
+    EXPECT_EQ(c.h, read[3]);
+
+    // Glimmerdeck watches where the reader says: cells shown there are what it records.
+    Process& glimmerdeck = NewProcess();
+    HWND window = StartGlimmerdeck(glimmerdeck, folder);
+    ASSERT_TRUE(window);
+    Process& cells = NewProcess();
+    ASSERT_TRUE(ShowCells(cells, c.x, c.y, c.w, c.h, kPurple, kYellow, folder));
+    Settle(window, 300);
+    ASSERT_TRUE(Capture(window));
+    EXPECT_EQ(CopyAddress(window, glimmerdeck), kPrefix + Code(kPurple, kYellow));
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    EXPECT_EQ(WaitForExit(glimmerdeck, 10000), 0);
+    Kill(cells);
+
+    const std::string before = ReadTextFile(ini);
+    Process& scopewick = NewProcess();
+    HWND selector = StartScopewick(scopewick, folder);
+    ASSERT_TRUE(selector);
+    PlaceClientArea(selector, 300, 320, 180, 140);
+    Settle(selector, 300);
+
+    // Locked the way an editor or a backup tool may hold it: no sharing at all.
+    HANDLE lock = INVALID_HANDLE_VALUE;
+    if (c.kind == BrokenFile::Locked) {
+      lock = CreateFileW(ini.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+      ASSERT_NE(lock, INVALID_HANDLE_VALUE);
+    }
+    // Whether the platform lets this user write a read-only file (root under Wine can).
+    bool writable = true;
+    if (c.kind == BrokenFile::ReadOnly) {
+      HANDLE probe = CreateFileW(ini.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+      writable = probe != INVALID_HANDLE_VALUE;
+      if (writable) CloseHandle(probe);
+      std::printf("[ info ] read-only setting.ini is %s for this user\n", writable ? "writable" : "not writable");
+    }
+    if (c.kind == BrokenFile::Locked || c.kind == BrokenFile::Folder) writable = false;
+
+    PostMessageW(selector, WM_CLOSE, 0, 0);
+    EXPECT_EQ(WaitForExit(scopewick, 10000), 0);
+    if (lock != INVALID_HANDLE_VALUE) CloseHandle(lock);
+
+    if (c.kind == BrokenFile::Folder) {
+      DWORD attributes = GetFileAttributesW(ini.c_str());
+      EXPECT_NE(attributes, INVALID_FILE_ATTRIBUTES);
+      EXPECT_TRUE(attributes & FILE_ATTRIBUTE_DIRECTORY);
+      EXPECT_TRUE(RemoveDirectoryW(ini.c_str())) << "the folder is no longer empty";
+      continue;
+    }
+    const std::string after = ReadTextFile(ini);
+    if (!writable) {
+      EXPECT_TRUE(after == before) << "a save that could not be written changed the file";
+      continue;
+    }
+    const std::string text = AsNarrow(after);
+    for (const std::string& line : c.handWritten)
+      EXPECT_NE(text.find(line), std::string::npos) << "lost: " << line;
+    if (c.name == std::string("binary bytes")) {
+      EXPECT_NE(after.find(BinaryJunk()), std::string::npos) << "the binary bytes were rewritten";
+    }
+    EXPECT_EQ(GetPrivateProfileIntW(L"REGION", L"X", -1, ini.c_str()), 300);
+    EXPECT_EQ(GetPrivateProfileIntW(L"REGION", L"W", -1, ini.c_str()), 180);
+  }
+}
+
+// ---- A flooded slot -----------------------------------------------------------------------
+
+struct FloodResult {
+  int sent = 0;
+  int failed = 0;
+  long long bytes = 0;
+};
+
+// Random sizes from 1 byte to 8 KiB, every 97th message 64 KiB, random contents; never empty
+// (a zero-byte message breaks a Wine slot for good).
+void Flood(int messages, FloodResult* result) {
+  std::mt19937 random(2024);
+  std::vector<unsigned char> buffer(64 * 1024);
+  for (unsigned char& byte : buffer) byte = static_cast<unsigned char>(random() & 0xFF);
+  HANDLE slot = CreateFileW(L"\\\\.\\mailslot\\glimmerdeck", GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (slot == INVALID_HANDLE_VALUE) {
+    result->failed = messages;
+    return;
+  }
+  for (int i = 0; i < messages; ++i) {
+    DWORD size = (i % 97 == 96) ? 64 * 1024 : 1 + random() % (8 * 1024);
+    size_t offset = random() % (buffer.size() - size + 1);
+    DWORD written = 0;
+    if (WriteFile(slot, buffer.data() + offset, size, &written, nullptr) && written == size) {
+      ++result->sent;
+      result->bytes += size;
+    } else {
+      ++result->failed;
+    }
+  }
+  CloseHandle(slot);
+}
+
+TEST_F(Robustness, FloodedSlotKeepsTheWindowResponsiveAndTheNextMessageApplies) {
+  Process& glimmerdeck = NewProcess();
+  HWND window = StartGlimmerdeck(glimmerdeck, RegionSection(kCellsX, kCellsY, kCellsW, kCellsH));
+  ASSERT_TRUE(window);
+  Process& cells = NewProcess();
+  ASSERT_TRUE(ShowCells(cells, kCellsX, kCellsY, kCellsW, kCellsH, kGreen, kBlue, folder));
+  Process& target = NewProcess();
+  ASSERT_TRUE(ShowCells(target, 200, 600, 120, 160, kRed, kYellow, folder));
+  Settle(window, 300);
+  ASSERT_TRUE(Capture(window));
+
+  FloodResult flood;
+  LARGE_INTEGER start = Now();
+  struct Job {
+    FloodResult* result;
+  } job = {&flood};
+  HANDLE sender = CreateThread(nullptr, 0, [](void* data) -> DWORD {
+    Flood(20000, static_cast<Job*>(data)->result);
+    return 0;
+  }, &job, 0, nullptr);
+  ASSERT_TRUE(sender);
+  int probes = 0, late = 0;
+  double slowest = 0;
+  while (WaitForSingleObject(sender, 50) == WAIT_TIMEOUT) {
+    double took = TimedSend(window, WM_COMMAND, 1000, 1000);  // an unknown command: no change
+    ++probes;
+    if (took < 0) ++late; else if (took > slowest) slowest = took;
+  }
+  CloseHandle(sender);
+  double floodMs = Milliseconds(start, Now());
+  std::printf("[ info ] flood: %d sent (%lld bytes), %d failed, %.0f ms; %d probes, %d over 1 s, "
+              "slowest %.1f ms\n", flood.sent, flood.bytes, flood.failed, floodMs, probes, late, slowest);
+  EXPECT_EQ(flood.failed, 0);
+  EXPECT_EQ(late, 0);
+  EXPECT_GT(probes, 0);
+
+  // The slot still works: once the flood has drained, a real message moves the watch.
+  Settle(window, 1000);
+  DWORD exitCode = 0;
+  ASSERT_TRUE(GetExitCodeProcess(glimmerdeck.handle, &exitCode));
+  ASSERT_EQ(exitCode, static_cast<DWORD>(STILL_ACTIVE));
+  ASSERT_TRUE(SendRegion(200, 600, 120, 160, 1));
+  Settle(window, 300);
+  ASSERT_TRUE(Capture(window));
+  EXPECT_EQ(CopyAddress(window, glimmerdeck), kPrefix + Code(kGreen, kBlue) + Code(kRed, kYellow));
+}
+
+// A well-formed message can name any 16-bit extent; a 32000 x 32000 copy from the screen ended
+// Glimmerdeck under Wine (an X error) where 20000 x 20000 did not.
+TEST_F(Robustness, HugeRegionDoesNotEndTheCaptureTool) {
+  Process& glimmerdeck = NewProcess();
+  HWND window = StartGlimmerdeck(glimmerdeck, RegionSection(kCellsX, kCellsY, kCellsW, kCellsH));
+  ASSERT_TRUE(window);
+  Process& cells = NewProcess();
+  ASSERT_TRUE(ShowCells(cells, 200, 600, 120, 160, kRed, kYellow, folder));
+  ASSERT_TRUE(SendRegion(0, 0, 32000, 32000, 1));
+  Settle(window, 1000);
+  ASSERT_TRUE(IsWindow(window));
+  ASSERT_TRUE(SendRegion(200, 600, 120, 160, 1));
+  Settle(window, 300);
+  ASSERT_TRUE(Capture(window));
+  EXPECT_EQ(CopyAddress(window, glimmerdeck), kPrefix + Code(kRed, kYellow));
+}
+
+// ---- A long stream from the selector -------------------------------------------------------
+
+struct Counts {
+  long handles;
+  long gdi;
+};
+
+Counts CountsOf(const Process& process) {
+  return {KernelHandleCount(process.id), GdiObjectCount(process.handle)};
+}
+
+// 40 s: about 950 selector messages and 1650 capture ticks, so a leak of one object per
+// message, tick or repaint would show as hundreds, while every end-to-end test together
+// stays well under ten minutes.
+const DWORD kStreamMilliseconds = 40000;
+
+TEST_F(Robustness, StreamingSelectorLosesNothingAndLeaksNothing) {
+  Process& glimmerdeck = NewProcess();
+  HWND window = StartGlimmerdeck(glimmerdeck, RegionSection(kCellsX, kCellsY, kCellsW, kCellsH));
+  ASSERT_TRUE(window);
+  struct Spot {
+    int x, y, w, h;
+    COLORREF upper, lower;
+  };
+  const Spot spots[] = {{150, 550, 120, 160, kRed, kBlue},
+                        {450, 650, 160, 200, kYellow, kGreen},
+                        {750, 450, 130, 170, kPurple, kRed}};
+  for (const Spot& spot : spots) {
+    Process& cells = NewProcess();
+    ASSERT_TRUE(ShowCells(cells, spot.x, spot.y, spot.w, spot.h, spot.upper, spot.lower, folder));
+  }
+  Process& scopewick = NewProcess();
+  HWND selector = StartScopewick(scopewick, folder);
+  ASSERT_TRUE(selector);
+  ASSERT_TRUE(Capture(window));  // a pair in the list, so the strip is drawn on every tick
+  Settle(window, 1000);
+
+  // Counts after start-up, once both programs have painted and ticked for a while.
+  const Counts glimmerdeckBefore = CountsOf(glimmerdeck);
+  const Counts scopewickBefore = CountsOf(scopewick);
+  ASSERT_GT(glimmerdeckBefore.handles, 0);
+  ASSERT_GT(glimmerdeckBefore.gdi, 0);
+  ASSERT_GT(scopewickBefore.handles, 0);
+  ASSERT_GT(scopewickBefore.gdi, 0);
+
+  // After the first pair, which shows whatever lay under the selector at its start.
+  std::string expected;
+  int step = 0, parks = 0;
+  LARGE_INTEGER start = Now();
+  while (Milliseconds(start, Now()) < kStreamMilliseconds) {
+    // Drift and resize (flag 1 on every size change) for about two seconds, then park.
+    for (int i = 0; i < 50; ++i, ++step) {
+      int x = 100 + (step * 37) % 700, y = 120 + (step * 23) % 600;
+      int w = 80 + (step * 11) % 200, h = 90 + (step * 7) % 180;
+      PlaceClientArea(selector, x, y, w, h);
+      Sleep(40);
+    }
+    const Spot& spot = spots[parks % 3];
+    PlaceClientArea(selector, spot.x, spot.y, spot.w, spot.h);
+    Settle(selector, 250);  // several of the selector's ticks
+    Settle(window, 100);
+    ASSERT_TRUE(Capture(window));
+    expected += Code(spot.upper, spot.lower);
+    ++parks;
+  }
+  const Counts glimmerdeckAfter = CountsOf(glimmerdeck);
+  const Counts scopewickAfter = CountsOf(scopewick);
+  std::printf("[ info ] %d moves, %d parks in %.0f ms; Glimmerdeck handles %ld -> %ld, GDI %ld -> %ld; "
+              "Scopewick handles %ld -> %ld, GDI %ld -> %ld\n", step, parks, Milliseconds(start, Now()),
+              glimmerdeckBefore.handles, glimmerdeckAfter.handles, glimmerdeckBefore.gdi, glimmerdeckAfter.gdi,
+              scopewickBefore.handles, scopewickAfter.handles, scopewickBefore.gdi, scopewickAfter.gdi);
+  // A little slack for what the platform itself caches; a leak per tick would be hundreds.
+  EXPECT_LE(glimmerdeckAfter.handles, glimmerdeckBefore.handles + 5);
+  EXPECT_LE(glimmerdeckAfter.gdi, glimmerdeckBefore.gdi + 5);
+  EXPECT_LE(scopewickAfter.handles, scopewickBefore.handles + 5);
+  EXPECT_LE(scopewickAfter.gdi, scopewickBefore.gdi + 5);
+
+  std::string address = CopyAddress(window, glimmerdeck);
+  const size_t prefix = std::string(kPrefix).size();
+  ASSERT_EQ(address.size(), prefix + 2 + expected.size());
+  // Every park recorded the cells the selector framed: none of its rectangles went missing.
+  EXPECT_EQ(address.substr(0, prefix), kPrefix);
+  EXPECT_EQ(address.substr(prefix + 2), expected);
+}
+
+// ---- A long list -------------------------------------------------------------------------
+
+// Up to 100,000 pairs, or as many as fit in this time at the measured capture rate.
+const double kFillBudgetMilliseconds = 150000;
+const int kWantedPairs = 100000;
+
+double AveragePaint(HWND window, int times, double* slowest) {
+  double total = 0;
+  *slowest = 0;
+  for (int i = 0; i < times; ++i) {
+    double took = TimedSend(window, WM_PAINT, 0, 5000);
+    if (took < 0) took = 5000;
+    total += took;
+    if (took > *slowest) *slowest = took;
+  }
+  return total / times;
+}
+
+TEST_F(Robustness, LongListKeepsCapturingUndoingCopyingAndPainting) {
+  Process& glimmerdeck = NewProcess();
+  HWND window = StartGlimmerdeck(glimmerdeck, RegionSection(kCellsX, kCellsY, kCellsW, kCellsH));
+  ASSERT_TRUE(window);
+  Process& cells = NewProcess();
+  HWND shown = ShowCells(cells, kCellsX, kCellsY, kCellsW, kCellsH, kGreen, kBlue, folder);
+  ASSERT_TRUE(shown);
+  Settle(window, 300);
+
+  double slowestEmpty = 0;
+  const double paintEmpty = AveragePaint(window, 20, &slowestEmpty);
+
+  // Posted in batches (a queue holds at most 10,000 posted messages), then a round trip.
+  const int kBatch = 2000;
+  int pairs = 0;
+  LARGE_INTEGER start = Now();
+  auto fill = [&](int count) {
+    for (int i = 0; i < count; ++i) PostMessageW(window, WM_COMMAND, 0, 0);
+    DWORD_PTR ignored;
+    SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 120000, &ignored);
+    pairs += count;
+  };
+  fill(kBatch);
+  const double perPair = Milliseconds(start, Now()) / kBatch;
+  int target = kWantedPairs;
+  if (perPair * kWantedPairs > kFillBudgetMilliseconds)
+    target = static_cast<int>(kFillBudgetMilliseconds / perPair) / kBatch * kBatch;
+  while (pairs < target - 1) fill(std::min(kBatch, target - 1 - pairs));
+  SetCells(shown, kRed, kYellow);
+  Settle(window, 300);
+  ASSERT_TRUE(Capture(window));
+  ++pairs;
+  const double fillMs = Milliseconds(start, Now());
+
+  double slowestFull = 0;
+  const double paintFull = AveragePaint(window, 20, &slowestFull);
+  std::printf("[ info ] %d pairs in %.0f ms (%.3f ms each); paint %.2f ms (slowest %.2f) empty, "
+              "%.2f ms (slowest %.2f) full\n", pairs, fillMs, perPair, paintEmpty, slowestEmpty,
+              paintFull, slowestFull);
+  EXPECT_GE(pairs, 20000) << "too slow to test a long list";
+  // Only the visible part of the strip is drawn: a long list paints as fast as a short one.
+  EXPECT_LT(paintFull, paintEmpty * 3 + 5);
+  EXPECT_LT(slowestFull, 250);
+
+  const std::string older = Code(kGreen, kBlue);
+  std::string address = CopyAddress(window, glimmerdeck);
+  ASSERT_EQ(address.size(), std::string(kPrefix).size() + 2 * static_cast<size_t>(pairs));
+  EXPECT_EQ(address.substr(address.size() - 4), older + Code(kRed, kYellow));
+  size_t wrong = 0;
+  for (size_t at = std::string(kPrefix).size(); at + 2 < address.size(); at += 2)
+    if (address.compare(at, 2, older) != 0) ++wrong;
+  EXPECT_EQ(wrong, 0u);
+
+  ASSERT_TRUE(TimedSend(window, WM_COMMAND, 1, 5000) >= 0);  // undo the last
+  SetCells(shown, kPurple, kBlue);
+  Settle(window, 300);
+  ASSERT_TRUE(Capture(window));
+  address = CopyAddress(window, glimmerdeck);
+  ASSERT_EQ(address.size(), std::string(kPrefix).size() + 2 * static_cast<size_t>(pairs));
+  EXPECT_EQ(address.substr(address.size() - 4), older + Code(kPurple, kBlue));
+}
+
+// ---- Two capture tools ----------------------------------------------------------------------
+
+TEST_F(Robustness, SecondCaptureToolRunsOnItsFileWhileTheFirstKeepsTheSlot) {
+  const std::wstring second = MakeTempFolder();
+  extraFolders.push_back(second);
+  Process& first = NewProcess();
+  HWND firstWindow = StartGlimmerdeck(first, RegionSection(kCellsX, kCellsY, kCellsW, kCellsH));
+  ASSERT_TRUE(firstWindow);
+  WriteTextFile(second + L"\\setting.ini", RegionSection(200, 300, 100, 120));
+  Process& other = NewProcess();
+  HWND otherWindow = StartGlimmerdeck(other, second);
+  ASSERT_TRUE(otherWindow);
+  SetWindowPos(otherWindow, nullptr, 900, 300, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  // The first holds ALT+F1 too.
+  EXPECT_EQ(WindowText(otherWindow), L"Glimmerdeck - ALT+F1 unavailable");
+
+  Process& cellsA = NewProcess();
+  ASSERT_TRUE(ShowCells(cellsA, kCellsX, kCellsY, kCellsW, kCellsH, kGreen, kBlue, folder));
+  Process& cellsB = NewProcess();
+  ASSERT_TRUE(ShowCells(cellsB, 200, 300, 100, 120, kRed, kYellow, folder));
+  Process& cellsC = NewProcess();
+  ASSERT_TRUE(ShowCells(cellsC, 450, 700, 140, 180, kPurple, kRed, folder));
+
+  Process& cellsD = NewProcess();
+  ASSERT_TRUE(ShowCells(cellsD, 750, 150, 150, 180, kYellow, kGreen, folder));
+
+  Process& scopewick = NewProcess();
+  HWND selector = StartScopewick(scopewick, folder);
+  ASSERT_TRUE(selector);
+  PlaceClientArea(selector, 450, 700, 140, 180);
+  Settle(selector, 400);
+  Settle(firstWindow, 200);
+  Settle(otherWindow, 200);
+  ASSERT_TRUE(Capture(firstWindow));
+  ASSERT_TRUE(Capture(otherWindow));
+  EXPECT_EQ(CopyAddress(otherWindow, other), kPrefix + Code(kRed, kYellow));
+
+  // The selector keeps steering the first while the second runs on.
+  PlaceClientArea(selector, 750, 150, 150, 180);
+  Settle(selector, 400);
+  Settle(firstWindow, 200);
+  ASSERT_TRUE(Capture(firstWindow));
+  EXPECT_EQ(CopyAddress(firstWindow, first), kPrefix + Code(kPurple, kRed) + Code(kYellow, kGreen));
+  // Either capture tool closes "the" selector when it ends: it finds it by class name alone.
+  PostMessageW(otherWindow, WM_CLOSE, 0, 0);
+  EXPECT_EQ(WaitForExit(other, 10000), 0);
+  EXPECT_EQ(WaitForExit(scopewick, 10000), 0);
+}
+
+}  // namespace
