@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "capture/capture_paint.h"
+#include "capture/hot_key.h"
 #include "capture/image_buffer.h"
 #include "capture/pair_list.h"
 #include "capture/pair_recognition.h"
+#include "capture/repaint_check.h"
 #include "capture/selector_launch.h"
 #include "capture/simulator_link.h"
 #include "common/region_link.h"
@@ -20,6 +22,7 @@ const int kHotKeyId = 0x2424;
 const UINT_PTR kCaptureTimerId = 0;
 
 HWND buttons[5];
+HotKey captureHotKey;  // parsed from the settings when the window is created
 
 struct ButtonSpec {
   const char* caption;
@@ -81,14 +84,45 @@ void InvalidatePicture(HWND window) {
   InvalidateRect(window, &client, FALSE);
 }
 
+#ifdef GLIMMERDECK_BASELINE
+// The reference build for measurements: every tick repaints and every paint copies it all.
+const bool kRepaintEveryTick = true;
+#else
+const bool kRepaintEveryTick = false;
+#endif
+
+// The inputs of the last paint: a tick that leaves them all as they were has nothing to show.
+PaintedState painted = {};
+
+bool PictureNeedsPaint(HWND window, const PairList& list) {
+  if (kRepaintEveryTick) return true;
+  RECT client;
+  GetClientRect(window, &client);
+  return PictureChanged(painted, client.right, client.bottom, list);
+}
+
 void Paint(HWND window, const PairList& list) {
   PAINTSTRUCT paint;
   HDC target = BeginPaint(window, &paint);
   RECT client;
   GetClientRect(window, &client);
   ComposeBackBuffer(client.right, client.bottom, list);
-  BitBlt(target, 0, kBackBufferTop, kBackBufferWidth, kBackBufferHeight,
-         reinterpret_cast<HDC>(backBuffer.dc), 0, 0, SRCCOPY);
+  HDC back = static_cast<HDC>(SurfaceNativeContext(backBuffer.dc));
+  // Only what the update region shows: the platform would clip the rest away anyway, but
+  // only after paying for it.
+  const RECT whole = {0, kBackBufferTop, kBackBufferWidth, kBackBufferTop + kBackBufferHeight};
+  RECT picture, shown;
+  IntersectRect(&picture, &whole, &client);
+  IntersectRect(&shown, &picture, &paint.rcPaint);
+  // A partial paint leaves older pixels beside it, so only a whole one may end the repaints.
+  if (EqualRect(&shown, &picture))
+    RememberPainted(painted, client.right, client.bottom, list);
+  else
+    painted.valid = false;
+  if (kRepaintEveryTick) shown = whole;
+  if (!IsRectEmpty(&shown))
+    BitBlt(target, shown.left, shown.top, shown.right - shown.left, shown.bottom - shown.top,
+           back, shown.left, shown.top - kBackBufferTop, SRCCOPY);
   EndPaint(window, &paint);
 }
 
@@ -103,14 +137,17 @@ LRESULT CALLBACK CaptureWindowProc(HWND window, UINT message, WPARAM wParam, LPA
       CreateImageBuffer(captureBuffer, kViewWidth, kViewHeight, desktop);
       CreateImageBuffer(hueView, kViewWidth, kViewHeight, desktop);
       CreateImageBuffer(classView, kViewWidth, kViewHeight, desktop);
-      RegisterHotKey(window, kHotKeyId, MOD_ALT, VK_F1);
+      captureHotKey = ParseHotKey(settings.hotKey);
+      // Often taken already (overlays); the title says so, and the button still captures.
+      if (!RegisterHotKey(window, kHotKeyId, captureHotKey.modifiers, captureHotKey.virtualKey))
+        SetWindowTextA(window, ("Glimmerdeck - " + captureHotKey.text + " unavailable").c_str());
       CreateRegionMailslot();
       SetTimer(window, kCaptureTimerId, static_cast<UINT>(settings.interval), nullptr);
       return 0;
     case WM_TIMER:
       DrainRegionMessages();
       CaptureInPhysicalPixels(desktop);
-      InvalidatePicture(window);
+      if (PictureNeedsPaint(window, pairs)) InvalidatePicture(window);
       return 0;
     case WM_HOTKEY:
       if (wParam == kHotKeyId) CapturePair(pairs);
@@ -179,7 +216,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   if (!window) return -1;
 
   for (int id = 0; id < 5; ++id) {
-    buttons[id] = CreateWindowExA(0, "BUTTON", kButtons[id].caption, WS_CHILD | WS_VISIBLE,
+    std::string caption = kButtons[id].caption;
+    if (id == 0) caption = "キャプチャ(" + captureHotKey.text + ")";
+    buttons[id] = CreateWindowExA(0, "BUTTON", caption.c_str(), WS_CHILD | WS_VISIBLE,
                                   kButtons[id].x, 0, kButtons[id].width, 20, window,
                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance,
                                   nullptr);

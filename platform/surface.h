@@ -35,3 +35,13 @@ void SurfaceBlockCopy(SurfaceDc dst, int32_t dx, int32_t dy, int32_t w, int32_t 
                       int32_t sx, int32_t sy);
 
 NativeWindow DesktopWindow();
+
+// Pixel reads and writes through the platform's one-pixel calls instead of the surface memory.
+// Kept as the reference the fast path is measured and tested against; the portable backend has
+// only one way and ignores it.
+void SurfaceUseGdiPixelAccess(bool useGdi);
+// Finishes drawing queued on the surface, so that its memory (bits) shows every pixel drawn.
+void SurfaceFinishDrawing(SurfaceDc dc);
+// The platform's own drawing context of the surface (an HDC on Win32), for window code that
+// copies it to a window with the platform's calls.
+void* SurfaceNativeContext(SurfaceDc dc);

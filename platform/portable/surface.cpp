@@ -228,3 +228,10 @@ void PortableScreenPaint(int32_t left, int32_t top, int32_t width, int32_t heigh
 ColorValue PortableScreenPixel(int32_t x, int32_t y) { return ScreenAt(x, y); }
 
 void PortableScreenClear() { std::fill(ScreenPixels().begin(), ScreenPixels().end(), kBlack); }
+
+// One pixel array and no queued drawing: nothing to switch and nothing to finish.
+void SurfaceUseGdiPixelAccess(bool) {}
+
+void SurfaceFinishDrawing(SurfaceDc) {}
+
+void* SurfaceNativeContext(SurfaceDc dc) { return dc; }

@@ -4,8 +4,55 @@
 
 namespace {
 
-HDC ToHdc(SurfaceDc dc) { return reinterpret_cast<HDC>(dc); }
+// What a SurfaceDc points to: the memory context and, for direct pixel access, the DIB
+// section's memory. gdiPending says GDI may still have queued drawing that touches the memory.
+struct Win32Surface {
+  HDC hdc;
+  uint32_t* bits;
+  int32_t width;
+  int32_t height;
+  bool gdiPending;
+};
+
+#ifdef GLIMMERDECK_BASELINE
+bool gdiPixelAccess = true;
+const bool kReleaseScreenContext = true;
+#else
+bool gdiPixelAccess = false;
+const bool kReleaseScreenContext = false;
+#endif
+
+Win32Surface* FromDc(SurfaceDc dc) { return reinterpret_cast<Win32Surface*>(dc); }
+HDC ToHdc(SurfaceDc dc) { return dc ? FromDc(dc)->hdc : nullptr; }
 HWND ToHwnd(NativeWindow window) { return reinterpret_cast<HWND>(window); }
+
+// GDI batches drawing per thread; memory must not be read or written under a queued call.
+void SyncWithGdi(Win32Surface* s) {
+  if (s->gdiPending) {
+    GdiFlush();
+    s->gdiPending = false;
+  }
+}
+
+void MarkGdi(SurfaceDc dc) {
+  if (dc) FromDc(dc)->gdiPending = true;
+}
+
+bool DirectAccess(const Win32Surface* s) { return !gdiPixelAccess && s->bits != nullptr; }
+
+bool Inside(const Win32Surface* s, int32_t x, int32_t y) {
+  return x >= 0 && y >= 0 && x < s->width && y < s->height;
+}
+
+// Rows are bottom-up; a 32-bit row has no padding.
+uint32_t& At(Win32Surface* s, int32_t x, int32_t y) {
+  return s->bits[static_cast<size_t>(s->height - 1 - y) * static_cast<size_t>(s->width) +
+                 static_cast<size_t>(x)];
+}
+
+// Memory holds B, G, R, X from the lowest address: red sits in the third byte, while a colour
+// value keeps it in the lowest. The swap is its own inverse.
+uint32_t SwapRedBlue(uint32_t v) { return (v & 0xFF) << 16 | (v & 0xFF00) | ((v >> 16) & 0xFF); }
 
 }  // namespace
 
@@ -28,18 +75,40 @@ SurfaceParts CreateSurface(int32_t width, int32_t height, NativeWindow compatibl
   HDC windowDc = GetDC(window);
   HDC memoryDc = CreateCompatibleDC(windowDc);
   ReleaseDC(window, windowDc);
-  parts.dc = reinterpret_cast<SurfaceDc>(memoryDc);
 
   // The context's original bitmap is never put back, so it need not be kept.
   SelectObject(memoryDc, bitmap);
+
+  // Lives as long as the context it describes: until the process ends.
+  Win32Surface* surface = new Win32Surface;
+  surface->hdc = memoryDc;
+  surface->bits = bitmap ? static_cast<uint32_t*>(parts.bits) : nullptr;
+  surface->width = surface->bits ? width : 0;
+  surface->height = surface->bits ? height : 0;
+  surface->gdiPending = false;
+  parts.dc = reinterpret_cast<SurfaceDc>(surface);
   return parts;
 }
 
 ColorValue SurfaceGetPixel(SurfaceDc dc, int32_t x, int32_t y) {
+  Win32Surface* s = FromDc(dc);
+  if (s && DirectAccess(s)) {
+    if (!Inside(s, x, y)) return CLR_INVALID;
+    SyncWithGdi(s);
+    return SwapRedBlue(At(s, x, y));
+  }
   return static_cast<ColorValue>(GetPixel(ToHdc(dc), x, y));
 }
 
 void SurfaceSetPixel(SurfaceDc dc, int32_t x, int32_t y, ColorValue color) {
+  Win32Surface* s = FromDc(dc);
+  if (s && DirectAccess(s)) {
+    if (!Inside(s, x, y)) return;
+    SyncWithGdi(s);
+    // The unused fourth byte is written as 0, as SetPixel does.
+    At(s, x, y) = SwapRedBlue(color);
+    return;
+  }
   SetPixel(ToHdc(dc), x, y, static_cast<COLORREF>(color));
 }
 
@@ -49,6 +118,7 @@ void SurfaceFillRect(SurfaceDc dc, int32_t left, int32_t top, int32_t right, int
   HBRUSH brush = CreateSolidBrush(static_cast<COLORREF>(color));
   FillRect(ToHdc(dc), &rect, brush);
   DeleteObject(brush);
+  MarkGdi(dc);
 }
 
 void SurfaceEllipse(SurfaceDc dc, int32_t left, int32_t top, int32_t right, int32_t bottom,
@@ -60,23 +130,55 @@ void SurfaceEllipse(SurfaceDc dc, int32_t left, int32_t top, int32_t right, int3
   // Put the context's own brush back before deleting ours, so no selected object is deleted.
   SelectObject(hdc, previous);
   DeleteObject(brush);
+  MarkGdi(dc);
 }
 
 void SurfaceCopyFromScreen(SurfaceDc dst, int32_t dstWidth, int32_t dstHeight, NativeWindow desktop,
                            int32_t x, int32_t y, int32_t w, int32_t h) {
   HWND window = ToHwnd(desktop);
-  HDC screen = GetDC(window);
+  // Taken once and kept: under Wine, getting and releasing the screen's context costs several
+  // times a small copy, on every tick.
+  static HWND screenWindow = nullptr;
+  static HDC screen = nullptr;
+  if (!screen || window != screenWindow) {
+    if (screen) ReleaseDC(screenWindow, screen);
+    screenWindow = window;
+    screen = GetDC(window);
+  }
   // No stretch mode is set: the memory context's default decides how shrunk pixels merge.
   // An empty source copies nothing on Windows, but Wine 8 divides by zero on it, so it is
   // left out here.
   if (w != 0 && h != 0)
     StretchBlt(ToHdc(dst), 0, 0, dstWidth, dstHeight, screen, x, y, w, h, SRCCOPY);
-  ReleaseDC(window, screen);
+  if (kReleaseScreenContext) {
+    ReleaseDC(screenWindow, screen);
+    screen = nullptr;
+  }
+  MarkGdi(dst);
 }
 
 void SurfaceBlockCopy(SurfaceDc dst, int32_t dx, int32_t dy, int32_t w, int32_t h, SurfaceDc src,
                       int32_t sx, int32_t sy) {
   BitBlt(ToHdc(dst), dx, dy, w, h, ToHdc(src), sx, sy, SRCCOPY);
+  // A queued copy still reads its source, so neither side's memory may change under it.
+  MarkGdi(dst);
+  MarkGdi(src);
 }
 
 NativeWindow DesktopWindow() { return reinterpret_cast<NativeWindow>(GetDesktopWindow()); }
+
+void SurfaceUseGdiPixelAccess(bool useGdi) {
+  // Switching mid-drawing must not leave memory writes behind queued GDI calls or the reverse.
+  GdiFlush();
+  gdiPixelAccess = useGdi;
+}
+
+void SurfaceFinishDrawing(SurfaceDc dc) {
+  if (dc) SyncWithGdi(FromDc(dc));
+}
+
+void* SurfaceNativeContext(SurfaceDc dc) {
+  // The caller draws or copies with GDI behind this backend's back.
+  MarkGdi(dc);
+  return ToHdc(dc);
+}

@@ -1,0 +1,22 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+#include "capture/pair_list.h"
+
+// What the last paint showed, as far as its inputs go: the client size, the capture buffer, hue
+// view and class view pixels, and the list. The picture is a function of these alone, so a
+// tick whose inputs match the last paint can skip the repaint and show the same pixels.
+struct PaintedState {
+  bool valid;
+  int32_t clientWidth;
+  int32_t clientHeight;
+  std::vector<uint32_t> views;  // capture buffer, hue view, class view, one after the other
+  std::vector<ColorPair> pairs;
+};
+
+// Records the inputs of the paint that is being made now.
+void RememberPainted(PaintedState& state, int32_t clientWidth, int32_t clientHeight,
+                     const PairList& list);
+// Whether a paint now would differ from the one recorded; true before the first.
+bool PictureChanged(const PaintedState& state, int32_t clientWidth, int32_t clientHeight,
+                    const PairList& list);

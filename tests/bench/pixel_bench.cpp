@@ -1,0 +1,117 @@
+// Pair recognition through the two ways of reaching pixels, and the same arithmetic on a plain
+// array: the floor that no pixel access can go below.
+#include <benchmark/benchmark.h>
+
+#include "bench_support.h"
+#include "capture/color_model.h"
+#include "capture/pair_recognition.h"
+
+namespace {
+
+void FillCapture() {
+  EnsureImageBuffers();
+  std::vector<ColorValue> picture = RandomPicture(static_cast<size_t>(kViewWidth) * kViewHeight, 1);
+  for (int32_t y = 0; y < kViewHeight; ++y)
+    for (int32_t x = 0; x < kViewWidth; ++x)
+      SurfaceSetPixel(captureBuffer.dc, x, y, picture[static_cast<size_t>(y * kViewWidth + x)]);
+}
+
+void BM_RecognizePair(benchmark::State& state, bool gdi) {
+  FillCapture();
+  SurfaceUseGdiPixelAccess(gdi);
+  for (auto _ : state) benchmark::DoNotOptimize(RecognizePair(captureBuffer));
+  SurfaceUseGdiPixelAccess(false);
+}
+BENCHMARK_CAPTURE(BM_RecognizePair, gdi, true);
+BENCHMARK_CAPTURE(BM_RecognizePair, direct, false);
+
+void BM_VoteArea(benchmark::State& state, bool gdi) {
+  FillCapture();
+  SurfaceUseGdiPixelAccess(gdi);
+  for (auto _ : state) benchmark::DoNotOptimize(VoteArea(captureBuffer, 6, 6, 38, 38));
+  SurfaceUseGdiPixelAccess(false);
+}
+BENCHMARK_CAPTURE(BM_VoteArea, gdi, true);
+BENCHMARK_CAPTURE(BM_VoteArea, direct, false);
+
+// Pixel access alone: every capture pixel read and written to the hue view, with no arithmetic
+// to hide its cost.
+void BM_CopyPixels(benchmark::State& state, bool gdi) {
+  FillCapture();
+  SurfaceUseGdiPixelAccess(gdi);
+  for (auto _ : state)
+    for (int32_t x = 0; x < kViewWidth; ++x)
+      for (int32_t y = 0; y < kViewHeight; ++y)
+        SurfaceSetPixel(hueView.dc, x, y, SurfaceGetPixel(captureBuffer.dc, x, y));
+  SurfaceUseGdiPixelAccess(false);
+}
+BENCHMARK_CAPTURE(BM_CopyPixels, gdi, true);
+BENCHMARK_CAPTURE(BM_CopyPixels, direct, false);
+
+void BM_CopyPixelsPlainLoop(benchmark::State& state) {
+  std::vector<uint32_t> capture = RandomPicture(static_cast<size_t>(kViewWidth) * kViewHeight, 1);
+  std::vector<uint32_t> hue(capture.size());
+  for (auto _ : state) {
+    for (int32_t x = 0; x < kViewWidth; ++x)
+      for (int32_t y = 0; y < kViewHeight; ++y) hue[y * kViewWidth + x] = capture[y * kViewWidth + x];
+    benchmark::DoNotOptimize(hue.data());
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_CopyPixelsPlainLoop);
+
+// RecognizePair's steps, pixel for pixel, with the three buffers as uint32 arrays.
+const ColorValue kClassColors[6] = {0, 0x0000FF, 0x00FF00, 0xFF0000, 0x00FFFF, 0xFF00FF};
+
+Hsv PlainHsv(ColorValue color) {
+  Hsv hsv;
+  RgbToHsv(hsv, static_cast<float>(RedOf(color) / 255.0), static_cast<float>(GreenOf(color) / 255.0),
+           static_cast<float>(BlueOf(color) / 255.0));
+  return hsv;
+}
+
+uint32_t PlainChannel(float channel) {
+  return static_cast<uint32_t>(static_cast<int32_t>(channel * 255.0));
+}
+
+ColorId PlainVote(const uint32_t* capture, uint32_t* classes, int32_t w, int32_t left, int32_t top,
+                  int32_t width, int32_t height) {
+  int32_t counts[6] = {0, 0, 0, 0, 0, 0};
+  for (int32_t x = left; x < left + width; ++x) {
+    for (int32_t y = top; y < top + height; ++y) {
+      const ColorId id = NearestColor(static_cast<double>(PlainHsv(capture[y * w + x]).hue));
+      ++counts[id];
+      classes[y * w + x] = kClassColors[id];
+    }
+  }
+  ColorId result = 1;
+  for (ColorId id = 2; id <= 5; ++id)
+    if (counts[id] > counts[result]) result = id;
+  return result;
+}
+
+void BM_RecognizePairPlainLoop(benchmark::State& state) {
+  const int32_t w = kViewWidth, h = kViewHeight;
+  std::vector<uint32_t> capture = RandomPicture(static_cast<size_t>(w) * h, 1);
+  std::vector<uint32_t> hue(capture.size()), classes(capture.size());
+  for (auto _ : state) {
+    for (int32_t x = 0; x < w; ++x) {
+      for (int32_t y = 0; y < h; ++y) {
+        Rgb rgb = {1.0f, 1.0f, 1.0f};
+        HsvToRgb(PlainHsv(capture[y * w + x]).hue, 1.0f, rgb);
+        hue[y * w + x] = MakeColor(PlainChannel(rgb.red), PlainChannel(rgb.green), PlainChannel(rgb.blue));
+      }
+    }
+    std::fill(classes.begin(), classes.end(), 0);
+    const int32_t left = w / 8, width = w - 2 * (w / 8), height = h / 2 - 2 * (h / 16);
+    ColorPair pair;
+    pair.upper = PlainVote(capture.data(), classes.data(), w, left, h / 16, width, height);
+    pair.lower = PlainVote(capture.data(), classes.data(), w, left, h / 2 + h / 16, width, height);
+    benchmark::DoNotOptimize(pair);
+    benchmark::DoNotOptimize(hue.data());
+    benchmark::DoNotOptimize(classes.data());
+  }
+}
+BENCHMARK(BM_RecognizePairPlainLoop);
+
+}  // namespace

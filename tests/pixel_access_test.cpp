@@ -1,0 +1,209 @@
+// The surface's two ways to reach pixels, the platform's one-pixel calls and the memory itself,
+// must agree on every pixel: what recognition reads and paints, at the edges and beyond them.
+#include "platform/surface.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "capture/image_buffer.h"
+#include "capture/pair_recognition.h"
+#include "common/settings.h"
+
+namespace {
+
+const ColorValue kInvalid = 0xFFFFFFFF;
+const ColorValue kSentinel = MakeColor(1, 2, 3);
+
+std::string Hex(ColorValue c) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%08X", static_cast<unsigned>(c));
+  return text;
+}
+
+std::vector<ColorValue> ReadAll(const ImageBuffer& buffer) {
+  std::vector<ColorValue> pixels;
+  for (int32_t y = 0; y < buffer.height; ++y)
+    for (int32_t x = 0; x < buffer.width; ++x) pixels.push_back(SurfaceGetPixel(buffer.dc, x, y));
+  return pixels;
+}
+
+// The first differing pixel, so a failure says where rather than only that.
+void ExpectSamePixels(const std::vector<ColorValue>& expected,
+                      const std::vector<ColorValue>& actual, int32_t width, const char* what) {
+  ASSERT_EQ(expected.size(), actual.size()) << what;
+  for (size_t i = 0; i < expected.size(); ++i) {
+    if (expected[i] != actual[i]) {
+      ADD_FAILURE() << what << " differs at (" << i % width << ", " << i / width << "): "
+                    << Hex(expected[i]) << " through GDI, " << Hex(actual[i]) << " in memory";
+      return;
+    }
+  }
+}
+
+struct Recognition {
+  ColorPair pair;
+  std::vector<ColorValue> capture, hue, classes;
+};
+
+// A picture drawn both ways: pixel by pixel, then some GDI shapes over it, so that queued GDI
+// drawing meets memory access as it does in the program.
+Recognition Recognize(const std::vector<ColorValue>& picture, bool gdi) {
+  SurfaceUseGdiPixelAccess(gdi);
+  SurfaceFillRect(hueView.dc, 0, 0, kViewWidth, kViewHeight, kSentinel);
+  SurfaceFillRect(classView.dc, 0, 0, kViewWidth, kViewHeight, kSentinel);
+  for (int32_t y = 0; y < kViewHeight; ++y)
+    for (int32_t x = 0; x < kViewWidth; ++x)
+      SurfaceSetPixel(captureBuffer.dc, x, y, picture[static_cast<size_t>(y * kViewWidth + x)]);
+  SurfaceFillRect(captureBuffer.dc, 10, 60, 30, 70, picture[0]);
+  SurfaceEllipse(captureBuffer.dc, 20, 10, 40, 30, picture[1]);
+  Recognition result;
+  result.pair = RecognizePair(captureBuffer);
+  // Read back through GDI either way, so only the recognition's own accesses differ.
+  SurfaceUseGdiPixelAccess(true);
+  result.capture = ReadAll(captureBuffer);
+  result.hue = ReadAll(hueView);
+  result.classes = ReadAll(classView);
+  SurfaceUseGdiPixelAccess(false);
+  return result;
+}
+
+class PixelAccess : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    CreateImageBuffer(captureBuffer, kViewWidth, kViewHeight, DesktopWindow());
+    CreateImageBuffer(hueView, kViewWidth, kViewHeight, DesktopWindow());
+    CreateImageBuffer(classView, kViewWidth, kViewHeight, DesktopWindow());
+  }
+  void SetUp() override {
+    settings.hueRed = 0;
+    settings.hueGreen = 144;
+    settings.hueBlue = 216;
+    settings.hueYellow = 72;
+    settings.huePurple = 288;
+  }
+  void TearDown() override { SurfaceUseGdiPixelAccess(false); }
+};
+
+TEST_F(PixelAccess, RecognitionOfRandomPicturesIsTheSameBothWays) {
+  // Random colours of every kind, and pictures of few pure and near-pure colours so that each
+  // vote has a clear winner that a swapped red and blue would change.
+  const struct {
+    const char* name;
+    uint32_t seed;
+    bool fewColors;
+  } cases[] = {{"any colours", 1, false}, {"any colours", 2, false},
+               {"few colours", 3, true},  {"few colours", 4, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + ", seed " + std::to_string(c.seed));
+    std::mt19937 random(c.seed);
+    const ColorValue palette[] = {MakeColor(250, 10, 0), MakeColor(0, 0, 250),
+                                  MakeColor(10, 240, 0), MakeColor(255, 255, 0),
+                                  MakeColor(0, 255, 255)};
+    std::vector<ColorValue> picture(static_cast<size_t>(kViewWidth) * kViewHeight);
+    for (ColorValue& p : picture) p = c.fewColors ? palette[random() % 5] : random() & 0xFFFFFF;
+    if (c.fewColors)  // one colour per half, with a sprinkle of the others
+      for (size_t i = 0; i < picture.size(); ++i)
+        if (random() % 4 != 0) picture[i] = i < picture.size() / 2 ? palette[0] : palette[1];
+
+    const Recognition gdi = Recognize(picture, true);
+    const Recognition direct = Recognize(picture, false);
+    EXPECT_EQ(gdi.pair.lower, direct.pair.lower);
+    EXPECT_EQ(gdi.pair.upper, direct.pair.upper);
+    ExpectSamePixels(gdi.capture, direct.capture, kViewWidth, "capture buffer");
+    ExpectSamePixels(gdi.hue, direct.hue, kViewWidth, "hue view");
+    ExpectSamePixels(gdi.classes, direct.classes, kViewWidth, "class view");
+    if (c.fewColors) {
+      EXPECT_EQ(1, direct.pair.upper);
+      EXPECT_EQ(3, direct.pair.lower);
+    }
+  }
+}
+
+TEST_F(PixelAccess, EdgesAndOutsideBehaveLikeTheOnePixelCalls) {
+  const int32_t w = 7, h = 5;
+  const int32_t kMin = std::numeric_limits<int32_t>::min(), kMax = std::numeric_limits<int32_t>::max();
+  const struct {
+    int32_t x, y;
+    bool inside;
+  } cases[] = {
+      {0, 0, true},         {w - 1, 0, true},  {0, h - 1, true}, {w - 1, h - 1, true},
+      {3, 2, true},         {-1, 0, false},    {0, -1, false},   {w, 0, false},
+      {0, h, false},        {w, h, false},     {-1, -1, false},  {kMin, 0, false},
+      {0, kMax, false},     {kMax, kMin, false},
+  };
+  const ColorValue color = MakeColor(0x12, 0x34, 0x56);
+  for (bool gdi : {true, false}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(gdi ? "GDI" : "memory") + " at (" + std::to_string(c.x) + ", " +
+                   std::to_string(c.y) + ")");
+      SurfaceUseGdiPixelAccess(gdi);
+      ImageBuffer buffer;
+      CreateImageBuffer(buffer, w, h, DesktopWindow());
+      SurfaceFillRect(buffer.dc, 0, 0, w, h, kSentinel);
+
+      EXPECT_EQ(Hex(c.inside ? kSentinel : kInvalid), Hex(SurfaceGetPixel(buffer.dc, c.x, c.y)));
+      SurfaceSetPixel(buffer.dc, c.x, c.y, color);
+      EXPECT_EQ(Hex(c.inside ? color : kInvalid), Hex(SurfaceGetPixel(buffer.dc, c.x, c.y)));
+
+      // Exactly the one pixel changed, or none outside.
+      SurfaceUseGdiPixelAccess(true);
+      int changed = 0;
+      for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x)
+          if (SurfaceGetPixel(buffer.dc, x, y) != kSentinel) ++changed;
+      EXPECT_EQ(c.inside ? 1 : 0, changed);
+    }
+  }
+}
+
+TEST_F(PixelAccess, MemoryRowsAreBottomUpAndTheFourthByteIsWrittenAsZero) {
+  const int32_t w = 4, h = 3;
+  for (bool gdi : {true, false}) {
+    SCOPED_TRACE(gdi ? "GDI" : "memory");
+    SurfaceUseGdiPixelAccess(gdi);
+    ImageBuffer buffer;
+    CreateImageBuffer(buffer, w, h, DesktopWindow());
+    ASSERT_NE(nullptr, buffer.bits);
+    SurfaceFinishDrawing(buffer.dc);
+    uint32_t* words = static_cast<uint32_t*>(buffer.bits);
+    for (int32_t i = 0; i < w * h; ++i) words[i] = 0xFFFFFFFF;
+    SurfaceSetPixel(buffer.dc, 1, 0, MakeColor(0x12, 0x34, 0x56));
+    SurfaceFinishDrawing(buffer.dc);
+    for (int32_t row = 0; row < h; ++row) {
+      for (int32_t x = 0; x < w; ++x) {
+        const uint32_t word = words[row * w + x];
+        if (row == h - 1 && x == 1) {
+          EXPECT_EQ(0u, word >> 24) << Hex(word);
+          EXPECT_EQ(0x34u, (word >> 8) & 0xFF) << Hex(word);
+        } else {
+          EXPECT_EQ(0xFFFFFFFFu, word) << "memory row " << row << ", x " << x;
+        }
+      }
+    }
+  }
+}
+
+TEST_F(PixelAccess, GdiDrawingAndMemoryAccessSeeEachOther) {
+  ImageBuffer a, b;
+  CreateImageBuffer(a, 8, 8, DesktopWindow());
+  CreateImageBuffer(b, 8, 8, DesktopWindow());
+  const ColorValue fill = MakeColor(200, 100, 50), dot = MakeColor(5, 6, 7);
+  // A fill read straight after, a pixel set straight after a fill and copied on with GDI, and
+  // a copy read straight after.
+  SurfaceFillRect(a.dc, 0, 0, 8, 8, fill);
+  EXPECT_EQ(Hex(fill), Hex(SurfaceGetPixel(a.dc, 7, 7)));
+  SurfaceSetPixel(a.dc, 2, 3, dot);
+  SurfaceBlockCopy(b.dc, 0, 0, 8, 8, a.dc, 0, 0);
+  EXPECT_EQ(Hex(dot), Hex(SurfaceGetPixel(b.dc, 2, 3)));
+  EXPECT_EQ(Hex(fill), Hex(SurfaceGetPixel(b.dc, 3, 3)));
+  SurfaceSetPixel(b.dc, 0, 0, dot);
+  SurfaceFillRect(b.dc, 0, 0, 1, 1, fill);
+  EXPECT_EQ(Hex(fill), Hex(SurfaceGetPixel(b.dc, 0, 0)));
+}
+
+}  // namespace

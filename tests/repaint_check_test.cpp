@@ -1,0 +1,95 @@
+// A tick may skip its repaint only when the picture would come out the same: every input of
+// the paint is watched, and nothing else.
+#include "capture/repaint_check.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "capture/image_buffer.h"
+
+namespace {
+
+const int32_t kWidth = 344, kHeight = 181;
+
+PairList TwoPairs() {
+  PairList list;
+  AppendPair(list, {2, 5});
+  AppendPair(list, {3, 1});
+  return list;
+}
+
+class RepaintCheck : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    CreateImageBuffer(captureBuffer, kViewWidth, kViewHeight, DesktopWindow());
+    CreateImageBuffer(hueView, kViewWidth, kViewHeight, DesktopWindow());
+    CreateImageBuffer(classView, kViewWidth, kViewHeight, DesktopWindow());
+  }
+  void SetUp() override {
+    for (ImageBuffer* view : {&captureBuffer, &hueView, &classView})
+      SurfaceFillRect(view->dc, 0, 0, kViewWidth, kViewHeight, MakeColor(9, 8, 7));
+  }
+};
+
+TEST_F(RepaintCheck, NothingPaintedYetNeedsAPaint) {
+  PaintedState state = {};
+  EXPECT_TRUE(PictureChanged(state, kWidth, kHeight, PairList()));
+}
+
+TEST_F(RepaintCheck, UnchangedInputsNeedNoPaint) {
+  PaintedState state = {};
+  const PairList list = TwoPairs();
+  RememberPainted(state, kWidth, kHeight, list);
+  EXPECT_FALSE(PictureChanged(state, kWidth, kHeight, list));
+  // A capture of the same screen draws the same pixels again.
+  SurfaceFillRect(captureBuffer.dc, 0, 0, kViewWidth, kViewHeight, MakeColor(9, 8, 7));
+  EXPECT_FALSE(PictureChanged(state, kWidth, kHeight, TwoPairs()));
+}
+
+TEST_F(RepaintCheck, EachInputOfThePaintCounts) {
+  const struct {
+    const char* what;
+    std::function<void(PairList&, int32_t&, int32_t&)> change;
+  } cases[] = {
+      {"one capture pixel, drawn by GDI",
+       [](PairList&, int32_t&, int32_t&) {
+         SurfaceFillRect(captureBuffer.dc, 49, 99, 50, 100, MakeColor(9, 8, 6));
+       }},
+      {"one capture pixel, set", [](PairList&, int32_t&, int32_t&) {
+         SurfaceSetPixel(captureBuffer.dc, 0, 0, 0);
+       }},
+      {"the hue view", [](PairList&, int32_t&, int32_t&) {
+         SurfaceSetPixel(hueView.dc, 25, 50, MakeColor(255, 0, 0));
+       }},
+      {"the class view", [](PairList&, int32_t&, int32_t&) {
+         SurfaceSetPixel(classView.dc, 6, 93, 0);
+       }},
+      {"a capture appends", [](PairList& l, int32_t&, int32_t&) { AppendPair(l, {1, 1}); }},
+      {"undo", [](PairList& l, int32_t&, int32_t&) { UndoPair(l); }},
+      {"reset", [](PairList& l, int32_t&, int32_t&) { ResetPairs(l); }},
+      // Same length, other content: undo and a new capture between two ticks.
+      {"undo then another pair", [](PairList& l, int32_t&, int32_t&) {
+         UndoPair(l);
+         AppendPair(l, {3, 2});
+       }},
+      {"client width", [](PairList&, int32_t& w, int32_t&) { w += 20; }},
+      {"client height", [](PairList&, int32_t&, int32_t& h) { h -= 1; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    PaintedState state = {};
+    PairList list = TwoPairs();
+    int32_t w = kWidth, h = kHeight;
+    RememberPainted(state, w, h, list);
+    c.change(list, w, h);
+    EXPECT_TRUE(PictureChanged(state, w, h, list));
+    // Once painted, the new picture is the one to compare with.
+    RememberPainted(state, w, h, list);
+    EXPECT_FALSE(PictureChanged(state, w, h, list));
+  }
+}
+
+}  // namespace
