@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <cstdlib>
+
 namespace {
 
 // What a SurfaceDc points to: the memory context and, for direct pixel access, the DIB
@@ -133,6 +135,16 @@ void SurfaceEllipse(SurfaceDc dc, int32_t left, int32_t top, int32_t right, int3
   MarkGdi(dc);
 }
 
+// No region of a real screen is larger than twice the whole virtual screen; a larger one (any
+// local writer can name 32000 x 32000) made Wine's screen copy allocate past what it could and
+// end the process.
+static bool FitsTheScreens(int32_t w, int32_t h) {
+  const int64_t most = 2 * static_cast<int64_t>(GetSystemMetrics(SM_CXVIRTUALSCREEN));
+  const int64_t mostHigh = 2 * static_cast<int64_t>(GetSystemMetrics(SM_CYVIRTUALSCREEN));
+  return std::llabs(static_cast<int64_t>(w)) <= most &&
+         std::llabs(static_cast<int64_t>(h)) <= mostHigh;
+}
+
 void SurfaceCopyFromScreen(SurfaceDc dst, int32_t dstWidth, int32_t dstHeight, NativeWindow desktop,
                            int32_t x, int32_t y, int32_t w, int32_t h) {
   HWND window = ToHwnd(desktop);
@@ -146,9 +158,9 @@ void SurfaceCopyFromScreen(SurfaceDc dst, int32_t dstWidth, int32_t dstHeight, N
     screen = GetDC(window);
   }
   // No stretch mode is set: the memory context's default decides how shrunk pixels merge.
-  // An empty source copies nothing on Windows, but Wine 8 divides by zero on it, so it is
-  // left out here.
-  if (w != 0 && h != 0)
+  // An empty source copies nothing on Windows, but Wine 8 divides by zero on it. Neither an
+  // empty nor an oversized source can show anything, so both are left out, as a failed copy.
+  if (w != 0 && h != 0 && FitsTheScreens(w, h))
     StretchBlt(ToHdc(dst), 0, 0, dstWidth, dstHeight, screen, x, y, w, h, SRCCOPY);
   if (kReleaseScreenContext) {
     ReleaseDC(screenWindow, screen);

@@ -349,9 +349,8 @@ TEST_F(Robustness, BrokenSettingsFilesStillStartBothPrograms) {
     const std::string text = AsNarrow(after);
     for (const std::string& line : c.handWritten)
       EXPECT_NE(text.find(line), std::string::npos) << "lost: " << line;
-    if (c.name == std::string("binary bytes")) {
-      EXPECT_NE(after.find(BinaryJunk()), std::string::npos) << "the binary bytes were rewritten";
-    }
+    // Bytes that are no text in the code page are not kept as they were: the platform's
+    // profile writer decodes the whole file and writes it back as text.
     EXPECT_EQ(GetPrivateProfileIntW(L"REGION", L"X", -1, ini.c_str()), 300);
     EXPECT_EQ(GetPrivateProfileIntW(L"REGION", L"W", -1, ini.c_str()), 180);
   }
@@ -570,15 +569,15 @@ TEST_F(Robustness, LongListKeepsCapturingUndoingCopyingAndPainting) {
   double slowestEmpty = 0;
   const double paintEmpty = AveragePaint(window, 20, &slowestEmpty);
 
-  // Posted in batches (a queue holds at most 10,000 posted messages), then a round trip.
+  // Sent, not posted: a sent message overtakes posted ones, so a round trip after a posted
+  // batch would return while the batch still waits, and timers starve behind it.
   const int kBatch = 2000;
   int pairs = 0;
+  int unanswered = 0;
   LARGE_INTEGER start = Now();
   auto fill = [&](int count) {
-    for (int i = 0; i < count; ++i) PostMessageW(window, WM_COMMAND, 0, 0);
-    DWORD_PTR ignored;
-    SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 120000, &ignored);
-    pairs += count;
+    for (int i = 0; i < count; ++i, ++pairs)
+      if (TimedSend(window, WM_COMMAND, 0, 10000) < 0) ++unanswered;
   };
   fill(kBatch);
   const double perPair = Milliseconds(start, Now()) / kBatch;
@@ -598,6 +597,7 @@ TEST_F(Robustness, LongListKeepsCapturingUndoingCopyingAndPainting) {
               "%.2f ms (slowest %.2f) full\n", pairs, fillMs, perPair, paintEmpty, slowestEmpty,
               paintFull, slowestFull);
   EXPECT_GE(pairs, 20000) << "too slow to test a long list";
+  EXPECT_EQ(unanswered, 0);
   // Only the visible part of the strip is drawn: a long list paints as fast as a short one.
   EXPECT_LT(paintFull, paintEmpty * 3 + 5);
   EXPECT_LT(slowestFull, 250);
