@@ -16,8 +16,7 @@ const ColorValue kClassColors[6] = {
     MakeColor(255, 0, 255),
 };
 
-Hsv ReadPixelHsv(const ImageBuffer& source, int32_t x, int32_t y) {
-  const ColorValue color = SurfaceGetPixel(source.dc, x, y);
+Hsv ColorToHsv(ColorValue color) {
   const float red = static_cast<float>(RedOf(color) / 255.0);
   const float green = static_cast<float>(GreenOf(color) / 255.0);
   const float blue = static_cast<float>(BlueOf(color) / 255.0);
@@ -30,6 +29,26 @@ uint32_t ChannelByte(float channel) {
   return static_cast<uint32_t>(static_cast<int32_t>(channel * 255.0));
 }
 
+ColorValue HueViewColor(ColorValue color) {
+  Rgb rgb = {1.0f, 1.0f, 1.0f};
+  HsvToRgb(ColorToHsv(color).hue, 1.0f, rgb);
+  return MakeColor(ChannelByte(rgb.red), ChannelByte(rgb.green), ChannelByte(rgb.blue));
+}
+
+// A captured cell is mostly runs of one colour down each column; the arithmetic depends on the
+// colour alone, so it is done once per run.
+struct Memo {
+  bool valid = false;
+  ColorValue color = 0;
+  ColorValue result = 0;
+};
+
+template <typename Compute>
+ColorValue Remembered(Memo& memo, ColorValue color, Compute compute) {
+  if (!memo.valid || memo.color != color) memo = {true, color, compute(color)};
+  return memo.result;
+}
+
 }  // namespace
 
 ColorPair RecognizePair(const ImageBuffer& capture) {
@@ -37,13 +56,11 @@ ColorPair RecognizePair(const ImageBuffer& capture) {
   const int32_t h = capture.height;
 
   // Full saturation and value, so the view shows only what the classification looks at.
+  Memo memo;
   for (int32_t x = 0; x < w; ++x) {
     for (int32_t y = 0; y < h; ++y) {
-      const Hsv hsv = ReadPixelHsv(capture, x, y);
-      Rgb rgb = {1.0f, 1.0f, 1.0f};
-      HsvToRgb(hsv.hue, 1.0f, rgb);
-      SurfaceSetPixel(hueView.dc, x, y,
-                      MakeColor(ChannelByte(rgb.red), ChannelByte(rgb.green), ChannelByte(rgb.blue)));
+      const ColorValue color = SurfaceGetPixel(capture.dc, x, y);
+      SurfaceSetPixel(hueView.dc, x, y, Remembered(memo, color, HueViewColor));
     }
   }
 
@@ -66,10 +83,13 @@ ColorPair RecognizePair(const ImageBuffer& capture) {
 
 ColorId VoteArea(const ImageBuffer& source, int32_t left, int32_t top, int32_t width, int32_t height) {
   int32_t counts[6] = {0, 0, 0, 0, 0, 0};
+  Memo memo;
   for (int32_t x = left; x < left + width; ++x) {
     for (int32_t y = top; y < top + height; ++y) {
-      const Hsv hsv = ReadPixelHsv(source, x, y);
-      const ColorId id = NearestColor(static_cast<double>(hsv.hue));
+      const ColorValue color = SurfaceGetPixel(source.dc, x, y);
+      const ColorId id = static_cast<ColorId>(Remembered(memo, color, [](ColorValue c) {
+        return static_cast<ColorValue>(NearestColor(static_cast<double>(ColorToHsv(c).hue)));
+      }));
       ++counts[id];
       SurfaceSetPixel(classView.dc, x, y, kClassColors[id]);
     }

@@ -25,6 +25,75 @@ void BM_RecognizePair(benchmark::State& state, bool gdi) {
 BENCHMARK_CAPTURE(BM_RecognizePair, gdi, true);
 BENCHMARK_CAPTURE(BM_RecognizePair, direct, false);
 
+// What a capture of the game looks like: two cells of one colour each, with a dark border.
+void FillCells() {
+  EnsureImageBuffers();
+  SurfaceFillRect(captureBuffer.dc, 0, 0, kViewWidth, kViewHeight, MakeColor(20, 20, 30));
+  SurfaceFillRect(captureBuffer.dc, 3, 3, kViewWidth - 3, kViewHeight / 2 - 3, MakeColor(40, 200, 60));
+  SurfaceFillRect(captureBuffer.dc, 3, kViewHeight / 2 + 3, kViewWidth - 3, kViewHeight - 3,
+                  MakeColor(30, 60, 220));
+}
+
+void BM_RecognizePairCells(benchmark::State& state, bool gdi) {
+  FillCells();
+  SurfaceUseGdiPixelAccess(gdi);
+  for (auto _ : state) benchmark::DoNotOptimize(RecognizePair(captureBuffer));
+  SurfaceUseGdiPixelAccess(false);
+}
+BENCHMARK_CAPTURE(BM_RecognizePairCells, gdi, true);
+BENCHMARK_CAPTURE(BM_RecognizePairCells, direct, false);
+
+// The recognition as first written, for the baseline: every pixel through GetPixel/SetPixel and
+// converted on its own, with no reuse between pixels of one colour.
+Hsv ReferenceHsv(int32_t x, int32_t y) {
+  const ColorValue color = SurfaceGetPixel(captureBuffer.dc, x, y);
+  Hsv hsv;
+  RgbToHsv(hsv, static_cast<float>(RedOf(color) / 255.0), static_cast<float>(GreenOf(color) / 255.0),
+           static_cast<float>(BlueOf(color) / 255.0));
+  return hsv;
+}
+
+ColorId ReferenceVote(int32_t left, int32_t top) {
+  const ColorValue classes[6] = {0, 0x0000FF, 0x00FF00, 0xFF0000, 0x00FFFF, 0xFF00FF};
+  int32_t counts[6] = {};
+  for (int32_t x = left; x < left + 38; ++x)
+    for (int32_t y = top; y < top + 38; ++y) {
+      const ColorId id = NearestColor(static_cast<double>(ReferenceHsv(x, y).hue));
+      ++counts[id];
+      SurfaceSetPixel(classView.dc, x, y, classes[id]);
+    }
+  ColorId result = 1;
+  for (ColorId id = 2; id <= 5; ++id)
+    if (counts[id] > counts[result]) result = id;
+  return result;
+}
+
+ColorPair ReferenceRecognizePair() {
+  for (int32_t x = 0; x < kViewWidth; ++x)
+    for (int32_t y = 0; y < kViewHeight; ++y) {
+      Rgb rgb = {1.0f, 1.0f, 1.0f};
+      HsvToRgb(ReferenceHsv(x, y).hue, 1.0f, rgb);
+      SurfaceSetPixel(hueView.dc, x, y,
+                      MakeColor(static_cast<uint32_t>(static_cast<int32_t>(rgb.red * 255.0)),
+                                static_cast<uint32_t>(static_cast<int32_t>(rgb.green * 255.0)),
+                                static_cast<uint32_t>(static_cast<int32_t>(rgb.blue * 255.0))));
+    }
+  SurfaceFillRect(classView.dc, 0, 0, kViewWidth, kViewHeight, 0);
+  ColorPair pair;
+  pair.upper = ReferenceVote(6, 6);
+  pair.lower = ReferenceVote(6, 56);
+  return pair;
+}
+
+void BM_RecognizePairReference(benchmark::State& state, bool cells) {
+  if (cells) FillCells(); else FillCapture();
+  SurfaceUseGdiPixelAccess(true);
+  for (auto _ : state) benchmark::DoNotOptimize(ReferenceRecognizePair());
+  SurfaceUseGdiPixelAccess(false);
+}
+BENCHMARK_CAPTURE(BM_RecognizePairReference, random, false);
+BENCHMARK_CAPTURE(BM_RecognizePairReference, cells, true);
+
 void BM_VoteArea(benchmark::State& state, bool gdi) {
   FillCapture();
   SurfaceUseGdiPixelAccess(gdi);
