@@ -74,7 +74,7 @@ int wmain(int argc, wchar_t** argv) {
     if (selector) PlaceClientArea(selector, cellsX, cellsY, cellsW, cellsH);
     Settle(window, 500);
 
-    std::string expected = "http://simulator.example/simu/ps.html?_";
+    std::string expected = kPrefix;
     for (const Step& step : steps) {
       SetCells(fixture, step.upper, step.lower);
       Settle(window, 250);

@@ -6,6 +6,11 @@
 #include <cstdio>
 #include <vector>
 
+std::string RegionSection(int x, int y, int w, int h) {
+  return "[REGION]\r\nX=" + std::to_string(x) + "\r\nY=" + std::to_string(y) + "\r\nW=" +
+         std::to_string(w) + "\r\nH=" + std::to_string(h) + "\r\n";
+}
+
 std::wstring ProgramFolder() {
   std::vector<wchar_t> path(32768);
   DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));

@@ -7,6 +7,19 @@
 #include <initializer_list>
 #include <string>
 
+// What the tests expect to see: the default address prefix, the five colours as the fixture
+// shows them, and where it shows them (away from where new windows appear, so nothing covers it).
+const char kPrefix[] = "http://simulator.example/simu/ps.html?_";
+const COLORREF kRed = RGB(255, 0, 0);
+const COLORREF kGreen = RGB(0, 255, 0);
+const COLORREF kBlue = RGB(0, 0, 255);
+const COLORREF kYellow = RGB(255, 255, 0);
+const COLORREF kPurple = RGB(255, 0, 255);
+const int kCellsX = 600, kCellsY = 500, kCellsW = 50, kCellsH = 100;
+
+// A REGION section naming that rectangle, as setting.ini holds it.
+std::string RegionSection(int x, int y, int w, int h);
+
 std::wstring ProgramFolder();    // the folder of the running test program, with a trailing '\'
 std::wstring MakeTempFolder();   // a fresh folder under the system's temporary folder
 void RemoveFolder(const std::wstring& folder);

@@ -9,21 +9,6 @@
 
 namespace {
 
-const char kPrefix[] = "http://simulator.example/simu/ps.html?_";
-const COLORREF kRed = RGB(255, 0, 0);
-const COLORREF kGreen = RGB(0, 255, 0);
-const COLORREF kBlue = RGB(0, 0, 255);
-const COLORREF kYellow = RGB(255, 255, 0);
-const COLORREF kPurple = RGB(255, 0, 255);
-
-// Away from where the platform puts new windows, so nothing covers the cells.
-const int kCellsX = 600, kCellsY = 500, kCellsW = 50, kCellsH = 100;
-
-std::string RegionSection(int x, int y, int w, int h) {
-  return "[REGION]\r\nX=" + std::to_string(x) + "\r\nY=" + std::to_string(y) + "\r\nW=" +
-         std::to_string(w) + "\r\nH=" + std::to_string(h) + "\r\n";
-}
-
 int IniValue(const std::wstring& path, const wchar_t* section, const wchar_t* key) {
   return static_cast<int>(GetPrivateProfileIntW(section, key, -12345, path.c_str()));
 }

@@ -13,15 +13,6 @@
 
 namespace {
 
-const char kPrefix[] = "http://simulator.example/simu/ps.html?_";
-const COLORREF kRed = RGB(255, 0, 0);
-const COLORREF kGreen = RGB(0, 255, 0);
-const COLORREF kBlue = RGB(0, 0, 255);
-const COLORREF kYellow = RGB(255, 255, 0);
-const COLORREF kPurple = RGB(255, 0, 255);
-
-const int kCellsX = 600, kCellsY = 500, kCellsW = 50, kCellsH = 100;
-
 int ColorNumber(COLORREF color) {
   const COLORREF order[] = {kRed, kGreen, kBlue, kYellow, kPurple};
   for (int i = 0; i < 5; ++i)
@@ -33,11 +24,6 @@ int ColorNumber(COLORREF color) {
 std::string Code(COLORREF upper, COLORREF lower) {
   const char digits[] = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
   return std::string(1, digits[2 * (ColorNumber(lower) - 1) + 12 * (ColorNumber(upper) - 1)]) + "1";
-}
-
-std::string RegionSection(int x, int y, int w, int h) {
-  return "[REGION]\r\nX=" + std::to_string(x) + "\r\nY=" + std::to_string(y) + "\r\nW=" +
-         std::to_string(w) + "\r\nH=" + std::to_string(h) + "\r\n";
 }
 
 double Milliseconds(const LARGE_INTEGER& from, const LARGE_INTEGER& to) {
