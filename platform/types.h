@@ -1,8 +1,9 @@
 #pragma once
 #include <cstdint>
 
-// Opaque platform handles. The Win32 backend stores HWND and HDC values in them; the portable
-// backend points them at its own records. Logic code only passes them along.
+// Opaque platform handles. The Win32 backend stores HWND values in them and points surfaces at
+// small records around their HDC; the portable backend points them at its own records. Logic
+// code only passes them along.
 struct NativeWindowTag;
 typedef NativeWindowTag* NativeWindow;
 
