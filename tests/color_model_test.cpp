@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/test_support.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -27,11 +29,7 @@ class ColorModelTest : public ::testing::Test {
  protected:
   void SetUp() override {
     saved_ = settings;
-    settings.hueRed = 0;
-    settings.hueGreen = 144;
-    settings.hueBlue = 216;
-    settings.hueYellow = 72;
-    settings.huePurple = 288;
+    UseDefaultReferenceHues();
   }
   void TearDown() override { settings = saved_; }
 

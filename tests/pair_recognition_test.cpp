@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/test_support.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -73,11 +75,7 @@ class PairRecognitionTest : public ::testing::Test {
 
   void SetUp() override {
     saved_ = settings;
-    settings.hueRed = 0;
-    settings.hueGreen = 144;
-    settings.hueBlue = 216;
-    settings.hueYellow = 72;
-    settings.huePurple = 288;
+    UseDefaultReferenceHues();
     SurfaceFillRect(capture_.dc, 0, 0, kViewWidth, kViewHeight, kBlack);
     SurfaceFillRect(hueView.dc, 0, 0, kViewWidth, kViewHeight, kSentinel);
     SurfaceFillRect(classView.dc, 0, 0, kViewWidth, kViewHeight, kSentinel);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/test_support.h"
+
 #include <cstdio>
 #include <limits>
 #include <random>
@@ -80,11 +82,7 @@ class PixelAccess : public ::testing::Test {
     CreateImageBuffer(classView, kViewWidth, kViewHeight, DesktopWindow());
   }
   void SetUp() override {
-    settings.hueRed = 0;
-    settings.hueGreen = 144;
-    settings.hueBlue = 216;
-    settings.hueYellow = 72;
-    settings.huePurple = 288;
+    UseDefaultReferenceHues();
   }
   void TearDown() override { SurfaceUseGdiPixelAccess(false); }
 };

@@ -73,13 +73,7 @@ void CheckClipboard(const PairList& list, const std::string& host, const std::st
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzInput input = MakeFuzzInput(data, size);
   const std::string host = TakeHost(input);
-  PairList list;
-  while (RemainingBytes(input) > 0 && list.pairs.size() < kMostPairs) {
-    ColorPair pair;
-    pair.lower = TakeInt32(input);
-    pair.upper = TakeInt32(input);
-    AppendPair(list, pair);
-  }
+  const PairList list = TakePairs(input, kMostPairs);
 
   const std::string address = SimulatorAddress(list, host);
   const std::string prefix = "http://" + host + "/simu/ps.html?_";

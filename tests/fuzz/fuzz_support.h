@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "capture/pair_list.h"
+
 // A failed property aborts, so libFuzzer keeps the input; unlike assert it survives NDEBUG.
 #define FUZZ_CHECK(condition, ...)                                                     \
   do {                                                                                 \
@@ -38,3 +40,15 @@ inline uint32_t TakeUint32(FuzzInput& input) {
 }
 
 inline int32_t TakeInt32(FuzzInput& input) { return static_cast<int32_t>(TakeUint32(input)); }
+
+// Pairs of any int32 values until the input runs out or the list holds most of them.
+inline PairList TakePairs(FuzzInput& input, size_t most) {
+  PairList list;
+  while (RemainingBytes(input) > 0 && list.pairs.size() < most) {
+    ColorPair pair;
+    pair.lower = TakeInt32(input);
+    pair.upper = TakeInt32(input);
+    AppendPair(list, pair);
+  }
+  return list;
+}

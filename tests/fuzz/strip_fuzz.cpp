@@ -88,13 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzInput input = MakeFuzzInput(data, size);
   uint8_t choice = TakeByte(input);
   int32_t clientWidth = choice < kWidthTableSize ? kWidthTable[choice] : TakeInt32(input);
-  PairList list;
-  while (RemainingBytes(input) > 0 && list.pairs.size() < kMostPairs) {
-    ColorPair pair;
-    pair.lower = TakeInt32(input);
-    pair.upper = TakeInt32(input);
-    AppendPair(list, pair);
-  }
+  const PairList list = TakePairs(input, kMostPairs);
 
   ImageBuffer& back = Buffer(0);
   // (0, 0) lies outside every strip, so it holds the sentinel's word for good.

@@ -1,5 +1,7 @@
 #include "test_support.h"
 
+#include "common/settings.h"
+
 #include <atomic>
 #include <chrono>
 #include <fstream>
@@ -33,4 +35,12 @@ void WriteFileBytes(const fs::path& path, const std::string& bytes) {
 std::string ReadFileBytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void UseDefaultReferenceHues() {
+  settings.hueRed = 0;
+  settings.hueGreen = 144;
+  settings.hueBlue = 216;
+  settings.hueYellow = 72;
+  settings.huePurple = 288;
 }

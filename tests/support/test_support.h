@@ -15,5 +15,8 @@ class ScopedWorkDir {
   std::filesystem::path path_;
 };
 
+// The reference hues of a settings file that names none, in the program-wide settings.
+void UseDefaultReferenceHues();
+
 void WriteFileBytes(const std::filesystem::path& path, const std::string& bytes);
 std::string ReadFileBytes(const std::filesystem::path& path);
