@@ -13,13 +13,22 @@ const int32_t kRowHeight = 2 * kCircleHeight;
 
 }  // namespace
 
-void AppendPair(PairList& list, const ColorPair& pair) { list.pairs.push_back(pair); }
-
-void UndoPair(PairList& list) {
-  if (!list.pairs.empty()) list.pairs.pop_back();
+void AppendPair(PairList& list, const ColorPair& pair) {
+  list.pairs.push_back(pair);
+  ++list.revision;
 }
 
-void ResetPairs(PairList& list) { list.pairs.clear(); }
+void UndoPair(PairList& list) {
+  if (list.pairs.empty()) return;
+  list.pairs.pop_back();
+  ++list.revision;
+}
+
+void ResetPairs(PairList& list) {
+  if (list.pairs.empty()) return;
+  list.pairs.clear();
+  ++list.revision;
+}
 
 int32_t StripSlotsPerRow(int32_t clientWidth) {
   // Checked first so that the subtraction cannot overflow for the most negative width.

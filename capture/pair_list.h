@@ -1,10 +1,13 @@
 #pragma once
+#include <cstdint>
 #include <vector>
 #include "capture/image_buffer.h"
 #include "capture/pair_recognition.h"
 
 struct PairList {
   std::vector<ColorPair> pairs;   // oldest first
+  // Counts the edits, so that a tick can tell a changed list without comparing every pair.
+  uint64_t revision = 0;
 };
 
 void AppendPair(PairList& list, const ColorPair& pair);

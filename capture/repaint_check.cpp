@@ -1,6 +1,5 @@
 #include "capture/repaint_check.h"
 
-#include <algorithm>
 #include <cstring>
 
 #include "capture/image_buffer.h"
@@ -26,10 +25,6 @@ const uint32_t* SettledPixels(const ImageBuffer& buffer) {
   return static_cast<const uint32_t*>(buffer.bits);
 }
 
-bool SamePair(const ColorPair& a, const ColorPair& b) {
-  return a.lower == b.lower && a.upper == b.upper;
-}
-
 }  // namespace
 
 void RememberPainted(PaintedState& state, int32_t clientWidth, int32_t clientHeight,
@@ -45,16 +40,16 @@ void RememberPainted(PaintedState& state, int32_t clientWidth, int32_t clientHei
     std::memcpy(state.views.data() + offset, SettledPixels(*view), count * sizeof(uint32_t));
     offset += count;
   }
-  state.pairs = list.pairs;
+  state.pairCount = list.pairs.size();
+  state.listRevision = list.revision;
 }
 
 bool PictureChanged(const PaintedState& state, int32_t clientWidth, int32_t clientHeight,
                     const PairList& list) {
   if (!state.valid || state.clientWidth != clientWidth || state.clientHeight != clientHeight)
     return true;
-  if (state.pairs.size() != list.pairs.size() ||
-      !std::equal(state.pairs.begin(), state.pairs.end(), list.pairs.begin(), SamePair))
-    return true;
+  // The program keeps one list, and every edit of it counts up its revision.
+  if (state.pairCount != list.pairs.size() || state.listRevision != list.revision) return true;
   if (state.views.size() != ViewsPixelCount()) return true;
   size_t offset = 0;
   for (const ImageBuffer* view : kViews) {

@@ -11,7 +11,8 @@ struct PaintedState {
   int32_t clientWidth;
   int32_t clientHeight;
   std::vector<uint32_t> views;  // capture buffer, hue view, class view, one after the other
-  std::vector<ColorPair> pairs;
+  size_t pairCount;
+  uint64_t listRevision;
 };
 
 // Records the inputs of the paint that is being made now.
