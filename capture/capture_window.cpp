@@ -29,9 +29,10 @@ struct ButtonSpec {
   int x;
   int width;
 };
+// The capture button's caption names the hot key in use (CaptureButtonCaption).
 const ButtonSpec kButtons[5] = {
-    {"キャプチャ(ALT+F1)", 0, 100}, {"1手戻す", 100, 60}, {"RESET", 160, 60},
-    {"URL生成", 220, 60},          {"領域選択", 280, 60},
+    {nullptr, 0, 100},     {"1手戻す", 100, 60},  {"RESET", 160, 60},
+    {"URL生成", 220, 60}, {"領域選択", 280, 60},
 };
 
 NativeWindow AsNative(HWND window) { return reinterpret_cast<NativeWindow>(window); }
@@ -216,8 +217,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   if (!window) return -1;
 
   for (int id = 0; id < 5; ++id) {
-    std::string caption = kButtons[id].caption;
-    if (id == 0) caption = "キャプチャ(" + captureHotKey.text + ")";
+    const std::string caption =
+        id == 0 ? CaptureButtonCaption(captureHotKey) : std::string(kButtons[id].caption);
     buttons[id] = CreateWindowExA(0, "BUTTON", caption.c_str(), WS_CHILD | WS_VISIBLE,
                                   kButtons[id].x, 0, kButtons[id].width, 20, window,
                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance,

@@ -87,3 +87,5 @@ HotKey ParseHotKey(const std::string& text) {
   TryParseHotKey(text, &key);
   return key;
 }
+
+std::string CaptureButtonCaption(const HotKey& key) { return "キャプチャ(" + key.text + ")"; }

@@ -21,3 +21,5 @@ extern const char* const kDefaultHotKey;  // "ALT+F1"
 bool TryParseHotKey(const std::string& text, HotKey* out);
 // The combination the text names, or ALT+F1 when it names none.
 HotKey ParseHotKey(const std::string& text);
+// The capture button's caption, which names the combination in use: "キャプチャ(ALT+F1)".
+std::string CaptureButtonCaption(const HotKey& key);

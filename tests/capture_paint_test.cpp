@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/test_support.h"
+
 #include "capture/capture_paint.h"
 
 namespace {
@@ -7,11 +9,8 @@ namespace {
 class ComposeBackBufferTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    NativeWindow desktop = DesktopWindow();
-    CreateImageBuffer(backBuffer, kBackBufferWidth, kBackBufferHeight, desktop);
-    CreateImageBuffer(captureBuffer, kViewWidth, kViewHeight, desktop);
-    CreateImageBuffer(hueView, kViewWidth, kViewHeight, desktop);
-    CreateImageBuffer(classView, kViewWidth, kViewHeight, desktop);
+    CreateImageBuffer(backBuffer, kBackBufferWidth, kBackBufferHeight, DesktopWindow());
+    CreateViewBuffers();
   }
 };
 

@@ -67,3 +67,8 @@ TEST(ParseHotKey, ValidTextIsNotReplacedByTheDefault) {
 }
 
 }  // namespace
+
+TEST(CaptureButtonCaption, NamesTheCombinationInUse) {
+  EXPECT_EQ(CaptureButtonCaption(ParseHotKey("")), "キャプチャ(ALT+F1)");
+  EXPECT_EQ(CaptureButtonCaption(ParseHotKey("alt+ctrl+f1")), "キャプチャ(CTRL+ALT+F1)");
+}

@@ -77,9 +77,7 @@ Recognition Recognize(const std::vector<ColorValue>& picture, bool gdi) {
 class PixelAccess : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    CreateImageBuffer(captureBuffer, kViewWidth, kViewHeight, DesktopWindow());
-    CreateImageBuffer(hueView, kViewWidth, kViewHeight, DesktopWindow());
-    CreateImageBuffer(classView, kViewWidth, kViewHeight, DesktopWindow());
+    CreateViewBuffers();
   }
   void SetUp() override {
     UseDefaultReferenceHues();

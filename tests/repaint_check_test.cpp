@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/test_support.h"
+
 #include <functional>
 #include <string>
 
@@ -23,9 +25,7 @@ PairList TwoPairs() {
 class RepaintCheck : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    CreateImageBuffer(captureBuffer, kViewWidth, kViewHeight, DesktopWindow());
-    CreateImageBuffer(hueView, kViewWidth, kViewHeight, DesktopWindow());
-    CreateImageBuffer(classView, kViewWidth, kViewHeight, DesktopWindow());
+    CreateViewBuffers();
   }
   void SetUp() override {
     for (ImageBuffer* view : {&captureBuffer, &hueView, &classView})

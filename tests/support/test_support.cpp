@@ -1,5 +1,6 @@
 #include "test_support.h"
 
+#include "capture/image_buffer.h"
 #include "common/settings.h"
 
 #include <atomic>
@@ -43,4 +44,9 @@ void UseDefaultReferenceHues() {
   settings.hueBlue = 216;
   settings.hueYellow = 72;
   settings.huePurple = 288;
+}
+
+void CreateViewBuffers() {
+  for (ImageBuffer* view : {&captureBuffer, &hueView, &classView})
+    CreateImageBuffer(*view, kViewWidth, kViewHeight, DesktopWindow());
 }

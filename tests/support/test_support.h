@@ -15,6 +15,9 @@ class ScopedWorkDir {
   std::filesystem::path path_;
 };
 
+// The program-wide capture buffer, hue view and class view, new and black.
+void CreateViewBuffers();
+
 // The reference hues of a settings file that names none, in the program-wide settings.
 void UseDefaultReferenceHues();
 
