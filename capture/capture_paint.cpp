@@ -1,11 +1,14 @@
 #include "capture/capture_paint.h"
 
-void ComposeBackBuffer(int32_t clientWidth, int32_t clientHeight, const PairList& list) {
-  FillBackground(backBuffer, clientWidth, clientHeight);
-  const int32_t w = captureBuffer.width;
-  const int32_t h = captureBuffer.height;
-  SurfaceBlockCopy(backBuffer.dc, 5, 5, w, h, captureBuffer.dc, 0, 0);
-  SurfaceBlockCopy(backBuffer.dc, w + 10, 5, w, h, hueView.dc, 0, 0);
-  SurfaceBlockCopy(backBuffer.dc, 2 * w + 15, 5, w, h, classView.dc, 0, 0);
-  DrawPairStrip(backBuffer, clientWidth, list);
+int32_t ViewLeft(int32_t index, int32_t w) { return kViewGap + index * (w + kViewGap); }
+
+void ComposeBackBuffer(ImageBuffer& back, const ViewBuffers& views, int32_t clientWidth,
+                       int32_t clientHeight, const PairList& list) {
+  FillBackground(back, clientWidth, clientHeight);
+  const int32_t w = views.captureBuffer->width;
+  const int32_t h = views.captureBuffer->height;
+  const ImageBuffer* const shown[3] = {views.captureBuffer, views.hueView, views.classView};
+  for (int32_t index = 0; index < 3; ++index)
+    SurfaceBlockCopy(back.dc, ViewLeft(index, w), kViewGap, w, h, shown[index]->dc, 0, 0);
+  DrawPairStrip(back, clientWidth, list);
 }

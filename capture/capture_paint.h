@@ -1,10 +1,17 @@
 #pragma once
+#include "capture/image_buffer.h"
 #include "capture/pair_list.h"
 
-// Composes the back buffer for a client area of the given size: the grey background, the capture
-// buffer, hue view and class view side by side, and the pair strip. The window then shows it
-// from client y 20, under the buttons.
-void ComposeBackBuffer(int32_t clientWidth, int32_t clientHeight, const PairList& list);
+// Composes back for a client area of the given size: the grey background, the capture buffer,
+// hue view and class view side by side, and the pair strip. The window then shows it from client
+// y kBackBufferTop, under the buttons.
+void ComposeBackBuffer(ImageBuffer& back, const ViewBuffers& views, int32_t clientWidth,
+                       int32_t clientHeight, const PairList& list);
 
 // Where the back buffer lands in the client area.
 const int32_t kBackBufferTop = 20;
+
+// The views sit kViewGap pixels from the back buffer's top and left edge and from each other:
+// the left edge of view index (0 capture, 1 hue, 2 class) of width w is this.
+int32_t ViewLeft(int32_t index, int32_t w);
+const int32_t kViewGap = 5;

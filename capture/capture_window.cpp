@@ -13,15 +13,24 @@
 #include "capture/repaint_check.h"
 #include "capture/selector_launch.h"
 #include "capture/simulator_link.h"
+#include "common/program_ids.h"
 #include "common/region_link.h"
 #include "common/settings.h"
 
 namespace {
 
-const int kHotKeyId = 0x2424;
 const UINT_PTR kCaptureTimerId = 0;
 
-HWND buttons[5];
+// The program's records, handed to the logic by the handlers below.
+Settings settings;
+ImageBuffer backBuffer;
+ImageBuffer captureBuffer;
+ImageBuffer hueView;
+ImageBuffer classView;
+// No slot until WM_CREATE: every query on a null handle fails on both platforms.
+MailslotHandle regionMailslot = nullptr;
+
+HWND buttons[kCaptureCommandCount];
 HotKey captureHotKey;  // parsed from the settings when the window is created
 
 struct ButtonSpec {
@@ -29,8 +38,8 @@ struct ButtonSpec {
   int x;
   int width;
 };
-// The capture button's caption names the hot key in use (CaptureButtonCaption).
-const ButtonSpec kButtons[5] = {
+// No fixed caption for the capture button: it names the hot key in use, known only at start.
+const ButtonSpec kButtons[kCaptureCommandCount] = {
     {nullptr, 0, 100},     {"1手戻す", 100, 60},  {"RESET", 160, 60},
     {"URL生成", 220, 60}, {"領域選択", 280, 60},
 };
@@ -56,7 +65,11 @@ void CaptureInPhysicalPixels(NativeWindow desktop) {
   if (setContext && previous) setContext(previous);
 }
 
-void CapturePair(PairList& list) { AppendPair(list, RecognizePair(captureBuffer)); }
+const ViewBuffers kShownViews = {&captureBuffer, &hueView, &classView};
+
+void CapturePair(PairList& list) {
+  AppendPair(list, RecognizePair(captureBuffer, ReferenceHuesOf(settings), &hueView, &classView));
+}
 
 void StartSelector() {
   std::vector<char> own(32768);
@@ -99,7 +112,7 @@ bool PictureNeedsPaint(HWND window, const PairList& list) {
   if (kRepaintEveryTick) return true;
   RECT client;
   GetClientRect(window, &client);
-  return PictureChanged(painted, client.right, client.bottom, list);
+  return PictureChanged(painted, kShownViews, client.right, client.bottom, list);
 }
 
 void Paint(HWND window, const PairList& list) {
@@ -107,7 +120,7 @@ void Paint(HWND window, const PairList& list) {
   HDC target = BeginPaint(window, &paint);
   RECT client;
   GetClientRect(window, &client);
-  ComposeBackBuffer(client.right, client.bottom, list);
+  ComposeBackBuffer(backBuffer, kShownViews, client.right, client.bottom, list);
   HDC back = static_cast<HDC>(SurfaceNativeContext(backBuffer.dc));
   // Only what the update region shows: the platform would clip the rest away anyway, but
   // only after paying for it.
@@ -117,7 +130,7 @@ void Paint(HWND window, const PairList& list) {
   IntersectRect(&shown, &picture, &paint.rcPaint);
   // A partial paint leaves older pixels beside it, so only a whole one may end the repaints.
   if (EqualRect(&shown, &picture))
-    RememberPainted(painted, client.right, client.bottom, list);
+    RememberPainted(painted, kShownViews, client.right, client.bottom, list);
   else
     painted.valid = false;
   if (kRepaintEveryTick) shown = whole;
@@ -140,39 +153,40 @@ LRESULT CALLBACK CaptureWindowProc(HWND window, UINT message, WPARAM wParam, LPA
       CreateImageBuffer(classView, kViewWidth, kViewHeight, desktop);
       captureHotKey = ParseHotKey(settings.hotKey);
       // Often taken already (overlays); the title says so, and the button still captures.
-      if (!RegisterHotKey(window, kHotKeyId, captureHotKey.modifiers, captureHotKey.virtualKey))
+      if (!RegisterHotKey(window, kCaptureHotKeyId, captureHotKey.modifiers,
+                          captureHotKey.virtualKey))
         SetWindowTextA(window, ("Glimmerdeck - " + captureHotKey.text + " unavailable").c_str());
-      CreateRegionMailslot();
+      regionMailslot = CreateRegionMailslot();
       SetTimer(window, kCaptureTimerId, static_cast<UINT>(settings.interval), nullptr);
       return 0;
     case WM_TIMER:
-      DrainRegionMessages();
+      DrainRegionMessages(regionMailslot, settings.region);
       CaptureInPhysicalPixels(desktop);
       if (PictureNeedsPaint(window, pairs)) InvalidatePicture(window);
       return 0;
     case WM_HOTKEY:
-      if (wParam == kHotKeyId) CapturePair(pairs);
+      if (wParam == kCaptureHotKeyId) CapturePair(pairs);
       return 0;
     case WM_COMMAND:
       switch (LOWORD(wParam)) {
-        case 0:
+        case kCommandCapture:
           CapturePair(pairs);
           break;
-        case 1:
+        case kCommandUndo:
           UndoPair(pairs);
           break;
-        case 2:
+        case kCommandReset:
           ResetPairs(pairs);
           break;
-        case 3:
+        case kCommandCopyAddress:
           // A copy that failed says so: a confirmation would leave the player pasting old text.
-          if (CopySimulatorAddress(AsNative(window), pairs))
+          if (CopySimulatorAddress(AsNative(window), pairs, settings.host))
             MessageBoxA(window, "クリップボードにコピーしました", "確認", MB_OK);
           else
             MessageBoxA(window, "クリップボードにコピーできませんでした", "エラー",
                         MB_OK | MB_ICONWARNING);
           break;
-        case 4:
+        case kCommandSelectRegion:
           StartSelector();
           break;
       }
@@ -185,7 +199,7 @@ LRESULT CALLBACK CaptureWindowProc(HWND window, UINT message, WPARAM wParam, LPA
       return 0;
     case WM_DESTROY: {
       // Synchronous, so the selector has sent its last rectangle and saved before we quit.
-      HWND selector = FindWindowA("Scopewick", nullptr);
+      HWND selector = FindWindowA(kSelectorWindowClass, nullptr);
       if (selector) SendMessageA(selector, WM_CLOSE, 0, 0);
       PostQuitMessage(0);
       return 0;
@@ -208,17 +222,17 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   if (!windowClass.hIcon) windowClass.hIcon = LoadIconA(nullptr, IDI_APPLICATION);
   windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
   windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
-  windowClass.lpszClassName = "Glimmerdeck";
+  windowClass.lpszClassName = kCaptureWindowClass;
   if (!RegisterClassA(&windowClass)) return -1;
 
-  HWND window = CreateWindowExA(WS_EX_TOPMOST, "Glimmerdeck", "Glimmerdeck",
+  HWND window = CreateWindowExA(WS_EX_TOPMOST, kCaptureWindowClass, "Glimmerdeck",
                                 WS_OVERLAPPEDWINDOW | WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT,
                                 360, 220, nullptr, nullptr, instance, nullptr);
   if (!window) return -1;
 
-  for (int id = 0; id < 5; ++id) {
+  for (int id = 0; id < kCaptureCommandCount; ++id) {
     const std::string caption =
-        id == 0 ? CaptureButtonCaption(captureHotKey) : std::string(kButtons[id].caption);
+        id == kCommandCapture ? CaptureButtonCaption(captureHotKey) : std::string(kButtons[id].caption);
     buttons[id] = CreateWindowExA(0, "BUTTON", caption.c_str(), WS_CHILD | WS_VISIBLE,
                                   kButtons[id].x, 0, kButtons[id].width, 20, window,
                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance,

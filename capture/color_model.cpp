@@ -3,8 +3,6 @@
 #include <cmath>
 #include <cstdint>
 
-#include "common/settings.h"
-
 // Every value the classification depends on is rounded to float exactly where the arithmetic
 // says so, by storing it into a float; everything between those points runs in double.
 
@@ -76,7 +74,12 @@ void HsvToRgb(float hue, float saturation, Rgb& rgb) {
   }
 }
 
-ColorId NearestColor(double hue) {
+ReferenceHues ReferenceHuesOf(const Settings& settings) {
+  return {settings.hueRed, settings.hueGreen, settings.hueBlue, settings.hueYellow,
+          settings.huePurple};
+}
+
+ColorId NearestColor(double hue, const ReferenceHues& hues) {
   // Truncation, not rounding: a hue a hair below a whole degree counts as the degree below.
   // Only products the int32 cast cannot hold are clamped (NaN counts as 0), to keep it defined.
   const double product = hue * 360.0;
@@ -90,8 +93,8 @@ ColorId NearestColor(double hue) {
   }
 
   // References come from the file unchecked; 64-bit distances keep extreme ones from overflowing.
-  const int32_t refs[5] = {settings.hueRed, settings.hueGreen, settings.hueBlue, settings.hueYellow,
-                           settings.huePurple};
+  const int32_t refs[5] = {hues.hueRed, hues.hueGreen, hues.hueBlue, hues.hueYellow,
+                           hues.huePurple};
   int64_t best = 360;
   ColorId result = 1;
   for (ColorId id = 1; id <= 5; ++id) {

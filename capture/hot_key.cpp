@@ -2,8 +2,6 @@
 
 #include <vector>
 
-const char* const kDefaultHotKey = "ALT+F1";
-
 namespace {
 
 const uint32_t kVkF1 = 0x70;
@@ -83,8 +81,8 @@ bool TryParseHotKey(const std::string& text, HotKey* out) {
 }
 
 HotKey ParseHotKey(const std::string& text) {
-  HotKey key{kModAlt, kVkF1, kDefaultHotKey};
-  TryParseHotKey(text, &key);
+  HotKey key;
+  if (!TryParseHotKey(text, &key)) TryParseHotKey(kDefaultHotKey, &key);
   return key;
 }
 

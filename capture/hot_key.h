@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include "common/settings.h"
 
 // The capture hot key as the SETTING key HOTKEY names it: modifiers CTRL, ALT, SHIFT, WIN in any
 // order and letter case, joined by '+', then one key F1..F24, A..Z or 0..9.
@@ -15,11 +16,9 @@ const uint32_t kModControl = 0x2;
 const uint32_t kModShift = 0x4;
 const uint32_t kModWin = 0x8;
 
-extern const char* const kDefaultHotKey;  // "ALT+F1"
-
 // False for text that names no valid combination; out is then untouched.
 bool TryParseHotKey(const std::string& text, HotKey* out);
-// The combination the text names, or ALT+F1 when it names none.
+// The combination the text names, or kDefaultHotKey when it names none.
 HotKey ParseHotKey(const std::string& text);
 // The capture button's caption, which names the combination in use: "キャプチャ(ALT+F1)".
 std::string CaptureButtonCaption(const HotKey& key);

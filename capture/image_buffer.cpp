@@ -1,10 +1,5 @@
 #include "capture/image_buffer.h"
 
-ImageBuffer backBuffer;
-ImageBuffer captureBuffer;
-ImageBuffer hueView;
-ImageBuffer classView;
-
 void CreateImageBuffer(ImageBuffer& buffer, int32_t width, int32_t height, NativeWindow window) {
   buffer.width = width;
   buffer.height = height;

@@ -11,11 +11,13 @@ struct ImageBuffer {
   SurfaceBitmap bitmap;
 };
 
-// The capture tool's four buffers.
-extern ImageBuffer backBuffer;     // 1200 x 400
-extern ImageBuffer captureBuffer;  // 50 x 100
-extern ImageBuffer hueView;        // 50 x 100
-extern ImageBuffer classView;      // 50 x 100
+// The capture window keeps four: the back buffer (1200 x 400), and the capture buffer, hue view
+// and class view (50 x 100 each), which it shows side by side.
+struct ViewBuffers {
+  const ImageBuffer* captureBuffer;
+  const ImageBuffer* hueView;
+  const ImageBuffer* classView;
+};
 
 const int32_t kBackBufferWidth = 1200;
 const int32_t kBackBufferHeight = 400;

@@ -51,20 +51,23 @@ ColorValue Remembered(Memo& memo, ColorValue color, Compute compute) {
 
 }  // namespace
 
-ColorPair RecognizePair(const ImageBuffer& capture) {
+ColorPair RecognizePair(const ImageBuffer& capture, const ReferenceHues& hues, ImageBuffer* hueView,
+                        ImageBuffer* classView) {
   const int32_t w = capture.width;
   const int32_t h = capture.height;
 
   // Full saturation and value, so the view shows only what the classification looks at.
-  Memo memo;
-  for (int32_t x = 0; x < w; ++x) {
-    for (int32_t y = 0; y < h; ++y) {
-      const ColorValue color = SurfaceGetPixel(capture.dc, x, y);
-      SurfaceSetPixel(hueView.dc, x, y, Remembered(memo, color, HueViewColor));
+  if (hueView) {
+    Memo memo;
+    for (int32_t x = 0; x < w; ++x) {
+      for (int32_t y = 0; y < h; ++y) {
+        const ColorValue color = SurfaceGetPixel(capture.dc, x, y);
+        SurfaceSetPixel(hueView->dc, x, y, Remembered(memo, color, HueViewColor));
+      }
     }
   }
 
-  SurfaceFillRect(classView.dc, 0, 0, w, h, 0);
+  if (classView) SurfaceFillRect(classView->dc, 0, 0, w, h, 0);
 
   const int32_t left = w / 8;
   const int32_t width = w - 2 * (w / 8);
@@ -73,25 +76,26 @@ ColorPair RecognizePair(const ImageBuffer& capture) {
   const int32_t lowerTop = h / 2 + h / 16;
 
   // The upper area is voted first; the pair still lists the lower one first.
-  const ColorId upper = VoteArea(capture, left, upperTop, width, height);
-  const ColorId lower = VoteArea(capture, left, lowerTop, width, height);
+  const ColorId upper = VoteArea(capture, left, upperTop, width, height, hues, classView);
+  const ColorId lower = VoteArea(capture, left, lowerTop, width, height, hues, classView);
   ColorPair pair;
   pair.lower = lower;
   pair.upper = upper;
   return pair;
 }
 
-ColorId VoteArea(const ImageBuffer& source, int32_t left, int32_t top, int32_t width, int32_t height) {
+ColorId VoteArea(const ImageBuffer& source, int32_t left, int32_t top, int32_t width, int32_t height,
+                 const ReferenceHues& hues, ImageBuffer* classView) {
   int32_t counts[6] = {0, 0, 0, 0, 0, 0};
   Memo memo;
   for (int32_t x = left; x < left + width; ++x) {
     for (int32_t y = top; y < top + height; ++y) {
       const ColorValue color = SurfaceGetPixel(source.dc, x, y);
-      const ColorId id = static_cast<ColorId>(Remembered(memo, color, [](ColorValue c) {
-        return static_cast<ColorValue>(NearestColor(static_cast<double>(ColorToHsv(c).hue)));
+      const ColorId id = static_cast<ColorId>(Remembered(memo, color, [&hues](ColorValue c) {
+        return static_cast<ColorValue>(NearestColor(static_cast<double>(ColorToHsv(c).hue), hues));
       }));
       ++counts[id];
-      SurfaceSetPixel(classView.dc, x, y, kClassColors[id]);
+      if (classView) SurfaceSetPixel(classView->dc, x, y, kClassColors[id]);
     }
   }
 

@@ -2,8 +2,6 @@
 
 #include <cstring>
 
-#include "capture/image_buffer.h"
-
 namespace {
 
 size_t PixelCount(const ImageBuffer& buffer) {
@@ -11,11 +9,17 @@ size_t PixelCount(const ImageBuffer& buffer) {
   return static_cast<size_t>(buffer.width) * static_cast<size_t>(buffer.height);
 }
 
-const ImageBuffer* const kViews[3] = {&captureBuffer, &hueView, &classView};
+struct ViewList {
+  const ImageBuffer* view[3];
+};
 
-size_t ViewsPixelCount() {
+ViewList ListOf(const ViewBuffers& views) {
+  return {{views.captureBuffer, views.hueView, views.classView}};
+}
+
+size_t ViewsPixelCount(const ViewList& views) {
   size_t total = 0;
-  for (const ImageBuffer* view : kViews) total += PixelCount(*view);
+  for (const ImageBuffer* view : views.view) total += PixelCount(*view);
   return total;
 }
 
@@ -27,14 +31,15 @@ const uint32_t* SettledPixels(const ImageBuffer& buffer) {
 
 }  // namespace
 
-void RememberPainted(PaintedState& state, int32_t clientWidth, int32_t clientHeight,
-                     const PairList& list) {
+void RememberPainted(PaintedState& state, const ViewBuffers& views, int32_t clientWidth,
+                     int32_t clientHeight, const PairList& list) {
+  const ViewList shown = ListOf(views);
   state.valid = true;
   state.clientWidth = clientWidth;
   state.clientHeight = clientHeight;
-  state.views.resize(ViewsPixelCount());
+  state.views.resize(ViewsPixelCount(shown));
   size_t offset = 0;
-  for (const ImageBuffer* view : kViews) {
+  for (const ImageBuffer* view : shown.view) {
     size_t count = PixelCount(*view);
     if (count == 0) continue;
     std::memcpy(state.views.data() + offset, SettledPixels(*view), count * sizeof(uint32_t));
@@ -44,15 +49,16 @@ void RememberPainted(PaintedState& state, int32_t clientWidth, int32_t clientHei
   state.listRevision = list.revision;
 }
 
-bool PictureChanged(const PaintedState& state, int32_t clientWidth, int32_t clientHeight,
-                    const PairList& list) {
+bool PictureChanged(const PaintedState& state, const ViewBuffers& views, int32_t clientWidth,
+                    int32_t clientHeight, const PairList& list) {
+  const ViewList shown = ListOf(views);
   if (!state.valid || state.clientWidth != clientWidth || state.clientHeight != clientHeight)
     return true;
-  // The program keeps one list, and every edit of it counts up its revision.
+  // Every edit of a list counts up its revision; the window keeps one list for the whole run.
   if (state.pairCount != list.pairs.size() || state.listRevision != list.revision) return true;
-  if (state.views.size() != ViewsPixelCount()) return true;
+  if (state.views.size() != ViewsPixelCount(shown)) return true;
   size_t offset = 0;
-  for (const ImageBuffer* view : kViews) {
+  for (const ImageBuffer* view : shown.view) {
     size_t count = PixelCount(*view);
     if (count == 0) continue;
     if (std::memcmp(state.views.data() + offset, SettledPixels(*view), count * sizeof(uint32_t)) != 0)

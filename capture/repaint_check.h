@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <vector>
+#include "capture/image_buffer.h"
 #include "capture/pair_list.h"
 
 // What the last paint showed, as far as its inputs go: the client size, the capture buffer, hue
@@ -16,8 +17,8 @@ struct PaintedState {
 };
 
 // Records the inputs of the paint that is being made now.
-void RememberPainted(PaintedState& state, int32_t clientWidth, int32_t clientHeight,
-                     const PairList& list);
+void RememberPainted(PaintedState& state, const ViewBuffers& views, int32_t clientWidth,
+                     int32_t clientHeight, const PairList& list);
 // Whether a paint now would differ from the one recorded; true before the first.
-bool PictureChanged(const PaintedState& state, int32_t clientWidth, int32_t clientHeight,
-                    const PairList& list);
+bool PictureChanged(const PaintedState& state, const ViewBuffers& views, int32_t clientWidth,
+                    int32_t clientHeight, const PairList& list);

@@ -1,6 +1,5 @@
 #include "capture/simulator_link.h"
 
-#include "common/settings.h"
 #include "platform/clipboard.h"
 
 namespace {
@@ -60,8 +59,8 @@ size_t AddressBlockSize(size_t textLength) {
   return textLength < kAddressBufferSize ? kAddressBufferSize : textLength + 1;
 }
 
-bool CopySimulatorAddress(NativeWindow window, const PairList& list) {
-  const std::string address = SimulatorAddress(list, settings.host);
+bool CopySimulatorAddress(NativeWindow window, const PairList& list, const std::string& host) {
+  const std::string address = SimulatorAddress(list, host);
   bool opened = false;
   for (int attempt = 0; attempt < kOpenTries && !opened; ++attempt) {
     if (attempt != 0) SleepMilliseconds(kOpenRetryMilliseconds);

@@ -9,5 +9,5 @@ const char* PairCode(ColorId lower, ColorId upper);
 std::string SimulatorAddress(const PairList& list, const std::string& host);
 // Size of the clipboard block for an address: 1024 whenever the text and its terminator fit.
 size_t AddressBlockSize(size_t textLength);
-// Puts the address for the program-wide host on the clipboard; false if it could not be copied.
-bool CopySimulatorAddress(NativeWindow window, const PairList& list);
+// Puts the address of list for host on the clipboard; false if it could not be copied.
+bool CopySimulatorAddress(NativeWindow window, const PairList& list, const std::string& host);

@@ -2,12 +2,7 @@
 
 #include <vector>
 
-#include "common/settings.h"
-
 const char* const kRegionMailslotName = "\\\\.\\mailslot\\glimmerdeck";
-
-// No slot until CreateRegionMailslot: every query on a null handle fails on both platforms.
-MailslotHandle regionMailslot = nullptr;
 
 namespace {
 
@@ -28,12 +23,12 @@ int16_t Low16(int32_t value) {
   return static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(value) & 0xFFFF));
 }
 
-void ApplyRegionMessage(const RegionMessage& message) {
-  settings.region.x = message.x;
-  settings.region.y = message.y;
+void ApplyRegionMessage(const RegionMessage& message, Region& region) {
+  region.x = message.x;
+  region.y = message.y;
   if (message.sizeChanged == 1) {
-    settings.region.h = message.h;
-    settings.region.w = message.w;
+    region.h = message.h;
+    region.w = message.w;
   }
 }
 
@@ -57,13 +52,13 @@ RegionMessage DecodeRegionMessage(const uint8_t bytes[kRegionMessageSize]) {
   return message;
 }
 
-void CreateRegionMailslot() { regionMailslot = MailslotCreate(kRegionMailslotName); }
+MailslotHandle CreateRegionMailslot() { return MailslotCreate(kRegionMailslotName); }
 
-void DrainRegionMessages() {
+void DrainRegionMessages(MailslotHandle slot, Region& region) {
   uint8_t buffer[kReadBufferSize];
   uint32_t nextSize = 0;
   uint32_t count = 0;
-  if (!MailslotQuery(regionMailslot, &nextSize, &count)) return;
+  if (!MailslotQuery(slot, &nextSize, &count)) return;
   for (uint32_t drained = 0; drained < kMostMessagesPerDrain && count != 0 &&
                             nextSize != kMailslotNoMessage;
        ++drained) {
@@ -71,22 +66,22 @@ void DrainRegionMessages() {
       // Never a region: read it whole so it leaves the slot on both platforms (a short read
       // fails and keeps it on Windows), then skip it.
       std::vector<uint8_t> whole(nextSize);
-      MailslotRead(regionMailslot, whole.data(), nextSize);
+      MailslotRead(slot, whole.data(), nextSize);
     } else {
-      MailslotRead(regionMailslot, buffer, nextSize);
+      MailslotRead(slot, buffer, nextSize);
       // A short message is skipped rather than completed from an earlier message's bytes.
-      if (nextSize >= kRegionMessageSize) ApplyRegionMessage(DecodeRegionMessage(buffer));
+      if (nextSize >= kRegionMessageSize) ApplyRegionMessage(DecodeRegionMessage(buffer), region);
     }
-    if (!MailslotQuery(regionMailslot, &nextSize, &count)) return;
+    if (!MailslotQuery(slot, &nextSize, &count)) return;
   }
 }
 
-void SendRegionMessage(int32_t flag) {
+void SendRegionMessage(const Region& region, int32_t flag) {
   RegionMessage message;
-  message.x = Low16(settings.region.x);
-  message.y = Low16(settings.region.y);
-  message.h = Low16(settings.region.h);
-  message.w = Low16(settings.region.w);
+  message.x = Low16(region.x);
+  message.y = Low16(region.y);
+  message.h = Low16(region.h);
+  message.w = Low16(region.w);
   message.sizeChanged = static_cast<uint8_t>(static_cast<uint32_t>(flag) & 0xFF);
   uint8_t bytes[kRegionMessageSize];
   EncodeRegionMessage(message, bytes);

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include "common/settings.h"
 #include "platform/mailslot.h"
 
 extern const char* const kRegionMailslotName;   // "\\\\.\\mailslot\\glimmerdeck"
@@ -17,14 +18,13 @@ const uint32_t kRegionMessageSize = 9;
 void EncodeRegionMessage(const RegionMessage& message, uint8_t bytes[kRegionMessageSize]);
 RegionMessage DecodeRegionMessage(const uint8_t bytes[kRegionMessageSize]);
 
-extern MailslotHandle regionMailslot;
-
-void CreateRegionMailslot();
-// Applies the waiting messages to region of the program-wide settings, oldest first, at most
-// kMostMessagesPerDrain of them; the rest wait for the next drain.
-void DrainRegionMessages();
+// The capture tool's end of the link; an invalid handle when the slot could not be made.
+MailslotHandle CreateRegionMailslot();
+// Applies the waiting messages of slot to region, oldest first, at most kMostMessagesPerDrain of
+// them; the rest wait for the next drain.
+void DrainRegionMessages(MailslotHandle slot, Region& region);
 // A selector sends one message per 42 ms, so a drain every tick rarely finds more than two; the
 // bound keeps a flood of writes from holding the window's thread for ever.
 const uint32_t kMostMessagesPerDrain = 64;
-// Sends region of the program-wide settings with the low byte of flag.
-void SendRegionMessage(int32_t flag);
+// Sends region, each field cut to its low 16 bits, with the low byte of flag.
+void SendRegionMessage(const Region& region, int32_t flag);

@@ -4,10 +4,9 @@
 
 #include "platform/profile.h"
 
-Settings settings;
-
 const char* const kSettingsPath = "./setting.ini";
 const char* const kDefaultHost = "simulator.example";
+const char* const kDefaultHotKey = "ALT+F1";
 
 namespace {
 
@@ -33,18 +32,18 @@ void LoadSettings(Settings& target, SettingsReader reader) {
   target.window.y = ReadSetting("WINDOW", "Y", 0);
   target.window.w = ReadSetting("WINDOW", "W", 50);
   target.window.h = ReadSetting("WINDOW", "H", 100);
-  target.hueRed = ReadSetting("COLOR", "RED", 0);
-  target.hueGreen = ReadSetting("COLOR", "GREEN", 144);
-  target.hueBlue = ReadSetting("COLOR", "BLUE", 216);
-  target.hueYellow = ReadSetting("COLOR", "YELLOW", 72);
-  target.huePurple = ReadSetting("COLOR", "PURPLE", 288);
-  target.interval = 24;
+  target.hueRed = ReadSetting("COLOR", "RED", kDefaultHueRed);
+  target.hueGreen = ReadSetting("COLOR", "GREEN", kDefaultHueGreen);
+  target.hueBlue = ReadSetting("COLOR", "BLUE", kDefaultHueBlue);
+  target.hueYellow = ReadSetting("COLOR", "YELLOW", kDefaultHueYellow);
+  target.huePurple = ReadSetting("COLOR", "PURPLE", kDefaultHuePurple);
+  target.interval = kDefaultInterval;
   target.host = kDefaultHost;
-  target.hotKey = "ALT+F1";
+  target.hotKey = kDefaultHotKey;
   if (reader != SettingsReader::CaptureTool) return;
 
-  target.interval = ReadSetting("SETTING", "INTERVAL", 24);
-  if (target.interval < 16) target.interval = 16;
+  target.interval = ReadSetting("SETTING", "INTERVAL", kDefaultInterval);
+  if (target.interval < kLeastInterval) target.interval = kLeastInterval;
   // Longer than any valid host with its port, so a cut-off value can never pass the check.
   char host[512];
   ProfileReadString("SETTING", "HOST", kDefaultHost, host, sizeof host, kSettingsPath);
@@ -52,21 +51,21 @@ void LoadSettings(Settings& target, SettingsReader reader) {
   // A value that fills the buffer may be cut off; it keeps the default rather than pass for a
   // shorter combination.
   char hotKey[256];
-  if (ProfileReadString("SETTING", "HOTKEY", "ALT+F1", hotKey, sizeof hotKey, kSettingsPath) <
+  if (ProfileReadString("SETTING", "HOTKEY", kDefaultHotKey, hotKey, sizeof hotKey, kSettingsPath) <
       sizeof hotKey - 1)
     target.hotKey = hotKey;
 }
 
-void SaveSelectorSettings() {
+void SaveSelectorSettings(const Settings& source) {
   const struct {
     const char* section;
     const char* key;
     int32_t value;
   } values[] = {
-      {"REGION", "X", settings.region.x}, {"REGION", "Y", settings.region.y},
-      {"REGION", "W", settings.region.w}, {"REGION", "H", settings.region.h},
-      {"WINDOW", "X", settings.window.x}, {"WINDOW", "Y", settings.window.y},
-      {"WINDOW", "W", settings.window.w}, {"WINDOW", "H", settings.window.h},
+      {"REGION", "X", source.region.x}, {"REGION", "Y", source.region.y},
+      {"REGION", "W", source.region.w}, {"REGION", "H", source.region.h},
+      {"WINDOW", "X", source.window.x}, {"WINDOW", "Y", source.window.y},
+      {"WINDOW", "W", source.window.w}, {"WINDOW", "H", source.window.h},
   };
   for (const auto& v : values) {
     char text[256];

@@ -9,7 +9,8 @@ struct Region {
   int32_t h;
 };
 
-// The program-wide configuration, read once at start from ./setting.ini.
+// A program's configuration, read once at start from ./setting.ini. Each window file keeps its
+// program's record and hands it to the logic.
 struct Settings {
   Region region;
   Region window;
@@ -19,24 +20,33 @@ struct Settings {
   int32_t hueYellow;
   int32_t huePurple;
   // Capture tool only; the selector never reads SETTING and leaves these at their defaults.
-  int32_t interval;
-  std::string host;
-  std::string hotKey;  // as written; the capture window parses it and falls back to ALT+F1
+  int32_t interval;     // capture period in milliseconds, at least kLeastInterval
+  std::string host;     // the simulator's host, checked by IsPlainHostName
+  std::string hotKey;   // as written; the capture window parses it and falls back to kDefaultHotKey
 };
 
 enum class SettingsReader { CaptureTool, Selector };
 
-extern Settings settings;
-
 extern const char* const kSettingsPath;   // "./setting.ini"
-extern const char* const kDefaultHost;
+extern const char* const kDefaultHost;    // "simulator.example"
+extern const char* const kDefaultHotKey;  // "ALT+F1"
+const int32_t kDefaultInterval = 24;
+// The reference hues of a file that names none, in degrees.
+const int32_t kDefaultHueRed = 0;
+const int32_t kDefaultHueGreen = 144;
+const int32_t kDefaultHueBlue = 216;
+const int32_t kDefaultHueYellow = 72;
+const int32_t kDefaultHuePurple = 288;
+// A shorter period would copy the screen faster than it is drawn.
+const int32_t kLeastInterval = 16;
 
 // Every field from the file, defaults for what is missing. The capture tool also reads SETTING
-// (interval with its floor of 16, the simulator host); the selector never looks at that section.
+// (INTERVAL with its floor, HOST, HOTKEY); the selector never looks at that section.
 void LoadSettings(Settings& target, SettingsReader reader);
 
-// The selector's save: REGION X, Y, W, H then WINDOW X, Y, W, H of the program-wide settings.
-void SaveSelectorSettings();
+// The selector's save: REGION X, Y, W, H then WINDOW X, Y, W, H of source. A failed write
+// leaves the file as it was.
+void SaveSelectorSettings(const Settings& source);
 
 // A plain host name, optionally with :port: letters, digits, dots and hyphens, at most 253
 // characters before the port. Anything else could smuggle a path or query into the address.

@@ -2,19 +2,22 @@
 // the rectangle the capture tool watches.
 #include <windows.h>
 
+#include "common/program_ids.h"
 #include "common/region_link.h"
 #include "common/settings.h"
 #include "selector/selector_region.h"
 
-bool sizeChanged = false;
-
 namespace {
+
+// The program's record: the rectangles it measures, sends and saves.
+Settings settings;
 
 const COLORREF kKeyColor = RGB(255, 0, 0);
 const UINT_PTR kTimerId = 0;
 const UINT kTimerPeriod = 42;
 
-void UpdateRegionFromWindow(HWND window) {
+// Returns whether the client size changed since the last measurement.
+bool UpdateRegionFromWindow(HWND window) {
   RECT client = {};
   RECT outer = {};
   POINT origin = {0, 0};
@@ -23,7 +26,7 @@ void UpdateRegionFromWindow(HWND window) {
   ClientToScreen(window, &origin);
   WindowMeasurement measured = {client.right, client.bottom, origin.x, origin.y,
                                 outer.left,   outer.top,     outer.right, outer.bottom};
-  sizeChanged = ApplyWindowMeasurement(settings, measured);
+  return ApplyWindowMeasurement(settings, measured);
 }
 
 LRESULT CALLBACK SelectorWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -43,15 +46,16 @@ LRESULT CALLBACK SelectorWindowProc(HWND window, UINT message, WPARAM wParam, LP
       EndPaint(window, &paint);
       return 0;
     }
-    case WM_TIMER:
-      UpdateRegionFromWindow(window);
-      SendRegionMessage(sizeChanged ? 1 : 0);
+    case WM_TIMER: {
+      const bool sizeChanged = UpdateRegionFromWindow(window);
+      SendRegionMessage(settings.region, sizeChanged ? 1 : 0);
       return 0;
+    }
     case WM_DESTROY:
       UpdateRegionFromWindow(window);
       // Always the full rectangle last, so the capture tool ends with the final size.
-      SendRegionMessage(1);
-      SaveSelectorSettings();
+      SendRegionMessage(settings.region, 1);
+      SaveSelectorSettings(settings);
       PostQuitMessage(0);
       return 0;
   }
@@ -63,7 +67,7 @@ LRESULT CALLBACK SelectorWindowProc(HWND window, UINT message, WPARAM wParam, LP
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
 
-  if (FindWindowA("Scopewick", nullptr)) return 0;
+  if (FindWindowA(kSelectorWindowClass, nullptr)) return 0;
   LoadSettings(settings, SettingsReader::Selector);
 
   WNDCLASSA windowClass = {};
@@ -74,10 +78,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   if (!windowClass.hIcon) windowClass.hIcon = LoadIconA(nullptr, IDI_APPLICATION);
   windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
   windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
-  windowClass.lpszClassName = "Scopewick";
+  windowClass.lpszClassName = kSelectorWindowClass;
   if (!RegisterClassA(&windowClass)) return 0;
 
-  HWND window = CreateWindowExA(WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_TOPMOST, "Scopewick",
+  HWND window = CreateWindowExA(WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kSelectorWindowClass,
                                 "領域選択", WS_OVERLAPPEDWINDOW | WS_VISIBLE, settings.window.x,
                                 settings.window.y, settings.window.w, settings.window.h, nullptr,
                                 nullptr, instance, nullptr);

@@ -10,8 +10,12 @@ class ComposeBackBufferTest : public ::testing::Test {
  protected:
   void SetUp() override {
     CreateImageBuffer(backBuffer, kBackBufferWidth, kBackBufferHeight, DesktopWindow());
-    CreateViewBuffers();
   }
+  ImageBuffer backBuffer;
+  TestViews views = CreateViewBuffers();
+  ImageBuffer& captureBuffer = views.captureBuffer;
+  ImageBuffer& hueView = views.hueView;
+  ImageBuffer& classView = views.classView;
 };
 
 TEST_F(ComposeBackBufferTest, PlacesTheViewsTheStripAndTheGreyCorner) {
@@ -24,7 +28,7 @@ TEST_F(ComposeBackBufferTest, PlacesTheViewsTheStripAndTheGreyCorner) {
   PairList list;
   AppendPair(list, {2, 5});
 
-  ComposeBackBuffer(344, 181, list);
+  ComposeBackBuffer(backBuffer, ShownViews(views), 344, 181, list);
 
   struct Probe {
     int32_t x, y;

@@ -23,18 +23,10 @@ uint32_t Bits(float value) {
 #define EXPECT_FLOAT_BITS(expected, actual) \
   EXPECT_EQ(Bits(expected), Bits(actual)) << "expected " << (expected) << ", got " << (actual)
 
-// Classification reads the program-wide references; every case starts from the defaults and
-// leaves the record as it found it.
+// Every case classifies against the default references unless it changes them.
 class ColorModelTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    saved_ = settings;
-    UseDefaultReferenceHues();
-  }
-  void TearDown() override { settings = saved_; }
-
- private:
-  Settings saved_;
+  ReferenceHues hues = kDefaultReferenceHues;
 };
 
 struct RgbToHsvCase {
@@ -118,7 +110,7 @@ TEST_F(ColorModelTest, NearestColorSplitsTheDefaultCircleAtTheseDegrees) {
       {324, 1}, {359, 1},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(c.expected, NearestColor(HueOfDegree(c.deg))) << "deg " << c.deg;
+    EXPECT_EQ(c.expected, NearestColor(HueOfDegree(c.deg), hues)) << "deg " << c.deg;
   }
 }
 
@@ -137,12 +129,12 @@ TEST_F(ColorModelTest, NearestColorTruncatesTheDegree) {
       {"negative hue", -36.5 / 360.0, 1},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(c.expected, NearestColor(c.hue)) << c.name;
+    EXPECT_EQ(c.expected, NearestColor(c.hue, hues)) << c.name;
   }
 
   // With red moved to 311, 299 is purple's by 11 to 12 and 300 would be red's.
-  settings.hueRed = 311;
-  EXPECT_EQ(5, NearestColor(static_cast<double>(0.8333333134651184f)));
+  hues.hueRed = 311;
+  EXPECT_EQ(5, NearestColor(static_cast<double>(0.8333333134651184f), hues));
 }
 
 TEST_F(ColorModelTest, FullIntensityColoursClassifyByTheirFloatHue) {
@@ -159,35 +151,35 @@ TEST_F(ColorModelTest, FullIntensityColoursClassifyByTheirFloatHue) {
   for (const auto& c : cases) {
     Hsv hsv;
     RgbToHsv(hsv, c.red, c.green, c.blue);
-    EXPECT_EQ(c.expected, NearestColor(hsv.hue)) << c.name;
+    EXPECT_EQ(c.expected, NearestColor(hsv.hue, hues)) << c.name;
   }
 }
 
 TEST_F(ColorModelTest, NearestColorUsesTheReferencesAsTheyStand) {
   // A reference beyond 359 is not reduced: its distance goes negative and beats every other.
-  settings.hueYellow = 400;
-  EXPECT_EQ(4, NearestColor(0.0));
+  hues.hueYellow = 400;
+  EXPECT_EQ(4, NearestColor(0.0, hues));
 
   // Moved references move the boundaries; ties still go to the lower ColorId.
-  settings.hueYellow = 60;
-  settings.hueGreen = 120;
-  settings.hueBlue = 240;
-  settings.huePurple = 300;
-  EXPECT_EQ(4, NearestColor(HueOfDegree(60)));
-  EXPECT_EQ(2, NearestColor(HueOfDegree(90)));   // yellow and green at 30 each
-  EXPECT_EQ(1, NearestColor(HueOfDegree(330)));  // red and purple at 30 each
-  EXPECT_EQ(5, NearestColor(HueOfDegree(299)));
+  hues.hueYellow = 60;
+  hues.hueGreen = 120;
+  hues.hueBlue = 240;
+  hues.huePurple = 300;
+  EXPECT_EQ(4, NearestColor(HueOfDegree(60), hues));
+  EXPECT_EQ(2, NearestColor(HueOfDegree(90), hues));   // yellow and green at 30 each
+  EXPECT_EQ(1, NearestColor(HueOfDegree(330), hues));  // red and purple at 30 each
+  EXPECT_EQ(5, NearestColor(HueOfDegree(299), hues));
 }
 
 TEST_F(ColorModelTest, NearestColorAlwaysNamesOneOfTheFiveColours) {
-  const double hues[] = {1e300, -1e300, std::numeric_limits<double>::infinity(),
-                         std::numeric_limits<double>::quiet_NaN(), 5.9e6, -5.9e6};
+  const double extremeHues[] = {1e300, -1e300, std::numeric_limits<double>::infinity(),
+                                std::numeric_limits<double>::quiet_NaN(), 5.9e6, -5.9e6};
   const int32_t extremeRefs[] = {INT32_MIN, INT32_MAX};
   for (int32_t ref : extremeRefs) {
-    settings.hueRed = ref;
-    settings.huePurple = ref;
-    for (double hue : hues) {
-      const ColorId id = NearestColor(hue);
+    hues.hueRed = ref;
+    hues.huePurple = ref;
+    for (double hue : extremeHues) {
+      const ColorId id = NearestColor(hue, hues);
       EXPECT_TRUE(id >= 1 && id <= 5) << "hue " << hue << " ref " << ref << " gave " << id;
     }
   }

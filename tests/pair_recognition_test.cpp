@@ -10,7 +10,6 @@
 #include <string>
 
 #include "capture/image_buffer.h"
-#include "common/settings.h"
 #include "platform/surface.h"
 
 namespace {
@@ -74,21 +73,23 @@ class PairRecognitionTest : public ::testing::Test {
   }
 
   void SetUp() override {
-    saved_ = settings;
-    UseDefaultReferenceHues();
     SurfaceFillRect(capture_.dc, 0, 0, kViewWidth, kViewHeight, kBlack);
     SurfaceFillRect(hueView.dc, 0, 0, kViewWidth, kViewHeight, kSentinel);
     SurfaceFillRect(classView.dc, 0, 0, kViewWidth, kViewHeight, kSentinel);
   }
-  void TearDown() override { settings = saved_; }
+
+  static ColorPair Recognize() {
+    return RecognizePair(capture_, kDefaultReferenceHues, &hueView, &classView);
+  }
 
   static ImageBuffer capture_;
-
- private:
-  Settings saved_;
+  static ImageBuffer hueView;
+  static ImageBuffer classView;
 };
 
 ImageBuffer PairRecognitionTest::capture_;
+ImageBuffer PairRecognitionTest::hueView;
+ImageBuffer PairRecognitionTest::classView;
 
 TEST_F(PairRecognitionTest, BuffersReadBackWhatIsPainted) {
   // Everything below rests on the surface handing back the exact colour value.
@@ -121,7 +122,7 @@ TEST_F(PairRecognitionTest, EachHalfVotesItsColour) {
     SurfaceFillRect(capture_.dc, 0, 0, kViewWidth, kViewHeight / 2, c.upperHalf);
     SurfaceFillRect(capture_.dc, 0, kViewHeight / 2, kViewWidth, kViewHeight, c.lowerHalf);
 
-    const ColorPair pair = RecognizePair(capture_);
+    const ColorPair pair = Recognize();
     EXPECT_EQ(c.lower, pair.lower);
     EXPECT_EQ(c.upper, pair.upper);
     ExpectView(classView, "class view", [&](int32_t x, int32_t y) {
@@ -133,7 +134,7 @@ TEST_F(PairRecognitionTest, EachHalfVotesItsColour) {
 }
 
 TEST_F(PairRecognitionTest, BlackCaptureShowsRedHuesAndTwoRedSquares) {
-  const ColorPair pair = RecognizePair(capture_);
+  const ColorPair pair = Recognize();
   EXPECT_EQ(1, pair.lower);
   EXPECT_EQ(1, pair.upper);
   ExpectView(hueView, "hue view", [](int32_t, int32_t) { return kRed; });
@@ -164,7 +165,7 @@ TEST_F(PairRecognitionTest, EqualCountsGoToTheLowerColorId) {
     SurfaceFillRect(capture_.dc, 25, 6, 44, 44, c.rightColumns);
     if (c.extraX >= 0) SurfaceSetPixel(capture_.dc, c.extraX, c.extraY, c.rightColumns);
 
-    const ColorPair pair = RecognizePair(capture_);
+    const ColorPair pair = Recognize();
     EXPECT_EQ(c.upper, pair.upper);
     EXPECT_EQ(1, pair.lower);
   }
@@ -176,7 +177,7 @@ TEST_F(PairRecognitionTest, ClassViewShowsEachPixelsOwnClass) {
   SurfaceSetPixel(capture_.dc, 30, 70, kYellow);
   SurfaceSetPixel(capture_.dc, 43, 93, kBlue);
 
-  RecognizePair(capture_);
+  Recognize();
   ExpectView(classView, "class view", [](int32_t x, int32_t y) {
     if (InUpperArea(x, y)) return x < 25 ? kMagenta : kGreen;
     if (x == 30 && y == 70) return kYellow;
@@ -203,7 +204,7 @@ TEST_F(PairRecognitionTest, HueViewShowsFullSaturationAndValue) {
   };
   for (const auto& c : cases) SurfaceSetPixel(capture_.dc, c.x, c.y, c.captured);
 
-  RecognizePair(capture_);
+  Recognize();
   ExpectView(hueView, "hue view", [&](int32_t x, int32_t y) {
     for (const auto& c : cases) {
       if (c.x == x && c.y == y) return c.shown;
@@ -228,7 +229,7 @@ TEST_F(PairRecognitionTest, PixelsOutsideTheAreasNeverVote) {
     SurfaceFillRect(capture_.dc, kLeft, kUpperTop, kRight, kUpperBottom, c.inside);
     SurfaceFillRect(capture_.dc, kLeft, kLowerTop, kRight, kLowerBottom, c.inside);
 
-    const ColorPair pair = RecognizePair(capture_);
+    const ColorPair pair = Recognize();
     EXPECT_EQ(c.vote, pair.upper);
     EXPECT_EQ(c.vote, pair.lower);
     // The hue view still shows the frame; the class view leaves it black.
@@ -260,12 +261,42 @@ TEST_F(PairRecognitionTest, VoteAreaCountsAndPaintsOnlyItsRectangle) {
     SCOPED_TRACE(c.name);
     SurfaceFillRect(classView.dc, 0, 0, kViewWidth, kViewHeight, kSentinel);
 
-    EXPECT_EQ(c.vote, VoteArea(capture_, c.left, c.top, c.width, c.height));
+    EXPECT_EQ(c.vote, VoteArea(capture_, c.left, c.top, c.width, c.height, kDefaultReferenceHues,
+                               &classView));
     ExpectView(classView, "class view", [&](int32_t x, int32_t y) {
       const bool inside = x >= c.left && x < c.left + c.width && y >= c.top && y < c.top + c.height;
       return inside ? kBlue : kSentinel;
     });
   }
+}
+
+TEST_F(PairRecognitionTest, VotesAgainstTheReferencesItIsGiven) {
+  // Pure yellow sits at 60 degrees: nearest to the default yellow (72), but to red once red
+  // moves to 50 and yellow away to 100.
+  SurfaceFillRect(capture_.dc, 0, 0, kViewWidth, kViewHeight, kYellow);
+  ReferenceHues moved = kDefaultReferenceHues;
+  moved.hueRed = 50;
+  moved.hueYellow = 100;
+  const ColorPair pair = RecognizePair(capture_, moved, &hueView, &classView);
+  EXPECT_EQ(1, pair.upper);
+  EXPECT_EQ(1, pair.lower);
+  EXPECT_EQ(4, Recognize().upper);
+}
+
+TEST_F(PairRecognitionTest, WithoutViewsPaintsNothingAndVotesTheSame) {
+  // Every tick of hands-free recording votes; the window's views must show only what a capture
+  // painted.
+  SurfaceFillRect(capture_.dc, 0, 0, kViewWidth, kViewHeight / 2, kMagenta);
+  SurfaceFillRect(capture_.dc, 0, kViewHeight / 2, kViewWidth, kViewHeight, kGreen);
+  SurfaceSetPixel(capture_.dc, 20, 30, kBlue);
+  const ColorPair quiet = RecognizePair(capture_, kDefaultReferenceHues, nullptr, nullptr);
+  ExpectView(hueView, "hue view", [](int32_t, int32_t) { return kSentinel; });
+  ExpectView(classView, "class view", [](int32_t, int32_t) { return kSentinel; });
+  const ColorPair painted = Recognize();
+  EXPECT_EQ(5, quiet.upper);
+  EXPECT_EQ(2, quiet.lower);
+  EXPECT_EQ(painted.upper, quiet.upper);
+  EXPECT_EQ(painted.lower, quiet.lower);
 }
 
 }  // namespace

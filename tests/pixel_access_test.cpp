@@ -14,7 +14,6 @@
 
 #include "capture/image_buffer.h"
 #include "capture/pair_recognition.h"
-#include "common/settings.h"
 
 namespace {
 
@@ -47,6 +46,12 @@ void ExpectSamePixels(const std::vector<ColorValue>& expected,
   }
 }
 
+// Made once: nothing in the capture tool ever frees a buffer.
+TestViews& Views() {
+  static TestViews views = CreateViewBuffers();
+  return views;
+}
+
 struct Recognition {
   ColorPair pair;
   std::vector<ColorValue> capture, hue, classes;
@@ -55,6 +60,9 @@ struct Recognition {
 // A picture drawn both ways: pixel by pixel, then some GDI shapes over it, so that queued GDI
 // drawing meets memory access as it does in the program.
 Recognition Recognize(const std::vector<ColorValue>& picture, bool gdi) {
+  ImageBuffer& captureBuffer = Views().captureBuffer;
+  ImageBuffer& hueView = Views().hueView;
+  ImageBuffer& classView = Views().classView;
   SurfaceUseGdiPixelAccess(gdi);
   SurfaceFillRect(hueView.dc, 0, 0, kViewWidth, kViewHeight, kSentinel);
   SurfaceFillRect(classView.dc, 0, 0, kViewWidth, kViewHeight, kSentinel);
@@ -64,7 +72,7 @@ Recognition Recognize(const std::vector<ColorValue>& picture, bool gdi) {
   SurfaceFillRect(captureBuffer.dc, 10, 60, 30, 70, picture[0]);
   SurfaceEllipse(captureBuffer.dc, 20, 10, 40, 30, picture[1]);
   Recognition result;
-  result.pair = RecognizePair(captureBuffer);
+  result.pair = RecognizePair(captureBuffer, kDefaultReferenceHues, &hueView, &classView);
   // Read back through GDI either way, so only the recognition's own accesses differ.
   SurfaceUseGdiPixelAccess(true);
   result.capture = ReadAll(captureBuffer);
@@ -76,12 +84,7 @@ Recognition Recognize(const std::vector<ColorValue>& picture, bool gdi) {
 
 class PixelAccess : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    CreateViewBuffers();
-  }
-  void SetUp() override {
-    UseDefaultReferenceHues();
-  }
+  static void SetUpTestSuite() { Views(); }
   void TearDown() override { SurfaceUseGdiPixelAccess(false); }
 };
 

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "support/child_process.h"
-#include "common/settings.h"
 
 namespace {
 
@@ -30,11 +29,11 @@ bool SendBytes(const std::vector<uint8_t>& bytes) {
   return MailslotSend(kRegionMailslotName, bytes.data(), static_cast<uint32_t>(bytes.size()));
 }
 
-void ExpectRegion(int32_t x, int32_t y, int32_t w, int32_t h) {
-  EXPECT_EQ(x, settings.region.x);
-  EXPECT_EQ(y, settings.region.y);
-  EXPECT_EQ(w, settings.region.w);
-  EXPECT_EQ(h, settings.region.h);
+void ExpectRegion(const Region& region, int32_t x, int32_t y, int32_t w, int32_t h) {
+  EXPECT_EQ(x, region.x);
+  EXPECT_EQ(y, region.y);
+  EXPECT_EQ(w, region.w);
+  EXPECT_EQ(h, region.h);
 }
 
 // --- The message bytes -------------------------------------------------------------------
@@ -205,13 +204,12 @@ TEST(Mailslot, AnotherProcessOfTheUserCanWrite) {
   MailslotClose(slot);
 }
 
-// --- The program-wide link ---------------------------------------------------------------
+// --- The link: the capture tool's slot and region ----------------------------------------
 
 class RegionLink : public ::testing::Test {
  protected:
   void SetUp() override {
-    settings.region = Region{1, 2, 3, 4};
-    CreateRegionMailslot();
+    regionMailslot = CreateRegionMailslot();
     uint32_t next = 0;
     uint32_t count = 0;
     ASSERT_TRUE(MailslotQuery(regionMailslot, &next, &count)) << "the slot could not be made";
@@ -222,9 +220,9 @@ class RegionLink : public ::testing::Test {
   }
 
   void Send(int32_t x, int32_t y, int32_t w, int32_t h, int32_t flag) {
-    settings.region = Region{x, y, w, h};
-    SendRegionMessage(flag);
+    SendRegionMessage(Region{x, y, w, h}, flag);
   }
+  void Drain() { DrainRegionMessages(regionMailslot, region); }
 
   void ExpectSlotEmpty() {
     uint32_t next = 0;
@@ -233,14 +231,17 @@ class RegionLink : public ::testing::Test {
     EXPECT_EQ(0u, count);
     EXPECT_EQ(kMailslotNoMessage, next);
   }
+
+  MailslotHandle regionMailslot = nullptr;
+  Region region{1, 2, 3, 4};
 };
 
 TEST_F(RegionLink, LastMessageDecidesPositionLastFullOneDecidesSize) {
   Send(10, 20, 200, 300, 1);
   Send(15, 25, 40, 60, 0);
-  settings.region = Region{0, 0, 0, 0};
-  DrainRegionMessages();
-  ExpectRegion(15, 25, 200, 300);
+  region = Region{0, 0, 0, 0};
+  Drain();
+  ExpectRegion(region, 15, 25, 200, 300);
   ExpectSlotEmpty();
 }
 
@@ -249,15 +250,15 @@ TEST_F(RegionLink, OnlyFlagOneCarriesTheSize) {
   for (int32_t flag : flags) {
     SCOPED_TRACE(flag);
     Send(70, 80, 500, 600, flag);
-    settings.region = Region{1, 2, 3, 4};
-    DrainRegionMessages();
-    ExpectRegion(70, 80, 3, 4);
+    region = Region{1, 2, 3, 4};
+    Drain();
+    ExpectRegion(region, 70, 80, 3, 4);
   }
   // Only the low byte is sent: 257 is 1.
   Send(70, 80, 500, 600, 257);
-  settings.region = Region{1, 2, 3, 4};
-  DrainRegionMessages();
-  ExpectRegion(70, 80, 500, 600);
+  region = Region{1, 2, 3, 4};
+  Drain();
+  ExpectRegion(region, 70, 80, 500, 600);
 }
 
 TEST_F(RegionLink, SentBytesAreTheEncodedRegion) {
@@ -285,41 +286,41 @@ TEST_F(RegionLink, ValuesCrossAsLow16BitsSignExtended) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.sent);
     Send(c.sent, c.sent, c.sent, c.sent, 1);
-    settings.region = Region{0, 0, 0, 0};
-    DrainRegionMessages();
-    ExpectRegion(c.arrives, c.arrives, c.arrives, c.arrives);
+    region = Region{0, 0, 0, 0};
+    Drain();
+    ExpectRegion(region, c.arrives, c.arrives, c.arrives, c.arrives);
   }
 }
 
 TEST_F(RegionLink, EmptySlotChangesNothing) {
-  DrainRegionMessages();
-  ExpectRegion(1, 2, 3, 4);
+  Drain();
+  ExpectRegion(region, 1, 2, 3, 4);
 }
 
 TEST_F(RegionLink, MessagesSentWithoutSlotAreLost) {
   MailslotClose(regionMailslot);
   regionMailslot = nullptr;
   Send(10, 20, 30, 40, 1);   // must return quietly
-  CreateRegionMailslot();
-  settings.region = Region{1, 2, 3, 4};
-  DrainRegionMessages();
-  ExpectRegion(1, 2, 3, 4);
+  regionMailslot = CreateRegionMailslot();
+  region = Region{1, 2, 3, 4};
+  Drain();
+  ExpectRegion(region, 1, 2, 3, 4);
 }
 
 TEST_F(RegionLink, InvalidHandleDrainsNothing) {
   Send(10, 20, 30, 40, 1);
   MailslotHandle held = regionMailslot;
-  CreateRegionMailslot();   // the name is taken: this handle is invalid
-  settings.region = Region{1, 2, 3, 4};
-  DrainRegionMessages();
-  ExpectRegion(1, 2, 3, 4);
+  regionMailslot = CreateRegionMailslot();   // the name is taken: this handle is invalid
+  region = Region{1, 2, 3, 4};
+  Drain();
+  ExpectRegion(region, 1, 2, 3, 4);
   regionMailslot = nullptr;
-  DrainRegionMessages();
-  ExpectRegion(1, 2, 3, 4);
+  Drain();
+  ExpectRegion(region, 1, 2, 3, 4);
   // The message waited in the real slot all along.
   regionMailslot = held;
-  DrainRegionMessages();
-  ExpectRegion(10, 20, 30, 40);
+  Drain();
+  ExpectRegion(region, 10, 20, 30, 40);
 }
 
 TEST_F(RegionLink, ShortMessagesAreSkippedNotCompletedFromStaleBytes) {
@@ -330,17 +331,17 @@ TEST_F(RegionLink, ShortMessagesAreSkippedNotCompletedFromStaleBytes) {
     std::vector<uint8_t> cut = Encoded(-5, -6, -7, -8, 1);
     cut.resize(length);
     ASSERT_TRUE(SendBytes(cut));
-    settings.region = Region{1, 2, 3, 4};
-    DrainRegionMessages();
-    ExpectRegion(10, 20, 30, 40);
+    region = Region{1, 2, 3, 4};
+    Drain();
+    ExpectRegion(region, 10, 20, 30, 40);
     ExpectSlotEmpty();
 
     // A valid message after a short one still applies.
     ASSERT_TRUE(SendBytes(cut));
     Send(50, 60, 70, 80, 1);
-    settings.region = Region{1, 2, 3, 4};
-    DrainRegionMessages();
-    ExpectRegion(50, 60, 70, 80);
+    region = Region{1, 2, 3, 4};
+    Drain();
+    ExpectRegion(region, 50, 60, 70, 80);
     ExpectSlotEmpty();
   }
 }
@@ -355,9 +356,9 @@ TEST_F(RegionLink, OversizedMessagesAreSkipped) {
     Send(10, 20, 30, 40, 1);
     ASSERT_TRUE(SendBytes(oversized));
     Send(50, 60, 70, 80, 0);
-    settings.region = Region{1, 2, 3, 4};
-    DrainRegionMessages();
-    ExpectRegion(50, 60, 30, 40);
+    region = Region{1, 2, 3, 4};
+    Drain();
+    ExpectRegion(region, 50, 60, 30, 40);
     ExpectSlotEmpty();
   }
 }
@@ -367,11 +368,11 @@ TEST_F(RegionLink, FloodIsDrainedInBoundedStepsInOrder) {
   for (uint32_t i = 0; i < kMostMessagesPerDrain; ++i)
     Send(static_cast<int32_t>(i), 0, 100, 100, 0);
   Send(500, 600, 70, 80, 1);
-  settings.region = Region{1, 2, 3, 4};
-  DrainRegionMessages();
-  ExpectRegion(static_cast<int32_t>(kMostMessagesPerDrain) - 1, 0, 3, 4);
-  DrainRegionMessages();
-  ExpectRegion(500, 600, 70, 80);
+  region = Region{1, 2, 3, 4};
+  Drain();
+  ExpectRegion(region, static_cast<int32_t>(kMostMessagesPerDrain) - 1, 0, 3, 4);
+  Drain();
+  ExpectRegion(region, 500, 600, 70, 80);
   ExpectSlotEmpty();
 }
 
@@ -379,8 +380,8 @@ TEST_F(RegionLink, LongerMessageUpToTheBufferUsesItsFirstNineBytes) {
   std::vector<uint8_t> longer = Encoded(-5, -6, -7, -8, 1);
   longer.resize(1024, 0x5A);
   ASSERT_TRUE(SendBytes(longer));
-  DrainRegionMessages();
-  ExpectRegion(-5, -6, -8, -7);
+  Drain();
+  ExpectRegion(region, -5, -6, -8, -7);
   ExpectSlotEmpty();
 }
 

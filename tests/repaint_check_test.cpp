@@ -24,28 +24,30 @@ PairList TwoPairs() {
 
 class RepaintCheck : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    CreateViewBuffers();
-  }
   void SetUp() override {
     for (ImageBuffer* view : {&captureBuffer, &hueView, &classView})
       SurfaceFillRect(view->dc, 0, 0, kViewWidth, kViewHeight, MakeColor(9, 8, 7));
   }
+  TestViews views = CreateViewBuffers();
+  ImageBuffer& captureBuffer = views.captureBuffer;
+  ImageBuffer& hueView = views.hueView;
+  ImageBuffer& classView = views.classView;
+  const ViewBuffers shown = ShownViews(views);
 };
 
 TEST_F(RepaintCheck, NothingPaintedYetNeedsAPaint) {
   PaintedState state = {};
-  EXPECT_TRUE(PictureChanged(state, kWidth, kHeight, PairList()));
+  EXPECT_TRUE(PictureChanged(state, shown, kWidth, kHeight, PairList()));
 }
 
 TEST_F(RepaintCheck, UnchangedInputsNeedNoPaint) {
   PaintedState state = {};
   const PairList list = TwoPairs();
-  RememberPainted(state, kWidth, kHeight, list);
-  EXPECT_FALSE(PictureChanged(state, kWidth, kHeight, list));
+  RememberPainted(state, shown, kWidth, kHeight, list);
+  EXPECT_FALSE(PictureChanged(state, shown, kWidth, kHeight, list));
   // A capture of the same screen draws the same pixels again.
   SurfaceFillRect(captureBuffer.dc, 0, 0, kViewWidth, kViewHeight, MakeColor(9, 8, 7));
-  EXPECT_FALSE(PictureChanged(state, kWidth, kHeight, TwoPairs()));
+  EXPECT_FALSE(PictureChanged(state, shown, kWidth, kHeight, TwoPairs()));
 }
 
 TEST_F(RepaintCheck, EachInputOfThePaintCounts) {
@@ -54,16 +56,16 @@ TEST_F(RepaintCheck, EachInputOfThePaintCounts) {
     std::function<void(PairList&, int32_t&, int32_t&)> change;
   } cases[] = {
       {"one capture pixel, drawn by GDI",
-       [](PairList&, int32_t&, int32_t&) {
+       [this](PairList&, int32_t&, int32_t&) {
          SurfaceFillRect(captureBuffer.dc, 49, 99, 50, 100, MakeColor(9, 8, 6));
        }},
-      {"one capture pixel, set", [](PairList&, int32_t&, int32_t&) {
+      {"one capture pixel, set", [this](PairList&, int32_t&, int32_t&) {
          SurfaceSetPixel(captureBuffer.dc, 0, 0, 0);
        }},
-      {"the hue view", [](PairList&, int32_t&, int32_t&) {
+      {"the hue view", [this](PairList&, int32_t&, int32_t&) {
          SurfaceSetPixel(hueView.dc, 25, 50, MakeColor(255, 0, 0));
        }},
-      {"the class view", [](PairList&, int32_t&, int32_t&) {
+      {"the class view", [this](PairList&, int32_t&, int32_t&) {
          SurfaceSetPixel(classView.dc, 6, 93, 0);
        }},
       {"a capture appends", [](PairList& l, int32_t&, int32_t&) { AppendPair(l, {1, 1}); }},
@@ -83,12 +85,12 @@ TEST_F(RepaintCheck, EachInputOfThePaintCounts) {
     PaintedState state = {};
     PairList list = TwoPairs();
     int32_t w = kWidth, h = kHeight;
-    RememberPainted(state, w, h, list);
+    RememberPainted(state, shown, w, h, list);
     c.change(list, w, h);
-    EXPECT_TRUE(PictureChanged(state, w, h, list));
+    EXPECT_TRUE(PictureChanged(state, shown, w, h, list));
     // Once painted, the new picture is the one to compare with.
-    RememberPainted(state, w, h, list);
-    EXPECT_FALSE(PictureChanged(state, w, h, list));
+    RememberPainted(state, shown, w, h, list);
+    EXPECT_FALSE(PictureChanged(state, shown, w, h, list));
   }
 }
 

@@ -138,10 +138,10 @@ TEST(LoadSettings, HotKeyTextAsWrittenOrDefault) {
 
 TEST(SaveSelectorSettings, CreatesFileWithRegionAndWindowOnly) {
   ScopedWorkDir dir;
-  settings = Garbage();
+  Settings settings = Garbage();
   settings.region = {-300, -20, 640, 480};
   settings.window = {-310, -50, 660, 520};
-  SaveSelectorSettings();
+  SaveSelectorSettings(settings);
 
   EXPECT_EQ(
       "[REGION]\r\nX=-300\r\nY=-20\r\nW=640\r\nH=480\r\n"
@@ -159,13 +159,14 @@ TEST(SaveSelectorSettings, ReplacesValuesAndKeepsHandWrittenSections) {
   const std::string handWritten =
       "[COLOR]\r\nRED=10\r\nPURPLE=300\r\n[SETTING]\r\nINTERVAL=30\r\nHOST=sim.example\r\n";
   WriteFileBytes("setting.ini", handWritten);
+  Settings settings = Garbage();
   settings.region = {1, 2, 3, 4};
   settings.window = {5, 6, 7, 8};
-  SaveSelectorSettings();
+  SaveSelectorSettings(settings);
   // A second save must replace the values, not append another copy.
   settings.region = {10, 20, 30, 40};
   settings.window = {-50, -60, 70, 80};
-  SaveSelectorSettings();
+  SaveSelectorSettings(settings);
 
   EXPECT_EQ(handWritten +
                 "[REGION]\r\nX=10\r\nY=20\r\nW=30\r\nH=40\r\n"

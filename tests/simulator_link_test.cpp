@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "support/clipboard_fixture.h"
-#include "common/settings.h"
 #include "platform/clipboard.h"
 
 namespace {
@@ -122,11 +121,7 @@ TEST(AddressBlockSize, FixedBlockUntilTheTextOutgrowsIt) {
 
 class SimulatorCopy : public ::testing::Test {
  protected:
-  void SetUp() override {
-    savedHost = settings.host;
-    settings.host = "copy.example:8080";
-  }
-  void TearDown() override { settings.host = savedHost; }
+  const std::string host = "copy.example:8080";
 
   // The block as a reader finds it; fails the test when there is none.
   std::vector<unsigned char> ReadBlock() {
@@ -136,8 +131,6 @@ class SimulatorCopy : public ::testing::Test {
     EXPECT_FALSE(block.empty()) << "no text on the clipboard";
     return block;
   }
-
-  std::string savedHost;
 };
 
 // The text, its terminator and nothing but zeros up to the end of the block.
@@ -151,12 +144,12 @@ void ExpectBlockHolds(const std::vector<unsigned char>& block, const std::string
 
 TEST_F(SimulatorCopy, ShortAddressFillsAZeroedBlockOf1024Bytes) {
   const PairList list = ListOf({{2, 1}, {5, 5}});
-  ASSERT_TRUE(CopySimulatorAddress(ClipboardOwnerWindow(), list));
+  ASSERT_TRUE(CopySimulatorAddress(ClipboardOwnerWindow(), list, host));
   ExpectBlockHolds(ReadBlock(), std::string("http://copy.example:8080") + kPage + "21U1", 1024);
 }
 
 TEST_F(SimulatorCopy, EmptyListCopiesThePrefix) {
-  ASSERT_TRUE(CopySimulatorAddress(ClipboardOwnerWindow(), PairList()));
+  ASSERT_TRUE(CopySimulatorAddress(ClipboardOwnerWindow(), PairList(), host));
   EXPECT_EQ(std::string("http://copy.example:8080") + kPage, ClipboardText());
 }
 
@@ -165,8 +158,8 @@ TEST_F(SimulatorCopy, AddressesPast1023CharactersGetABlockOfTheirOwn) {
   for (size_t count : counts) {
     SCOPED_TRACE(count);
     const PairList list = LongList(count);
-    const std::string expected = SimulatorAddress(list, settings.host);
-    ASSERT_TRUE(CopySimulatorAddress(ClipboardOwnerWindow(), list));
+    const std::string expected = SimulatorAddress(list, host);
+    ASSERT_TRUE(CopySimulatorAddress(ClipboardOwnerWindow(), list, host));
     ExpectBlockHolds(ReadBlock(), expected, expected.size() + 1);
   }
 }
@@ -174,7 +167,7 @@ TEST_F(SimulatorCopy, AddressesPast1023CharactersGetABlockOfTheirOwn) {
 TEST_F(SimulatorCopy, ClipboardHeldElsewhereKeepsFormerContents) {
   ASSERT_TRUE(PutClipboardText("former contents"));
   const bool held = HoldClipboardElsewhere();
-  const bool copied = CopySimulatorAddress(ClipboardOwnerWindow(), ListOf({{1, 3}}));
+  const bool copied = CopySimulatorAddress(ClipboardOwnerWindow(), ListOf({{1, 3}}), host);
   ReleaseClipboardElsewhere();
   ASSERT_TRUE(held) << "the clipboard could not be held for the test";
   EXPECT_FALSE(copied);

@@ -3,10 +3,17 @@
 #include <random>
 #include <vector>
 
+#include "capture/color_model.h"
 #include "capture/image_buffer.h"
 #include "capture/pair_list.h"
 
 // The capture tool's four buffers, made once per benchmark program as the window makes them.
+inline ImageBuffer backBuffer;
+inline ImageBuffer captureBuffer;
+inline ImageBuffer hueView;
+inline ImageBuffer classView;
+inline const ViewBuffers kShownViews = {&captureBuffer, &hueView, &classView};
+
 inline void EnsureImageBuffers() {
   static bool made = false;
   if (made) return;

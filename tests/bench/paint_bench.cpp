@@ -22,7 +22,7 @@ void BM_Paint(benchmark::State& state) {
   const int32_t h =
       whole ? kBackBufferHeight : std::min(kBackBufferHeight, kClientHeight - kBackBufferTop);
   for (auto _ : state) {
-    ComposeBackBuffer(kClientWidth, kClientHeight, list);
+    ComposeBackBuffer(backBuffer, kShownViews, kClientWidth, kClientHeight, list);
     SurfaceBlockCopy(window.dc, 0, kBackBufferTop, w, h, backBuffer.dc, 0, 0);
     SurfaceFinishDrawing(window.dc);
   }

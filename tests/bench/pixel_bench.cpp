@@ -19,7 +19,7 @@ void FillCapture() {
 void BM_RecognizePair(benchmark::State& state, bool gdi) {
   FillCapture();
   SurfaceUseGdiPixelAccess(gdi);
-  for (auto _ : state) benchmark::DoNotOptimize(RecognizePair(captureBuffer));
+  for (auto _ : state) benchmark::DoNotOptimize(RecognizePair(captureBuffer, kDefaultReferenceHues, &hueView, &classView));
   SurfaceUseGdiPixelAccess(false);
 }
 BENCHMARK_CAPTURE(BM_RecognizePair, gdi, true);
@@ -37,7 +37,7 @@ void FillCells() {
 void BM_RecognizePairCells(benchmark::State& state, bool gdi) {
   FillCells();
   SurfaceUseGdiPixelAccess(gdi);
-  for (auto _ : state) benchmark::DoNotOptimize(RecognizePair(captureBuffer));
+  for (auto _ : state) benchmark::DoNotOptimize(RecognizePair(captureBuffer, kDefaultReferenceHues, &hueView, &classView));
   SurfaceUseGdiPixelAccess(false);
 }
 BENCHMARK_CAPTURE(BM_RecognizePairCells, gdi, true);
@@ -58,7 +58,7 @@ ColorId ReferenceVote(int32_t left, int32_t top) {
   int32_t counts[6] = {};
   for (int32_t x = left; x < left + 38; ++x)
     for (int32_t y = top; y < top + 38; ++y) {
-      const ColorId id = NearestColor(static_cast<double>(ReferenceHsv(x, y).hue));
+      const ColorId id = NearestColor(static_cast<double>(ReferenceHsv(x, y).hue), kDefaultReferenceHues);
       ++counts[id];
       SurfaceSetPixel(classView.dc, x, y, classes[id]);
     }
@@ -97,7 +97,7 @@ BENCHMARK_CAPTURE(BM_RecognizePairReference, cells, true);
 void BM_VoteArea(benchmark::State& state, bool gdi) {
   FillCapture();
   SurfaceUseGdiPixelAccess(gdi);
-  for (auto _ : state) benchmark::DoNotOptimize(VoteArea(captureBuffer, 6, 6, 38, 38));
+  for (auto _ : state) benchmark::DoNotOptimize(VoteArea(captureBuffer, 6, 6, 38, 38, kDefaultReferenceHues, &classView));
   SurfaceUseGdiPixelAccess(false);
 }
 BENCHMARK_CAPTURE(BM_VoteArea, gdi, true);
@@ -148,7 +148,7 @@ ColorId PlainVote(const uint32_t* capture, uint32_t* classes, int32_t w, int32_t
   int32_t counts[6] = {0, 0, 0, 0, 0, 0};
   for (int32_t x = left; x < left + width; ++x) {
     for (int32_t y = top; y < top + height; ++y) {
-      const ColorId id = NearestColor(static_cast<double>(PlainHsv(capture[y * w + x]).hue));
+      const ColorId id = NearestColor(static_cast<double>(PlainHsv(capture[y * w + x]).hue), kDefaultReferenceHues);
       ++counts[id];
       classes[y * w + x] = kClassColors[id];
     }

@@ -7,24 +7,19 @@
 #include <chrono>
 
 #include "common/region_link.h"
-#include "common/settings.h"
 
 namespace {
 
 void BM_DrainRegionMessages(benchmark::State& state) {
-  static bool created = false;
-  if (!created) {
-    CreateRegionMailslot();
-    created = true;
-  }
+  static MailslotHandle slot = CreateRegionMailslot();
+  Region region = {0, 0, 50, 100};
   const int64_t waiting = state.range(0);
   for (auto _ : state) {
     for (int64_t i = 0; i < waiting; ++i) {
-      settings.region = {static_cast<int32_t>(i % 1000), 20, 50, 100};
-      SendRegionMessage(1);
+      SendRegionMessage({static_cast<int32_t>(i % 1000), 20, 50, 100}, 1);
     }
     auto start = std::chrono::steady_clock::now();
-    DrainRegionMessages();
+    DrainRegionMessages(slot, region);
     auto stop = std::chrono::steady_clock::now();
     state.SetIterationTime(std::chrono::duration<double>(stop - start).count());
   }

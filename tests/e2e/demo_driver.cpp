@@ -65,12 +65,12 @@ int wmain(int argc, wchar_t** argv) {
   HWND fixture = ShowCells(cells, cellsX, cellsY, cellsW, cellsH, steps[0].upper, steps[0].lower, folder);
   glimmerdeck = Launch(L"Glimmerdeck.exe", L"", folder);
   HWND window = nullptr;
-  WaitUntil([&] { return (window = FindProcessWindow(glimmerdeck.id, L"Glimmerdeck")); }, 30000);
+  WaitUntil([&] { return (window = FindProcessWindow(glimmerdeck.id, kCaptureClass.c_str())); }, 30000);
   int status = 1;
   if (fixture && window) {
     SetWindowPos(window, nullptr, 20, 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    ClickButton(window, 4);
-    HWND selector = WaitForWindow(L"Scopewick", nullptr, 30000);
+    ClickButton(window, kCommandSelectRegion);
+    HWND selector = WaitForWindow(kSelectorClass.c_str(), nullptr, 30000);
     if (selector) PlaceClientArea(selector, cellsX, cellsY, cellsW, cellsH);
     Settle(window, 500);
 
@@ -85,7 +85,7 @@ int wmain(int argc, wchar_t** argv) {
     Settle(window, 300);
     if (argc > 1) SaveScreenArea(argv[1], 0, 0, 600, 340);
 
-    ClickButton(window, 3);
+    ClickButton(window, kCommandCopyAddress);
     MessageBoxSeen seen = WaitForMessageBox(glimmerdeck.id, 10000);
     std::string address = ReadClipboardText();
     if (seen.box) AnswerMessageBox(seen.box);

@@ -6,6 +6,18 @@
 #include <cstdio>
 #include <vector>
 
+namespace {
+
+// Class names are ASCII.
+std::wstring Widened(const char* text) {
+  return std::wstring(text, text + std::char_traits<char>::length(text));
+}
+
+}  // namespace
+
+const std::wstring kCaptureClass = Widened(kCaptureWindowClass);
+const std::wstring kSelectorClass = Widened(kSelectorWindowClass);
+
 std::string RegionSection(int x, int y, int w, int h) {
   return "[REGION]\r\nX=" + std::to_string(x) + "\r\nY=" + std::to_string(y) + "\r\nW=" +
          std::to_string(w) + "\r\nH=" + std::to_string(h) + "\r\n";

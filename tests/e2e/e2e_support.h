@@ -7,6 +7,12 @@
 #include <initializer_list>
 #include <string>
 
+#include "common/program_ids.h"
+
+// The programs' window classes as the wide calls take them.
+extern const std::wstring kCaptureClass;
+extern const std::wstring kSelectorClass;
+
 // What the tests expect to see: the default address prefix, the five colours as the fixture
 // shows them, and where it shows them (away from where new windows appear, so nothing covers it).
 const char kPrefix[] = "http://simulator.example/simu/ps.html?_";

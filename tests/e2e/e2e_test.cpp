@@ -20,7 +20,7 @@ class EndToEnd : public ::testing::Test {
   void TearDown() override {
     for (Process* process : {&glimmerdeck, &scopewick, &cells, &otherCells}) Kill(*process);
     // A selector started by the capture tool is not ours to hold a handle to.
-    if (HWND selector = FindWindowW(L"Scopewick", nullptr)) {
+    if (HWND selector = FindWindowW(kSelectorClass.c_str(), nullptr)) {
       DWORD id = 0;
       GetWindowThreadProcessId(selector, &id);
       HANDLE handle = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, id);
@@ -40,13 +40,13 @@ class EndToEnd : public ::testing::Test {
     WriteTextFile(SettingsPath(), RegionSection(kCellsX, kCellsY, kCellsW, kCellsH) + extraSettings);
     glimmerdeck = Launch(L"Glimmerdeck.exe", L"", folder);
     HWND window = nullptr;
-    WaitUntil([&] { return (window = FindProcessWindow(glimmerdeck.id, L"Glimmerdeck")); }, 30000);
+    WaitUntil([&] { return (window = FindProcessWindow(glimmerdeck.id, kCaptureClass.c_str())); }, 30000);
     if (window) Settle(window, 400);
     return window;
   }
 
   std::string CopyAddress(HWND window, MessageBoxSeen* seen) {
-    ClickButton(window, 3);
+    ClickButton(window, kCommandCopyAddress);
     *seen = WaitForMessageBox(glimmerdeck.id, 10000);
     std::string address = ReadClipboardText();
     if (seen->box) AnswerMessageBox(seen->box);
@@ -64,7 +64,7 @@ class EndToEnd : public ::testing::Test {
   }
 
   void CaptureWithButton(HWND window) {
-    ClickButton(window, 0);
+    ClickButton(window, kCommandCapture);
     Settle(window, 200);
   }
 
@@ -96,7 +96,7 @@ TEST_F(EndToEnd, UndoResetAndTheEmptyList) {
   SetCells(shown, kPurple, kYellow);
   Settle(window, 300);
   CaptureWithButton(window);  // lower yellow, upper purple: "S1"
-  ClickButton(window, 1);
+  ClickButton(window, kCommandUndo);
   Settle(window, 200);
   EXPECT_EQ(CopyAddressConfirmed(window), std::string(kPrefix) + "41");
 
@@ -104,9 +104,9 @@ TEST_F(EndToEnd, UndoResetAndTheEmptyList) {
   PostMessageW(window, WM_COMMAND, 7, 0);
   PostMessageW(window, WM_HOTKEY, 0x1234, 0);
   CaptureWithButton(window);
-  ClickButton(window, 2);
+  ClickButton(window, kCommandReset);
   Settle(window, 200);
-  ClickButton(window, 1);  // undo on an empty list changes nothing
+  ClickButton(window, kCommandUndo);  // undo on an empty list changes nothing
   CaptureWithButton(window);
   EXPECT_EQ(CopyAddressConfirmed(window), std::string(kPrefix) + "S1");
 }
@@ -115,11 +115,12 @@ TEST_F(EndToEnd, JapaneseTextsReadRightUnderAnyLocale) {
   HWND window = StartGlimmerdeck();
   ASSERT_TRUE(window);
   const wchar_t* captions[] = {L"キャプチャ(ALT+F1)", L"1手戻す", L"RESET", L"URL生成", L"領域選択"};
-  for (int id = 0; id < 5; ++id) EXPECT_EQ(WindowText(GetDlgItem(window, id)), captions[id]) << id;
+  for (int id = 0; id < kCaptureCommandCount; ++id)
+    EXPECT_EQ(WindowText(GetDlgItem(window, id)), captions[id]) << id;
   EXPECT_EQ(WindowText(window), L"Glimmerdeck");
 
-  ClickButton(window, 4);
-  HWND selector = WaitForWindow(L"Scopewick", nullptr, 15000);
+  ClickButton(window, kCommandSelectRegion);
+  HWND selector = WaitForWindow(kSelectorClass.c_str(), nullptr, 15000);
   ASSERT_TRUE(selector);
   EXPECT_EQ(WindowText(selector), L"領域選択");
 }
@@ -131,8 +132,8 @@ TEST_F(EndToEnd, SelectorSteersTheCaptureAndSavesOnClose) {
   ASSERT_TRUE(ShowCells(cells, x, y, w, h, kRed, kYellow, folder));
   ASSERT_TRUE(ShowCells(otherCells, kCellsX, kCellsY, kCellsW, kCellsH, kGreen, kBlue, folder));
 
-  ClickButton(window, 4);
-  HWND selector = WaitForWindow(L"Scopewick", nullptr, 15000);
+  ClickButton(window, kCommandSelectRegion);
+  HWND selector = WaitForWindow(kSelectorClass.c_str(), nullptr, 15000);
   ASSERT_TRUE(selector);
   PlaceClientArea(selector, x, y, w, h);
   Settle(selector, 300);
@@ -187,17 +188,17 @@ TEST_F(EndToEnd, SelectorStartsOnlyFromGlimmerdecksOwnFolder) {
   WriteTextFile(SettingsPath(), RegionSection(kCellsX, kCellsY, kCellsW, kCellsH));
   glimmerdeck = LaunchPath(app + L"\\Glimmerdeck.exe", L"", folder);
   HWND window = nullptr;
-  ASSERT_TRUE(WaitUntil([&] { return (window = FindProcessWindow(glimmerdeck.id, L"Glimmerdeck")); }, 30000));
+  ASSERT_TRUE(WaitUntil([&] { return (window = FindProcessWindow(glimmerdeck.id, kCaptureClass.c_str())); }, 30000));
   Settle(window, 300);
 
-  ClickButton(window, 4);
+  ClickButton(window, kCommandSelectRegion);
   Settle(window, 300);
-  EXPECT_FALSE(WaitForWindow(L"Scopewick", nullptr, 3000)) << "the planted selector ran";
+  EXPECT_FALSE(WaitForWindow(kSelectorClass.c_str(), nullptr, 3000)) << "the planted selector ran";
 
   ASSERT_TRUE(CopyFileW((ProgramFolder() + L"Scopewick.exe").c_str(),
                         (app + L"\\Scopewick.exe").c_str(), FALSE));
-  ClickButton(window, 4);
-  HWND selector = WaitForWindow(L"Scopewick", nullptr, 15000);
+  ClickButton(window, kCommandSelectRegion);
+  HWND selector = WaitForWindow(kSelectorClass.c_str(), nullptr, 15000);
   ASSERT_TRUE(selector);
   DWORD selectorId = 0;
   GetWindowThreadProcessId(selector, &selectorId);
@@ -229,7 +230,7 @@ TEST_F(EndToEnd, SelectorSendsTheSizeFlagOnceAndTheLastMessageWithIt) {
   ASSERT_NE(slot, INVALID_HANDLE_VALUE);
   scopewick = Launch(L"Scopewick.exe", L"", folder);
   HWND selector = nullptr;
-  ASSERT_TRUE(WaitUntil([&] { return (selector = FindProcessWindow(scopewick.id, L"Scopewick")); }, 15000));
+  ASSERT_TRUE(WaitUntil([&] { return (selector = FindProcessWindow(scopewick.id, kSelectorClass.c_str())); }, 15000));
   Settle(selector, 400);
 
   // With no settings file the 50 x 100 outer size leaves another client size: flag 1 first.
@@ -300,7 +301,7 @@ TEST_F(EndToEnd, ClipboardHeldElsewhereIsReportedAndCaptureGoesOn) {
 
   CaptureWithButton(window);
   MessageBoxSeen seen;
-  ClickButton(window, 3);
+  ClickButton(window, kCommandCopyAddress);
   seen = WaitForMessageBox(glimmerdeck.id, 10000);
   EXPECT_EQ(seen.caption, L"エラー");
   EXPECT_EQ(seen.text, L"クリップボードにコピーできませんでした");

@@ -75,7 +75,7 @@ class Robustness : public ::testing::Test {
   void TearDown() override {
     for (Process& process : processes) Kill(process);
     // Stray programs from a failed case would steal the slot or the hot key from the next one.
-    for (const wchar_t* name : {L"Scopewick", L"Glimmerdeck"}) {
+    for (const wchar_t* name : {kSelectorClass.c_str(), kCaptureClass.c_str()}) {
       while (HWND stray = FindWindowW(name, nullptr)) {
         DWORD id = 0;
         GetWindowThreadProcessId(stray, &id);
@@ -101,7 +101,7 @@ class Robustness : public ::testing::Test {
   HWND StartGlimmerdeck(Process& process, const std::wstring& workFolder) {
     process = Launch(L"Glimmerdeck.exe", L"", workFolder);
     HWND window = nullptr;
-    WaitUntil([&] { return (window = FindProcessWindow(process.id, L"Glimmerdeck")); }, 30000);
+    WaitUntil([&] { return (window = FindProcessWindow(process.id, kCaptureClass.c_str())); }, 30000);
     if (!window) return nullptr;
     SetWindowPos(window, nullptr, 900, 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     Settle(window, 400);
@@ -116,7 +116,7 @@ class Robustness : public ::testing::Test {
   HWND StartScopewick(Process& process, const std::wstring& workFolder) {
     process = Launch(L"Scopewick.exe", L"", workFolder);
     HWND window = nullptr;
-    WaitUntil([&] { return (window = FindProcessWindow(process.id, L"Scopewick")); }, 15000);
+    WaitUntil([&] { return (window = FindProcessWindow(process.id, kSelectorClass.c_str())); }, 15000);
     if (window) Settle(window, 200);
     return window;
   }
@@ -127,7 +127,7 @@ class Robustness : public ::testing::Test {
   // The address through the clipboard, the confirmation answered.
   static std::string CopyAddress(HWND window, const Process& owner) {
     PutClipboardText("not an address");
-    ClickButton(window, 3);
+    ClickButton(window, kCommandCopyAddress);
     MessageBoxSeen seen = WaitForMessageBox(owner.id, 10000);
     std::string address = ReadClipboardText();
     EXPECT_TRUE(seen.box) << "no confirmation box";
@@ -155,7 +155,7 @@ TEST_F(Robustness, TakenHotKeyIsNamedInTheTitleAndTheButtonStillCaptures) {
   Settle(window, 300);
 
   EXPECT_EQ(WindowText(window), L"Glimmerdeck - ALT+F1 unavailable");
-  EXPECT_EQ(WindowText(GetDlgItem(window, 0)), L"キャプチャ(ALT+F1)");
+  EXPECT_EQ(WindowText(GetDlgItem(window, kCommandCapture)), L"キャプチャ(ALT+F1)");
   ASSERT_TRUE(Capture(window));
   // ALT+F1 reaches its holder, not Glimmerdeck.
   PressKeys({VK_MENU, VK_F1});
@@ -177,7 +177,7 @@ TEST_F(Robustness, ConfiguredHotKeyCapturesAndAltF1NoLonger) {
   Settle(window, 300);
 
   EXPECT_EQ(WindowText(window), L"Glimmerdeck");
-  EXPECT_EQ(WindowText(GetDlgItem(window, 0)), L"キャプチャ(CTRL+ALT+F1)");
+  EXPECT_EQ(WindowText(GetDlgItem(window, kCommandCapture)), L"キャプチャ(CTRL+ALT+F1)");
   PressKeys({VK_CONTROL, VK_MENU, VK_F1});
   Settle(window, 300);
   PressKeys({VK_MENU, VK_F1});  // no longer the capture key

@@ -7,7 +7,6 @@
 
 #include "capture/pair_list.h"
 #include "capture/simulator_link.h"
-#include "common/settings.h"
 #include "fuzz_support.h"
 #include "platform/clipboard.h"
 
@@ -56,8 +55,7 @@ std::string TakeHost(FuzzInput& input) {
 }
 
 void CheckClipboard(const PairList& list, const std::string& host, const std::string& address) {
-  settings.host = host;
-  FUZZ_CHECK(CopySimulatorAddress(nullptr, list), "nothing reached the clipboard");
+  FUZZ_CHECK(CopySimulatorAddress(nullptr, list, host), "nothing reached the clipboard");
   std::vector<unsigned char> block;
   FUZZ_CHECK(ClipboardReadBlock(&block), "clipboard holds no text");
   FUZZ_CHECK(block.size() == AddressBlockSize(address.size()), "block of %zu bytes for %zu characters",

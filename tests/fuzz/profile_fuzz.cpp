@@ -190,15 +190,17 @@ std::string Decimal(int32_t value) {
   return text;
 }
 
-// Writes the keys in order, then checks that each reads back as written and that every probe
-// no write may touch reads exactly as before.
+// Writes the keys in order, or saves selectorSave when given (the keys are then its eight), then
+// checks that each reads back as written and that every probe no write may touch reads exactly
+// as before.
 void CheckWrites(const std::vector<ProfileKey>& written, const std::vector<std::string>& values,
-                 const std::vector<ProfileKey>& probes, size_t fileSize, bool useSelectorSave) {
+                 const std::vector<ProfileKey>& probes, size_t fileSize,
+                 const Settings* selectorSave) {
   std::vector<std::string> before;
   for (const ProfileKey& p : probes) before.push_back(ReadWhole(p, fileSize));
 
-  if (useSelectorSave) {
-    SaveSelectorSettings();
+  if (selectorSave) {
+    SaveSelectorSettings(*selectorSave);
   } else {
     for (size_t i = 0; i < written.size(); ++i)
       FUZZ_CHECK(ProfileWriteString(written[i].section.c_str(), written[i].key.c_str(),
@@ -251,10 +253,10 @@ void RunOneInput(const uint8_t* data, size_t size) {
     for (const ProfileKey& p : probes)
       if (IsPrintableAscii(p.section) && IsPrintableAscii(p.key)) writable.push_back(p);
     const ProfileKey& key = writable[(h >> 1) % writable.size()];
-    CheckWrites({key}, {Decimal(static_cast<int32_t>(h) >> 3)}, probes, size, false);
+    CheckWrites({key}, {Decimal(static_cast<int32_t>(h) >> 3)}, probes, size, nullptr);
   } else {
     // The selector's own save: eight values, negative ones included.
-    settings = tool;
+    Settings settings = tool;
     int32_t* fields[] = {&settings.region.x, &settings.region.y, &settings.region.w,
                          &settings.region.h, &settings.window.x, &settings.window.y,
                          &settings.window.w, &settings.window.h};
@@ -264,7 +266,7 @@ void RunOneInput(const uint8_t* data, size_t size) {
       *fields[i] = static_cast<int32_t>(h * (2 * i + 3)) >> (i * 3);
       values.push_back(Decimal(*fields[i]));
     }
-    CheckWrites(written, values, probes, size, true);
+    CheckWrites(written, values, probes, size, &settings);
   }
 }
 

@@ -64,9 +64,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzInput input = MakeFuzzInput(data, size);
   std::vector<std::vector<uint8_t>> messages = SplitMessages(input);
 
-  CreateRegionMailslot();
+  MailslotHandle regionMailslot = CreateRegionMailslot();
   FUZZ_CHECK(regionMailslot != nullptr, "the region slot could not be made");
-  settings.region = kStartRegion;
+  Region region = kStartRegion;
   for (const std::vector<uint8_t>& message : messages)
     FUZZ_CHECK(MailslotSend(kRegionMailslotName, message.data(), static_cast<uint32_t>(message.size())),
                "send of %zu bytes failed", message.size());
@@ -77,11 +77,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   do {
     const size_t end = std::min<size_t>(messages.size(), applied + kMostMessagesPerDrain);
     for (; applied < end; ++applied) ApplyToModel(model, messages[applied]);
-    DrainRegionMessages();
-    FUZZ_CHECK(SameRegion(settings.region, model),
+    DrainRegionMessages(regionMailslot, region);
+    FUZZ_CHECK(SameRegion(region, model),
                "after %zu of %zu messages: region %d %d %d %d, expected %d %d %d %d", applied,
-               messages.size(), settings.region.x, settings.region.y, settings.region.w,
-               settings.region.h, model.x, model.y, model.w, model.h);
+               messages.size(), region.x, region.y, region.w,
+               region.h, model.x, model.y, model.w, model.h);
     uint32_t nextSize = 0, count = 0;
     FUZZ_CHECK(MailslotQuery(regionMailslot, &nextSize, &count), "query after a drain failed");
     const bool left = applied < messages.size();
@@ -96,6 +96,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } while (applied < messages.size());
 
   MailslotClose(regionMailslot);
-  regionMailslot = nullptr;
   return 0;
 }

@@ -1,7 +1,5 @@
 #include "test_support.h"
 
-#include "capture/image_buffer.h"
-#include "common/settings.h"
 
 #include <atomic>
 #include <chrono>
@@ -38,15 +36,13 @@ std::string ReadFileBytes(const fs::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-void UseDefaultReferenceHues() {
-  settings.hueRed = 0;
-  settings.hueGreen = 144;
-  settings.hueBlue = 216;
-  settings.hueYellow = 72;
-  settings.huePurple = 288;
+TestViews CreateViewBuffers() {
+  TestViews views;
+  for (ImageBuffer* view : {&views.captureBuffer, &views.hueView, &views.classView})
+    CreateImageBuffer(*view, kViewWidth, kViewHeight, DesktopWindow());
+  return views;
 }
 
-void CreateViewBuffers() {
-  for (ImageBuffer* view : {&captureBuffer, &hueView, &classView})
-    CreateImageBuffer(*view, kViewWidth, kViewHeight, DesktopWindow());
+ViewBuffers ShownViews(const TestViews& views) {
+  return {&views.captureBuffer, &views.hueView, &views.classView};
 }

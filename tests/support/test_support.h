@@ -15,11 +15,16 @@ class ScopedWorkDir {
   std::filesystem::path path_;
 };
 
-// The program-wide capture buffer, hue view and class view, new and black.
-void CreateViewBuffers();
+#include "capture/image_buffer.h"
 
-// The reference hues of a settings file that names none, in the program-wide settings.
-void UseDefaultReferenceHues();
+// A capture buffer, hue view and class view of the window's size, new and black.
+struct TestViews {
+  ImageBuffer captureBuffer;
+  ImageBuffer hueView;
+  ImageBuffer classView;
+};
+TestViews CreateViewBuffers();
+ViewBuffers ShownViews(const TestViews& views);
 
 void WriteFileBytes(const std::filesystem::path& path, const std::string& bytes);
 std::string ReadFileBytes(const std::filesystem::path& path);

@@ -1,0 +1,21 @@
+#pragma once
+#include <cstdint>
+
+// Names and numbers the two programs and their tests must agree on.
+
+// Window classes; each program also finds the other's window by its class.
+const char* const kCaptureWindowClass = "Glimmerdeck";
+const char* const kSelectorWindowClass = "Scopewick";
+
+// The capture window's buttons, left to right; each button's control id is its command.
+enum CaptureCommand : int32_t {
+  kCommandCapture = 0,
+  kCommandUndo = 1,
+  kCommandReset = 2,
+  kCommandCopyAddress = 3,
+  kCommandSelectRegion = 4,
+};
+const int32_t kCaptureCommandCount = 5;
+
+// The id the capture hot key is registered under.
+const int32_t kCaptureHotKeyId = 0x2424;
