@@ -32,6 +32,17 @@ void ApplyRegionMessage(const RegionMessage& message, Region& region) {
   }
 }
 
+// Under Wine a zero-byte message breaks a slot for good: from then on it reports a next size of
+// 0 with nothing waiting, which no working slot of either platform reports, and nothing
+// written later arrives.
+bool IsDeafSlotState(uint32_t nextSize, uint32_t count) { return nextSize == 0 && count == 0; }
+
+// What waited in the old slot is lost either way; the selector sends again on its next tick.
+void RemakeSlot(MailslotHandle& slot) {
+  MailslotClose(slot);
+  slot = MailslotCreate(kRegionMailslotName);
+}
+
 }  // namespace
 
 void EncodeRegionMessage(const RegionMessage& message, uint8_t bytes[kRegionMessageSize]) {
@@ -54,23 +65,36 @@ RegionMessage DecodeRegionMessage(const uint8_t bytes[kRegionMessageSize]) {
 
 MailslotHandle CreateRegionMailslot() { return MailslotCreate(kRegionMailslotName); }
 
-void DrainRegionMessages(MailslotHandle slot, Region& region) {
-  uint8_t buffer[kReadBufferSize];
+void DrainRegionMessages(MailslotHandle& slot, Region& region) {
   uint32_t nextSize = 0;
   uint32_t count = 0;
   if (!MailslotQuery(slot, &nextSize, &count)) return;
-  for (uint32_t drained = 0; drained < kMostMessagesPerDrain && count != 0 &&
-                            nextSize != kMailslotNoMessage;
-       ++drained) {
+  for (uint32_t drained = 0; drained < kMostMessagesPerDrain; ++drained) {
+    if (IsDeafSlotState(nextSize, count)) {
+      RemakeSlot(slot);
+      return;
+    }
+    if (count == 0 || nextSize == kMailslotNoMessage) return;
+    uint32_t read = 0;
+    bool ok;
     if (nextSize > kReadBufferSize) {
       // Never a region: read it whole so it leaves the slot on both platforms (a short read
       // fails and keeps it on Windows), then skip it.
       std::vector<uint8_t> whole(nextSize);
-      MailslotRead(slot, whole.data(), nextSize);
+      ok = MailslotRead(slot, whole.data(), nextSize, &read);
     } else {
-      MailslotRead(slot, buffer, nextSize);
-      // A short message is skipped rather than completed from an earlier message's bytes.
-      if (nextSize >= kRegionMessageSize) ApplyRegionMessage(DecodeRegionMessage(buffer), region);
+      // Zeroed, and judged by what was read: a short message is skipped rather than completed
+      // from an earlier message's bytes.
+      uint8_t buffer[kReadBufferSize] = {};
+      ok = MailslotRead(slot, buffer, nextSize, &read);
+      if (ok && read >= kRegionMessageSize && read <= kReadBufferSize)
+        ApplyRegionMessage(DecodeRegionMessage(buffer), region);
+    }
+    // A message that was announced but could not be read would stand in front of every later
+    // one for ever.
+    if (!ok || read != nextSize) {
+      RemakeSlot(slot);
+      return;
     }
     if (!MailslotQuery(slot, &nextSize, &count)) return;
   }

@@ -21,8 +21,10 @@ RegionMessage DecodeRegionMessage(const uint8_t bytes[kRegionMessageSize]);
 // The capture tool's end of the link; an invalid handle when the slot could not be made.
 MailslotHandle CreateRegionMailslot();
 // Applies the waiting messages of slot to region, oldest first, at most kMostMessagesPerDrain of
-// them; the rest wait for the next drain.
-void DrainRegionMessages(MailslotHandle slot, Region& region);
+// them; the rest wait for the next drain. A slot that has gone deaf (it reports a message and
+// yields none, or the state a zero-byte message leaves under Wine) is made anew in slot, so
+// later messages arrive again.
+void DrainRegionMessages(MailslotHandle& slot, Region& region);
 // A selector sends one message per 42 ms, so a drain every tick rarely finds more than two; the
 // bound keeps a flood of writes from holding the window's thread for ever.
 const uint32_t kMostMessagesPerDrain = 64;

@@ -17,9 +17,10 @@ MailslotHandle MailslotCreate(const char* name);
 // false when the handle is not a slot.
 bool MailslotQuery(MailslotHandle slot, uint32_t* nextSize, uint32_t* count);
 
-// Reads the next message into buffer; size must be at least the next message's size, or the
-// platforms disagree on what happens to the message.
-void MailslotRead(MailslotHandle slot, void* buffer, uint32_t size);
+// Reads the next message into buffer and sets read to the bytes it holds; size must be at least
+// the next message's size, or the platforms disagree on what happens to the message. False when
+// nothing could be read (read is then 0).
+bool MailslotRead(MailslotHandle slot, void* buffer, uint32_t size, uint32_t* read);
 
 // Opens the slot by name, writes one message and closes it again; false if it could not be opened.
 bool MailslotSend(const char* name, const void* data, uint32_t size);

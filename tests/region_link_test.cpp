@@ -104,7 +104,9 @@ TEST(Mailslot, MessagesArriveWholeAndInOrder) {
     EXPECT_NE(0u, count);   // Windows gives the number waiting, Wine 1
     ASSERT_EQ(sent[i].size(), next);
     std::string received(next, '\0');
-    MailslotRead(slot, &received[0], next);
+    uint32_t got = 0;
+    ASSERT_TRUE(MailslotRead(slot, &received[0], next, &got));
+    EXPECT_EQ(next, got);
     EXPECT_EQ(sent[i], received);
   }
   uint32_t next = 0;
@@ -172,7 +174,9 @@ TEST(Mailslot, WriterOnAnotherThread) {
       continue;
     }
     std::string received(next, '\0');
-    MailslotRead(slot, &received[0], next);
+    uint32_t got = 0;
+    ASSERT_TRUE(MailslotRead(slot, &received[0], next, &got));
+    EXPECT_EQ(next, got);
     ASSERT_EQ(std::to_string(expected), received);
     ++expected;
   }
@@ -199,7 +203,9 @@ TEST(Mailslot, AnotherProcessOfTheUserCanWrite) {
   ASSERT_EQ(1u, count);
   ASSERT_EQ(14u, next);
   std::string received(next, '\0');
-  MailslotRead(slot, &received[0], next);
+  uint32_t got = 0;
+    ASSERT_TRUE(MailslotRead(slot, &received[0], next, &got));
+    EXPECT_EQ(next, got);
   EXPECT_EQ("from the child", received);
   MailslotClose(slot);
 }
@@ -268,7 +274,9 @@ TEST_F(RegionLink, SentBytesAreTheEncodedRegion) {
   ASSERT_TRUE(MailslotQuery(regionMailslot, &next, &count));
   ASSERT_EQ(kRegionMessageSize, next);
   uint8_t bytes[kRegionMessageSize];
-  MailslotRead(regionMailslot, bytes, next);
+  uint32_t got = 0;
+    ASSERT_TRUE(MailslotRead(regionMailslot, bytes, next, &got));
+    EXPECT_EQ(next, got);
   const uint8_t expected[kRegionMessageSize] = {0xD4, 0xFE, 25, 0, 60, 0, 40, 0, 1};
   for (uint32_t i = 0; i < kRegionMessageSize; ++i)
     EXPECT_EQ(expected[i], bytes[i]) << "byte " << i;
@@ -383,6 +391,30 @@ TEST_F(RegionLink, LongerMessageUpToTheBufferUsesItsFirstNineBytes) {
   Drain();
   ExpectRegion(region, -5, -6, -8, -7);
   ExpectSlotEmpty();
+}
+
+TEST_F(RegionLink, ZeroByteMessageNeverDeafensTheLink) {
+  // Any program of the user can write one. Under Wine it breaks the slot for good and the
+  // message right behind it is lost with the slot; the ones after must arrive again.
+  const struct {
+    const char* name;
+    int behind;   // valid messages sent right after the empty one, before the first drain
+  } cases[] = {{"alone", 0}, {"with one behind it", 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    region = Region{1, 2, 3, 4};
+    ASSERT_TRUE(SendBytes({}));
+    for (int i = 0; i < c.behind; ++i) Send(5, 6, 7, 8, 1);
+    Drain();
+    Drain();
+    Send(50, 60, 70, 80, 1);
+    Drain();
+    ExpectRegion(region, 50, 60, 70, 80);
+    ExpectSlotEmpty();
+    Send(-9, 10, 11, 12, 0);
+    Drain();
+    ExpectRegion(region, -9, 10, 70, 80);
+  }
 }
 
 }  // namespace

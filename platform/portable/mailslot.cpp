@@ -71,14 +71,18 @@ bool MailslotQuery(MailslotHandle slot, uint32_t* nextSize, uint32_t* count) {
   return true;
 }
 
-// A short read keeps the first part and drops the message, as Wine does.
-void MailslotRead(MailslotHandle slot, void* buffer, uint32_t size) {
+// A short read keeps the first part and drops the message, as Wine does. A zero-byte message
+// reads as nothing and leaves, as on Windows.
+bool MailslotRead(MailslotHandle slot, void* buffer, uint32_t size, uint32_t* read) {
+  *read = 0;
   std::lock_guard<std::mutex> hold(slotLock);
-  if (!IsLiveSlot(slot) || slot->messages.empty()) return;
+  if (!IsLiveSlot(slot) || slot->messages.empty()) return false;
   const std::vector<unsigned char>& message = slot->messages.front();
   const size_t copied = message.size() < size ? message.size() : size;
   if (copied != 0) std::memcpy(buffer, message.data(), copied);
   slot->messages.pop_front();
+  *read = static_cast<uint32_t>(copied);
+  return true;
 }
 
 bool MailslotSend(const char* name, const void* data, uint32_t size) {

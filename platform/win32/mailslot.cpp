@@ -58,9 +58,11 @@ bool MailslotQuery(MailslotHandle slot, uint32_t* nextSize, uint32_t* count) {
   return true;
 }
 
-void MailslotRead(MailslotHandle slot, void* buffer, uint32_t size) {
-  DWORD read = 0;
-  ReadFile(ToHandle(slot), buffer, size, &read, nullptr);
+bool MailslotRead(MailslotHandle slot, void* buffer, uint32_t size, uint32_t* read) {
+  DWORD got = 0;
+  const bool ok = ReadFile(ToHandle(slot), buffer, size, &got, nullptr) != 0;
+  *read = ok ? got : 0;
+  return ok;
 }
 
 bool MailslotSend(const char* name, const void* data, uint32_t size) {

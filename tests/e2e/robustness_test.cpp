@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "capture/capture_paint.h"
 #include "e2e_support.h"
 
 namespace {
@@ -122,7 +123,9 @@ class Robustness : public ::testing::Test {
   }
 
   // A synchronous press of the capture button.
-  static bool Capture(HWND window) { return TimedSend(window, WM_COMMAND, 0, 10000) >= 0; }
+  static bool Capture(HWND window) {
+    return TimedSend(window, WM_COMMAND, kCommandCapture, 10000) >= 0;
+  }
 
   // The address through the clipboard, the confirmation answered.
   static std::string CopyAddress(HWND window, const Process& owner) {
@@ -440,6 +443,41 @@ TEST_F(Robustness, HugeRegionDoesNotEndTheCaptureTool) {
   EXPECT_EQ(CopyAddress(window, glimmerdeck), kPrefix + Code(kRed, kYellow));
 }
 
+// What Glimmerdeck's capture view shows at (x, y) of the view, read off the screen.
+COLORREF CaptureViewPixel(HWND window, int x, int y) {
+  POINT at = {kViewGap + x, kBackBufferTop + kViewGap + y};
+  ClientToScreen(window, &at);
+  HDC screen = GetDC(nullptr);
+  COLORREF color = GetPixel(screen, at.x, at.y);
+  ReleaseDC(nullptr, screen);
+  return color;
+}
+
+TEST_F(Robustness, EmptyMessageLeavesTheSlotListening) {
+  // Any program of the user may write an empty message; under Wine it breaks the slot it lands
+  // in, and a capture tool that kept that slot would never follow the selector again.
+  Process& glimmerdeck = NewProcess();
+  HWND window = StartGlimmerdeck(glimmerdeck, RegionSection(kCellsX, kCellsY, kCellsW, kCellsH));
+  ASSERT_TRUE(window);
+  Process& cells = NewProcess();
+  ASSERT_TRUE(ShowCells(cells, kCellsX, kCellsY, kCellsW, kCellsH, kGreen, kBlue, folder));
+  Process& target = NewProcess();
+  ASSERT_TRUE(ShowCells(target, 200, 600, 120, 160, kRed, kYellow, folder));
+  ASSERT_TRUE(WaitUntil([&] { return CaptureViewPixel(window, 25, 20) == kGreen; }, 15000))
+      << "the capture view never showed the first cells";
+
+  ASSERT_TRUE(SendToSlot("", 0));
+  // As the selector does: the same rectangle again and again until it shows.
+  const bool moved = WaitUntil([&] {
+    SendRegion(200, 600, 120, 160, 1);
+    Settle(window, 50);
+    return CaptureViewPixel(window, 25, 20) == kRed && CaptureViewPixel(window, 25, 80) == kYellow;
+  }, 15000);
+  ASSERT_TRUE(moved) << "the capture never followed a message sent after the empty one";
+  ASSERT_TRUE(Capture(window));
+  EXPECT_EQ(CopyAddress(window, glimmerdeck), kPrefix + Code(kRed, kYellow));
+}
+
 // ---- A long stream from the selector -------------------------------------------------------
 
 struct Counts {
@@ -563,7 +601,7 @@ TEST_F(Robustness, LongListKeepsCapturingUndoingCopyingAndPainting) {
   LARGE_INTEGER start = Now();
   auto fill = [&](int count) {
     for (int i = 0; i < count; ++i, ++pairs)
-      if (TimedSend(window, WM_COMMAND, 0, 10000) < 0) ++unanswered;
+      if (TimedSend(window, WM_COMMAND, kCommandCapture, 10000) < 0) ++unanswered;
   };
   fill(kBatch);
   const double perPair = Milliseconds(start, Now()) / kBatch;
@@ -597,7 +635,7 @@ TEST_F(Robustness, LongListKeepsCapturingUndoingCopyingAndPainting) {
     if (address.compare(at, 2, older) != 0) ++wrong;
   EXPECT_EQ(wrong, 0u);
 
-  ASSERT_TRUE(TimedSend(window, WM_COMMAND, 1, 5000) >= 0);  // undo the last
+  ASSERT_TRUE(TimedSend(window, WM_COMMAND, kCommandUndo, 5000) >= 0);  // undo the last
   SetCells(shown, kPurple, kBlue);
   Settle(window, 300);
   ASSERT_TRUE(Capture(window));

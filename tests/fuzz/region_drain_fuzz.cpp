@@ -1,5 +1,7 @@
-// A sequence of messages of any size (never 0: an empty message breaks the platform's slot) sent
-// into a fresh region slot and drained, drain by drain, against a small model of which apply.
+// A sequence of messages of any size, empty ones included, sent into a fresh region slot and
+// drained, drain by drain, against a small model of which apply. This backend's slot, like
+// Windows', delivers an empty message as nothing to apply; the slot the drain leaves must still
+// be the working one.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -23,7 +25,7 @@ int32_t Int16At(const std::vector<uint8_t>& bytes, size_t offset) {
 }
 
 // A message that fits the reader's buffer and holds a whole region applies its first 9 bytes;
-// any other is skipped.
+// any other, an empty one too, is skipped.
 void ApplyToModel(Region& region, const std::vector<uint8_t>& message) {
   if (message.size() < kRegionMessageSize || message.size() > kDrainBufferSize) return;
   region.x = Int16At(message, 0);
@@ -34,7 +36,7 @@ void ApplyToModel(Region& region, const std::vector<uint8_t>& message) {
   }
 }
 
-// Each message is a 3-byte little-endian length (size 1 + length mod 70000) and its bytes; the
+// Each message is a 3-byte little-endian length (size length mod 70000) and its bytes; the
 // last one takes what is left and, if the input ends first, is padded with its own last byte
 // (so long messages need no long inputs).
 std::vector<std::vector<uint8_t>> SplitMessages(FuzzInput& input) {
@@ -43,7 +45,7 @@ std::vector<std::vector<uint8_t>> SplitMessages(FuzzInput& input) {
     uint32_t length = TakeByte(input);
     length |= static_cast<uint32_t>(TakeByte(input)) << 8;
     length |= static_cast<uint32_t>(TakeByte(input)) << 16;
-    uint32_t size = 1 + length % kLargestMessage;
+    uint32_t size = length % kLargestMessage;
     std::vector<uint8_t> message;
     message.reserve(size);
     while (message.size() < size && RemainingBytes(input) > 0) message.push_back(TakeByte(input));
