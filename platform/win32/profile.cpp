@@ -66,9 +66,11 @@ bool LoadProfileForWrite(const char* path, std::string& bytes, bool& exists) {
   exists = false;
   std::wstring target = Wide(path);
   if (target.empty()) return false;
-  // Shared like the platform's reader opens it; a program holding the file without sharing
-  // stops the save here, and a folder cannot be opened this way at all.
-  HANDLE file = CreateFileW(target.c_str(), GENERIC_READ,
+  // With the deletion right the replacement needs: a program that holds the file without
+  // sharing its deletion stops the save here, before any temporary file exists (Wine's
+  // ReplaceFileW leaves files of its own behind when it fails for that). A folder cannot be
+  // opened this way at all.
+  HANDLE file = CreateFileW(target.c_str(), GENERIC_READ | DELETE,
                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_FILE_NOT_FOUND;
