@@ -5,6 +5,7 @@
 // Private-profile (INI) files, with the platform's semantics: section and key names compared
 // without regard to letter case, the first matching section and key win, a write replaces the
 // value in place or adds the key (and its section, at the end), creating the file if needed.
+// A write keeps every other byte of the file as it was, in whatever code page it is.
 
 // The integer reader of GetPrivateProfileIntA: the default when the key is missing or empty.
 int32_t ProfileReadInt(const char* section, const char* key, int32_t defaultValue, const char* path);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -17,6 +18,13 @@ namespace {
 
 const char* const kPath = "./setting.ini";
 const int32_t kIntDefault = -77;
+
+// Lines a hand-edited file may hold that no save of ours owns: a comment in Shift-JIS (as an
+// editor on a Japanese system saves it, trail bytes that read as '\\', ']' and '[' included),
+// one in UTF-8, and bytes that are no text at all.
+const std::string kShiftJis = "; \x95\x5C\x8E\xA6\x90\xDD\x92\xE8 \x83\x5D\x95\x5B";
+const std::string kUtf8 = "; \xE9\xA0\x98\xE5\x9F\x9F \xE8\xA8\xAD\xE5\xAE\x9A";
+const std::string kBinary("\x01\x00\x7F\x80\x81\xC0\x1A\xFE\xFF\x1B\x8F\xA0", 12);
 
 std::string Utf16(const std::string& ascii, bool bigEndian) {
   std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
@@ -112,6 +120,12 @@ const ReadCase kReadCases[] = {
     {"default of blanks keeps one", std::nullopt, "A", "K", kIntDefault, " ", 64, "   "},
     {"quoted default loses its quotes", std::nullopt, "A", "K", kIntDefault, "d", 64, "'d'"},
     {"quoted default, one short", std::nullopt, "A", "K", kIntDefault, "a", 3, "\"ab\""},
+
+    {"key after a Shift-JIS comment", kShiftJis + "\r\n[A]\r\nK=6\r\n", "A", "K", 6, "6"},
+    {"key after a Shift-JIS value", "[A]\r\nN=\x95\x5C\x8E\xA6\r\nK=6\r\n", "A", "K", 6, "6"},
+    {"key after a UTF-8 comment", kUtf8 + "\n[A]\nK=6\n", "A", "K", 6, "6"},
+    {"key after a line of binary bytes", "[A]\r\n" + kBinary + "\r\nK=6\r\n", "A", "K", 6, "6"},
+    {"byte order mark and LF endings", "\xEF\xBB\xBF[A]\nK=6\n", "A", "K", 6, "6"},
 };
 
 TEST(ProfileRead, Lookups) {
@@ -140,7 +154,7 @@ struct WriteCase {
   std::string after;
 };
 
-// Files where rewriting from the parsed form and editing in place give the same bytes.
+// Every byte but the written line's survives, so both backends give the same bytes for any file.
 const WriteCase kWriteCases[] = {
     {"creates a missing file", std::nullopt, "A", "K", "v", "[A]\r\nK=v\r\n"},
     {"fills an empty file", "", "A", "K", "v", "[A]\r\nK=v\r\n"},
@@ -168,22 +182,62 @@ const WriteCase kWriteCases[] = {
      "\xEF\xBB\xBF[A]\r\nK=2\r\n"},
     {"a UTF-16 file stays UTF-16", Utf16("[A]\r\nK=42\r\n", false), "A", "L", "5",
      Utf16("[A]\r\nK=42\r\nL=5\r\n", false)},
+
+    {"keeps a Shift-JIS comment", kShiftJis + "\r\n[REGION]\r\nX=1\r\n", "REGION", "X", "-300",
+     kShiftJis + "\r\n[REGION]\r\nX=-300\r\n"},
+    {"keeps a Shift-JIS value of another key", "[A]\r\nN=\x95\x5C\x8E\xA6\r\nK=1\r\n", "A", "L",
+     "2", "[A]\r\nN=\x95\x5C\x8E\xA6\r\nK=1\r\nL=2\r\n"},
+    {"keeps UTF-8 lines", kUtf8 + "\r\n[A]\r\nN=\xE6\x97\xA5\r\n", "A", "K", "3",
+     kUtf8 + "\r\n[A]\r\nN=\xE6\x97\xA5\r\nK=3\r\n"},
+    {"keeps a line of binary bytes", "[A]\r\n" + kBinary + "\r\nK=1\r\n", "A", "K", "2",
+     "[A]\r\n" + kBinary + "\r\nK=2\r\n"},
+    {"keeps binary bytes at the end", "[A]\r\nK=1\r\n" + kBinary, "B", "K", "2",
+     "[A]\r\nK=1\r\n" + kBinary + "\r\n[B]\r\nK=2\r\n"},
+    {"byte order mark kept when a section is added", "\xEF\xBB\xBF[A]\r\nK=1\r\n", "B", "K", "2",
+     "\xEF\xBB\xBF[A]\r\nK=1\r\n[B]\r\nK=2\r\n"},
+    {"byte order mark alone", "\xEF\xBB\xBF", "A", "K", "1", "\xEF\xBB\xBF[A]\r\nK=1\r\n"},
+    {"LF file: replaced line", "[A]\nK=1\nL=2\n", "A", "K", "9", "[A]\nK=9\nL=2\n"},
+    {"LF file: added key ends in LF", "[A]\nK=1\n[B]\nK=2\n", "A", "L", "3",
+     "[A]\nK=1\nL=3\n[B]\nK=2\n"},
+    {"LF file: added section ends in LF", "; note\n[A]\nK=1\n", "B", "K", "2",
+     "; note\n[A]\nK=1\n[B]\nK=2\n"},
+    {"LF file: after an unterminated last line", "[A]\nK=1", "A", "L", "2", "[A]\nK=1\nL=2\n"},
+    {"LF file with a byte order mark", "\xEF\xBB\xBF[A]\nK=1\n", "A", "L", "2",
+     "\xEF\xBB\xBF[A]\nK=1\nL=2\n"},
+    {"CR file: added lines end in CR", "[A]\rK=1\r", "B", "K", "2", "[A]\rK=1\r[B]\rK=2\r"},
+    {"mixed endings follow the first line", "[A]\r\nK=1\nL=2\n", "A", "M", "3",
+     "[A]\r\nK=1\nL=2\nM=3\r\n"},
+    {"one unterminated line takes CRLF", "[A]", "A", "K", "1", "[A]\r\nK=1\r\n"},
+    {"spacing of other lines kept; the written line is rewritten",
+     "[A]\r\nL = 2\r\n  K\t=  1  \r\nM= 3\r\n", "A", "K", "9", "[A]\r\nL = 2\r\nK=9\r\nM= 3\r\n"},
+    {"blank lines and comments kept", "\r\n; top\r\n\r\n[A]\r\nK=1\r\n; end of A\r\n\r\n\r\n[B]\r\n",
+     "A", "L", "2", "\r\n; top\r\n\r\n[A]\r\nK=1\r\n; end of A\r\nL=2\r\n\r\n\r\n[B]\r\n"},
+    {"unknown sections and keys kept", "[X]\r\nFOO=bar\r\n[A]\r\nBAZ\r\nK=1\r\n[Y]\r\nQ = r\r\n",
+     "A", "K", "2", "[X]\r\nFOO=bar\r\n[A]\r\nBAZ\r\nK=2\r\n[Y]\r\nQ = r\r\n"},
 };
 
-TEST(ProfileWrite, CanonicalFilesByteForByte) {
+size_t EntriesIn(const fs::path& folder) {
+  size_t entries = 0;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    (void)entry;
+    ++entries;
+  }
+  return entries;
+}
+
+TEST(ProfileWrite, ByteForByte) {
   for (const WriteCase& c : kWriteCases) {
     ScopedWorkDir dir;
     if (c.before) WriteFileBytes("setting.ini", *c.before);
 
     EXPECT_TRUE(ProfileWriteString(c.section, c.key, c.value, kPath)) << "case: " << c.name;
     EXPECT_EQ(c.after, ReadFileBytes("setting.ini")) << "case: " << c.name;
+    // The backend's reader finds what the writer wrote.
+    char out[64] = "";
+    ProfileReadString(c.section, c.key, "missing", out, sizeof out, kPath);
+    EXPECT_EQ(std::string(c.value), out) << "case: " << c.name;
     // The replacement must not leave its temporary file behind.
-    size_t entries = 0;
-    for (const auto& entry : fs::directory_iterator(dir.path())) {
-      (void)entry;
-      ++entries;
-    }
-    EXPECT_EQ(1u, entries) << "case: " << c.name;
+    EXPECT_EQ(1u, EntriesIn(dir.path())) << "case: " << c.name;
   }
 }
 
@@ -209,25 +263,71 @@ TEST(ProfileWrite, HandWrittenFileKeepsItsOtherLines) {
   for (const auto& v : values)
     EXPECT_EQ(v.expected, ProfileReadInt(v.section, v.key, kIntDefault, kPath))
         << v.section << " " << v.key;
-  std::string after = ReadFileBytes("setting.ini");
-  EXPECT_NE(std::string::npos, after.find("; tuned by hand")) << after;
-  EXPECT_NE(std::string::npos, after.find("; greener than usual")) << after;
+  EXPECT_EQ("; tuned by hand\n\n[COLOR]\nRED = 10\n; greener than usual\nGREEN=150\n\n"
+            "[SETTING]\nINTERVAL = 30\n\n[REGION]\nX=-300\nY=2\nH=480\n[WINDOW]\nW=90\n",
+            ReadFileBytes("setting.ini"));
 }
 
-TEST(ProfileWrite, ReadOnlyFileStaysUnchanged) {
+// A file as an editor on a Japanese system leaves it, saved the way the selector does on close.
+TEST(ProfileWrite, SelectorSaveKeepsEveryLineItDoesNotOwn) {
   ScopedWorkDir dir;
-  const std::string before = "[A]\r\nK=1\r\n";
-  WriteFileBytes("setting.ini", before);
-  fs::permissions("setting.ini",
-                  fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
-                  fs::perm_options::remove);
-  if (!ReadOnlyFilesRefuseWrites(dir.path() / "setting.ini"))
-    GTEST_SKIP() << "this platform lets the process write read-only files (Wine run as root)";
+  const std::string head = kShiftJis + "\r\n" + kUtf8 + "\r\n\r\n[REGION]\r\n";
+  const std::string middle = "\r\n" + kBinary + "\r\n[COLOR]\r\nRED = 3\r\n[NOTES]\r\nWHO=me\r\n";
+  WriteFileBytes("setting.ini", head + "X = 1\r\nY=2\r\nW=3\r\nH=4" + middle);
+  const char* const keys[] = {"X", "Y", "W", "H"};
+  for (const char* section : {"REGION", "WINDOW"})
+    for (const char* key : keys)
+      EXPECT_TRUE(ProfileWriteString(section, key, section[0] == 'R' ? "-10" : "20", kPath));
 
-  EXPECT_FALSE(ProfileWriteString("A", "K", "2", kPath));
-  EXPECT_FALSE(ProfileWriteString("B", "K", "2", kPath));
-  EXPECT_EQ(before, ReadFileBytes("setting.ini"));
-  EXPECT_EQ(1, ProfileReadInt("A", "K", kIntDefault, kPath));
+  EXPECT_EQ(head + "X=-10\r\nY=-10\r\nW=-10\r\nH=-10" + middle +
+                "[WINDOW]\r\nX=20\r\nY=20\r\nW=20\r\nH=20\r\n",
+            ReadFileBytes("setting.ini"));
+  EXPECT_EQ(3, ProfileReadInt("COLOR", "RED", kIntDefault, kPath));
+  EXPECT_EQ(-10, ProfileReadInt("REGION", "H", kIntDefault, kPath));
+  EXPECT_EQ(20, ProfileReadInt("WINDOW", "H", kIntDefault, kPath));
+}
+
+// Saves that cannot complete: each leaves the folder exactly as it was, the file unchanged and no
+// temporary file, and the next read sees the old value.
+struct FailureCase {
+  const char* name;
+  // Sets up the fault on an existing ./setting.ini; false where this backend cannot make it.
+  bool (*arrange)(SaveObstacle& obstacle);
+};
+
+const FailureCase kFailureCases[] = {
+    {"read-only file",
+     [](SaveObstacle&) {
+       fs::permissions("setting.ini",
+                       fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                       fs::perm_options::remove);
+       return true;
+     }},
+    {"held by another program without sharing",
+     [](SaveObstacle& o) { return HoldFileElsewhere(o, "setting.ini", FileSharing::None); }},
+    {"held by another program sharing reading only",
+     [](SaveObstacle& o) { return HoldFileElsewhere(o, "setting.ini", FileSharing::Reading); }},
+    {"writes fail as on a full disk", [](SaveObstacle& o) { return FailLargeWrites(o, 8); }},
+};
+
+TEST(ProfileWrite, SaveThatCannotCompleteChangesNothing) {
+  const std::string before = "; keep\r\n[A]\r\nK=1\r\n";
+  for (const FailureCase& c : kFailureCases) {
+    ScopedWorkDir dir;
+    WriteFileBytes("setting.ini", before);
+    {
+      SaveObstacle obstacle;
+      if (!c.arrange(obstacle)) {
+        std::printf("[ info ] %s: not possible on this backend\n", c.name);
+        continue;
+      }
+      EXPECT_FALSE(ProfileWriteString("A", "K", "2", kPath)) << "case: " << c.name;
+      EXPECT_FALSE(ProfileWriteString("B", "K", "2", kPath)) << "case: " << c.name;
+    }
+    EXPECT_EQ(before, ReadFileBytes("setting.ini")) << "case: " << c.name;
+    EXPECT_EQ(1u, EntriesIn(dir.path())) << "case: " << c.name;
+    EXPECT_EQ(1, ProfileReadInt("A", "K", kIntDefault, kPath)) << "case: " << c.name;
+  }
 }
 
 TEST(ProfileWrite, UnwritablePathsFailAndChangeNothing) {

@@ -171,8 +171,13 @@ TEST_F(EndToEnd, SelectorSteersTheCaptureAndSavesOnClose) {
   EXPECT_EQ(IniValue(ini, L"WINDOW", L"Y"), outer.top);
   EXPECT_EQ(IniValue(ini, L"WINDOW", L"W"), outer.right - outer.left);
   EXPECT_EQ(IniValue(ini, L"WINDOW", L"H"), outer.bottom - outer.top);
-  std::string text = ReadTextFile(ini);
-  EXPECT_NE(text.find("; tuned by hand"), std::string::npos) << text;
+  // REGION replaced in place, WINDOW added at the end, the hand-written lines as they were.
+  EXPECT_EQ(ReadTextFile(ini),
+            RegionSection(origin.x, origin.y, client.right, client.bottom) +
+                "[COLOR]\r\n; tuned by hand\r\nRED=3\r\n[WINDOW]\r\nX=" + std::to_string(outer.left) +
+                "\r\nY=" + std::to_string(outer.top) + "\r\nW=" +
+                std::to_string(outer.right - outer.left) + "\r\nH=" +
+                std::to_string(outer.bottom - outer.top) + "\r\n");
   EXPECT_EQ(IniValue(ini, L"COLOR", L"RED"), 3);
 }
 

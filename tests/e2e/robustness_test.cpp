@@ -203,14 +203,6 @@ std::string Utf16WithBom(const std::string& ascii) {
   return out;
 }
 
-// What a UTF-16 file says, as plain text for searching; other files as they are.
-std::string AsNarrow(const std::string& bytes) {
-  if (bytes.size() < 2 || bytes[0] != '\xFF' || bytes[1] != '\xFE') return bytes;
-  std::string out;
-  for (size_t i = 2; i + 1 < bytes.size(); i += 2) out += bytes[i];
-  return out;
-}
-
 std::string BinaryJunk() {
   std::string junk;
   std::mt19937 random(7);
@@ -218,45 +210,124 @@ std::string BinaryJunk() {
   return junk;
 }
 
+// Where the selector stood when it closed: what its save writes.
+struct SavedPlace {
+  int regionX, regionY, regionW, regionH;
+  int windowX, windowY, windowW, windowH;
+};
+
+SavedPlace PlaceOf(HWND selector) {
+  RECT outer, client;
+  POINT origin = {0, 0};
+  GetWindowRect(selector, &outer);
+  GetClientRect(selector, &client);
+  ClientToScreen(selector, &origin);
+  return {origin.x,   origin.y,  client.right,           client.bottom,
+          outer.left, outer.top, outer.right - outer.left, outer.bottom - outer.top};
+}
+
+std::string SavedRegion(const SavedPlace& p) {
+  return RegionSection(p.regionX, p.regionY, p.regionW, p.regionH);
+}
+
+// The WINDOW section the save adds at the end of a file that has none.
+std::string SavedWindow(const SavedPlace& p, const std::string& lineBreak = "\r\n") {
+  return "[WINDOW]" + lineBreak + "X=" + std::to_string(p.windowX) + lineBreak +
+         "Y=" + std::to_string(p.windowY) + lineBreak + "W=" + std::to_string(p.windowW) +
+         lineBreak + "H=" + std::to_string(p.windowH) + lineBreak;
+}
+
+// The names in a folder, to see that a save left nothing of its own beside the file.
+std::vector<std::wstring> FilesIn(const std::wstring& folder) {
+  std::vector<std::wstring> names;
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return names;
+  do {
+    std::wstring name = found.cFileName;
+    if (name != L"." && name != L"..") names.push_back(name);
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The first byte where two files differ, for a message shorter than a 1 MiB file.
+std::string FirstDifference(const std::string& a, const std::string& b) {
+  size_t at = 0;
+  while (at < a.size() && at < b.size() && a[at] == b[at]) ++at;
+  return "first difference at byte " + std::to_string(at) + " of " + std::to_string(a.size()) +
+         " and " + std::to_string(b.size());
+}
+
 struct BrokenFile {
   const char* name;
   std::string bytes;  // empty: no file is written (see kind)
   enum Kind { Plain, ReadOnly, Folder, Locked } kind;
   int x, y, w, h;     // the REGION the platform's reader gives for it
-  std::vector<std::string> handWritten;  // lines the selector's save must keep
+  // The file after the selector's save, every line it does not own as it was; null where the
+  // save cannot write and the file must stay as it is.
+  std::string (*saved)(const SavedPlace& place);
 };
 
 const std::string kHand = "[COLOR]\r\n; tuned by hand\r\nRED=3\r\n[SETTING]\r\nINTERVAL=30\r\n";
 
+std::string Value(int value) { return std::to_string(value); }
+
 std::vector<BrokenFile> BrokenFiles() {
   const std::string region = RegionSection(kCellsX, kCellsY, kCellsW, kCellsH);
-  const std::vector<std::string> kept = {"[COLOR]", "; tuned by hand", "RED=3", "[SETTING]",
-                                         "INTERVAL=30"};
   return {
       {"binary bytes", region + BinaryJunk() + "\r\n" + kHand, BrokenFile::Plain, kCellsX, kCellsY,
-       kCellsW, kCellsH, kept},
+       kCellsW, kCellsH,
+       [](const SavedPlace& p) {
+         return SavedRegion(p) + BinaryJunk() + "\r\n" + kHand + SavedWindow(p);
+       }},
       {"1 MiB line",
        "[REGION]\r\nX=600\r\nNOTE=" + std::string(1 << 20, 'x') + "\r\nY=500\r\nW=50\r\nH=100\r\n" + kHand,
-       BrokenFile::Plain, kCellsX, kCellsY, kCellsW, kCellsH, {"[COLOR]", "RED=3", "INTERVAL=30"}},
+       BrokenFile::Plain, kCellsX, kCellsY, kCellsW, kCellsH,
+       [](const SavedPlace& p) {
+         return "[REGION]\r\nX=" + Value(p.regionX) + "\r\nNOTE=" + std::string(1 << 20, 'x') +
+                "\r\nY=" + Value(p.regionY) + "\r\nW=" + Value(p.regionW) + "\r\nH=" +
+                Value(p.regionH) + "\r\n" + kHand + SavedWindow(p);
+       }},
       {"duplicated sections and keys",
        "[REGION]\r\nX=620\r\nX=10\r\nY=520\r\n[COLOR]\r\nRED=3\r\n[region]\r\nX=30\r\nW=40\r\n"
        "[REGION]\r\nW=70\r\nH=90\r\n",
        // Only the first section of a name counts: its missing W and H take the defaults.
-       BrokenFile::Plain, 620, 520, 50, 100, {"[COLOR]", "RED=3"}},
+       BrokenFile::Plain, 620, 520, 50, 100,
+       [](const SavedPlace& p) {
+         // The first of each key is written, and what is missing goes to the first section.
+         return "[REGION]\r\nX=" + Value(p.regionX) + "\r\nX=10\r\nY=" + Value(p.regionY) +
+                "\r\nW=" + Value(p.regionW) + "\r\nH=" + Value(p.regionH) +
+                "\r\n[COLOR]\r\nRED=3\r\n[region]\r\nX=30\r\nW=40\r\n[REGION]\r\nW=70\r\nH=90\r\n" +
+                SavedWindow(p);
+       }},
       {"UTF-8 byte-order mark", "\xEF\xBB\xBF" + RegionSection(640, 530, 50, 100) + kHand,
-       BrokenFile::Plain, 640, 530, 50, 100, kept},
+       BrokenFile::Plain, 640, 530, 50, 100,
+       [](const SavedPlace& p) { return "\xEF\xBB\xBF" + SavedRegion(p) + kHand + SavedWindow(p); }},
       {"UTF-16 byte-order mark", Utf16WithBom(RegionSection(660, 540, 50, 100) + kHand),
-       BrokenFile::Plain, 660, 540, 50, 100, kept},
+       BrokenFile::Plain, 660, 540, 50, 100,
+       [](const SavedPlace& p) { return Utf16WithBom(SavedRegion(p) + kHand + SavedWindow(p)); }},
       {"mixed line endings", "[REGION]\rX=610\nY=510\r\nW=50\n\rH=100\r\r\n" + kHand,
-       BrokenFile::Plain, 610, 510, 50, 100, kept},
+       BrokenFile::Plain, 610, 510, 50, 100,
+       [](const SavedPlace& p) {
+         // Added lines end like the file's first line.
+         return "[REGION]\rX=" + Value(p.regionX) + "\nY=" + Value(p.regionY) + "\r\nW=" +
+                Value(p.regionW) + "\n\rH=" + Value(p.regionH) + "\r\r\n" + kHand +
+                SavedWindow(p, "\r");
+       }},
       {"numbers out of range",
        "[REGION]\r\nX=4294967896\r\nY=-4294966796\r\nW=50px\r\nH=  100  \r\n"
        "[SETTING]\r\nINTERVAL=4294967312\r\n",
-       BrokenFile::Plain, 600, 500, 50, 100, {"INTERVAL=4294967312"}},
-      {"read-only file", region + kHand, BrokenFile::ReadOnly, kCellsX, kCellsY, kCellsW, kCellsH, kept},
+       BrokenFile::Plain, 600, 500, 50, 100,
+       [](const SavedPlace& p) {
+         return SavedRegion(p) + "[SETTING]\r\nINTERVAL=4294967312\r\n" + SavedWindow(p);
+       }},
+      {"read-only file", region + kHand, BrokenFile::ReadOnly, kCellsX, kCellsY, kCellsW, kCellsH,
+       nullptr},
       {"file locked by another program", region + kHand, BrokenFile::Locked, kCellsX, kCellsY,
-       kCellsW, kCellsH, kept},
-      {"folder named setting.ini", "", BrokenFile::Folder, 0, 0, 50, 100, {}},
+       kCellsW, kCellsH, nullptr},
+      {"folder named setting.ini", "", BrokenFile::Folder, 0, 0, 50, 100, nullptr},
   };
 }
 
@@ -302,6 +373,9 @@ TEST_F(Robustness, BrokenSettingsFilesStillStartBothPrograms) {
     ASSERT_TRUE(selector);
     PlaceClientArea(selector, 300, 320, 180, 140);
     Settle(selector, 300);
+    const SavedPlace place = PlaceOf(selector);
+    EXPECT_EQ(place.regionX, 300);
+    EXPECT_EQ(place.regionW, 180);
 
     // Locked the way an editor or a backup tool may hold it: no sharing at all.
     HANDLE lock = INVALID_HANDLE_VALUE;
@@ -309,15 +383,6 @@ TEST_F(Robustness, BrokenSettingsFilesStillStartBothPrograms) {
       lock = CreateFileW(ini.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
       ASSERT_NE(lock, INVALID_HANDLE_VALUE);
     }
-    // Whether the platform lets this user write a read-only file (root under Wine can).
-    bool writable = true;
-    if (c.kind == BrokenFile::ReadOnly) {
-      HANDLE probe = CreateFileW(ini.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-      writable = probe != INVALID_HANDLE_VALUE;
-      if (writable) CloseHandle(probe);
-      std::printf("[ info ] read-only setting.ini is %s for this user\n", writable ? "writable" : "not writable");
-    }
-    if (c.kind == BrokenFile::Locked || c.kind == BrokenFile::Folder) writable = false;
 
     PostMessageW(selector, WM_CLOSE, 0, 0);
     EXPECT_EQ(WaitForExit(scopewick, 10000), 0);
@@ -331,18 +396,68 @@ TEST_F(Robustness, BrokenSettingsFilesStillStartBothPrograms) {
       continue;
     }
     const std::string after = ReadTextFile(ini);
-    if (!writable) {
-      EXPECT_TRUE(after == before) << "a save that could not be written changed the file";
-      continue;
+    // A read-only file is refused even where the system would let this user write it (root
+    // under Wine): the replacement never goes over a read-only file.
+    const std::string expected = c.saved ? c.saved(place) : before;
+    EXPECT_TRUE(after == expected) << (c.saved ? "the save changed a line it does not own: "
+                                               : "a save that could not be written changed the file: ")
+                                   << FirstDifference(after, expected);
+    // Nothing of the replacement is left beside the file.
+    EXPECT_EQ(FilesIn(folder), std::vector<std::wstring>{L"setting.ini"});
+    if (c.saved) {
+      EXPECT_EQ(GetPrivateProfileIntW(L"REGION", L"X", -1, ini.c_str()), place.regionX);
+      EXPECT_EQ(GetPrivateProfileIntW(L"WINDOW", L"H", -1, ini.c_str()), place.windowH);
     }
-    const std::string text = AsNarrow(after);
-    for (const std::string& line : c.handWritten)
-      EXPECT_NE(text.find(line), std::string::npos) << "lost: " << line;
-    // Bytes that are no text in the code page are not kept as they were: the platform's
-    // profile writer decodes the whole file and writes it back as text.
-    EXPECT_EQ(GetPrivateProfileIntW(L"REGION", L"X", -1, ini.c_str()), 300);
-    EXPECT_EQ(GetPrivateProfileIntW(L"REGION", L"W", -1, ini.c_str()), 180);
   }
+}
+
+// A file as an editor on a Japanese system may leave it: a comment and a section in Shift-JIS,
+// UTF-8 text, a line of binary bytes, spacing around '=', blank lines, unknown sections and keys.
+// The selector's save on close writes REGION and WINDOW and keeps every other byte.
+TEST_F(Robustness, SelectorSaveKeepsEveryByteItDoesNotOwn) {
+  const std::wstring ini = folder + L"\\setting.ini";
+  std::string binary;
+  for (int byte = 1; byte < 256; ++byte)
+    if (byte != '\r' && byte != '\n') binary += static_cast<char>(byte);
+  binary += '\0';
+  const std::string shiftJis = "; \x95\x5C\x8E\xA6\x90\xDD\x92\xE8 \x83\x5D\x95\x5B";
+  const std::string utf8 = "NOTE = \xE9\xA0\x98\xE5\x9F\x9F\xE3\x81\xAE\xE8\xA8\xAD\xE5\xAE\x9A";
+  const std::string head = shiftJis + "\r\n" + utf8 + "\r\n\r\n[REGION]\r\n";
+  const std::string middle = "\r\n" + binary + "\r\n\r\n[COLOR]\r\nRED = 3\r\n; tuned by hand\r\n"
+                             "[\x95\x5C\x8E\xA6]\r\nKEY=\x83\x5D\r\n[WINDOW]\r\n";
+  const std::string tail = "\r\n[UNKNOWN]\r\n  SOME KEY\t= some value  \r\nLONE LINE\r\n";
+  WriteTextFile(ini, head + "X = 600\r\nY=500\r\nw=50\r\nH=100" + middle + "X=10\r\nY=20\r\n" + tail);
+
+  Process& scopewick = NewProcess();
+  HWND selector = StartScopewick(scopewick, folder);
+  ASSERT_TRUE(selector);
+  PlaceClientArea(selector, 320, 340, 170, 150);
+  Settle(selector, 300);
+  const SavedPlace p = PlaceOf(selector);
+  PostMessageW(selector, WM_CLOSE, 0, 0);
+  ASSERT_EQ(WaitForExit(scopewick, 10000), 0);
+
+  // Written lines take the file's own names; WINDOW's missing W and H go after its last key.
+  const std::string expected = head + "X=" + Value(p.regionX) + "\r\nY=" + Value(p.regionY) +
+                               "\r\nw=" + Value(p.regionW) + "\r\nH=" + Value(p.regionH) + middle +
+                               "X=" + Value(p.windowX) + "\r\nY=" + Value(p.windowY) + "\r\nW=" +
+                               Value(p.windowW) + "\r\nH=" + Value(p.windowH) + "\r\n" + tail;
+  const std::string after = ReadTextFile(ini);
+  EXPECT_TRUE(after == expected) << FirstDifference(after, expected);
+  EXPECT_EQ(FilesIn(folder), std::vector<std::wstring>{L"setting.ini"});
+
+  const struct {
+    const wchar_t* section;
+    const wchar_t* key;
+    int value;
+  } values[] = {{L"REGION", L"X", p.regionX}, {L"REGION", L"Y", p.regionY},
+                {L"REGION", L"W", p.regionW}, {L"REGION", L"H", p.regionH},
+                {L"WINDOW", L"X", p.windowX}, {L"WINDOW", L"Y", p.windowY},
+                {L"WINDOW", L"W", p.windowW}, {L"WINDOW", L"H", p.windowH},
+                {L"COLOR", L"RED", 3}};
+  for (const auto& v : values)
+    EXPECT_EQ(static_cast<int>(GetPrivateProfileIntW(v.section, v.key, -12345, ini.c_str())), v.value)
+        << v.section << L" " << v.key;
 }
 
 // ---- A flooded slot -----------------------------------------------------------------------

@@ -1,7 +1,26 @@
 #pragma once
+#include <cstddef>
 #include <filesystem>
+#include <functional>
 
-// Whether this process is refused when it opens a read-only file for writing. The portable
-// backend checks the bit itself; under Wine run as root the system lets such a write through,
-// so a test of the refusal can only run where the platform enforces it.
-bool ReadOnlyFilesRefuseWrites(const std::filesystem::path& readOnlyFile);
+// Faults a save of the settings file can meet, each undone when its obstacle goes out of scope.
+struct SaveObstacle {
+  SaveObstacle() = default;
+  SaveObstacle(const SaveObstacle&) = delete;
+  SaveObstacle& operator=(const SaveObstacle&) = delete;
+  ~SaveObstacle() {
+    if (undo) undo();
+  }
+  std::function<void()> undo;
+};
+
+enum class FileSharing { None, Reading };
+
+// Keeps the file open for reading as an editor or a backup tool may, sharing nothing or only
+// reading with others. False where the backend has no sharing modes (the portable one).
+bool HoldFileElsewhere(SaveObstacle& obstacle, const std::filesystem::path& file,
+                       FileSharing sharing);
+
+// Makes every write that takes a file past bytes fail, as on a full disk. False where the
+// backend cannot arrange it (Win32 has no per-process limit to set).
+bool FailLargeWrites(SaveObstacle& obstacle, size_t bytes);

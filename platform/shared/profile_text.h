@@ -1,0 +1,54 @@
+#pragma once
+// Inside the platform layer only: the INI file as text and lines, shared by the portable reader
+// and by the one writer of both backends, and the file access each backend provides for it.
+#include <cstddef>
+#include <string>
+#include <vector>
+
+enum class ProfileEncoding { Ansi, Utf8, Utf16Le, Utf16Be };
+
+// The file as one character per code unit, so UTF-16 files parse like byte files. Offsets into
+// text map back to raw bytes through bomSize and the unit size.
+struct ProfileText {
+  ProfileEncoding encoding = ProfileEncoding::Ansi;
+  size_t bomSize = 0;
+  std::string raw;
+  std::string text;
+};
+
+struct ProfileKey {
+  std::string name;
+  bool hasValue = false;
+  std::string value;
+  size_t lineBegin = 0;  // the whole line without its break, in text offsets
+  size_t lineEnd = 0;
+};
+
+struct ProfileSection {
+  bool named = false;  // keys before the first header sit in a section no lookup reaches
+  std::string name;
+  std::vector<ProfileKey> keys;
+  size_t lastEnd = 0;       // end of the last non-blank line of the section
+  size_t lastBreakEnd = 0;  // just past that line's own line break
+};
+
+ProfileText DecodeProfile(const std::string& raw);
+std::vector<ProfileSection> ParseProfile(const std::string& text);
+// Blanks as the platform trims them around names and values.
+std::string TrimProfileName(const std::string& s);
+// The first section or key of that name in any letter case; null when there is none.
+const ProfileSection* FindProfileSection(const std::vector<ProfileSection>& sections,
+                                         const std::string& name);
+const ProfileKey* FindProfileKey(const ProfileSection& section, const std::string& name);
+
+// The file's bytes after key=value is written into section: one splice, every other byte kept.
+std::string EditProfile(const std::string& raw, const std::string& section, const std::string& key,
+                        const std::string& value);
+
+// Each backend's file access for the writer. Loads the whole file; a missing file is an empty
+// one (exists false). False when the save must not go on: a folder, a missing folder, a file
+// another program holds without sharing.
+bool LoadProfileForWrite(const char* path, std::string& bytes, bool& exists);
+// Puts bytes in place of the file at once: afterwards it is either the old file or the whole new
+// one, and no temporary file is left either way. False when the file is unchanged.
+bool ReplaceProfileFile(const char* path, const std::string& bytes, bool existed);
