@@ -40,6 +40,7 @@ void LoadSettings(Settings& target, SettingsReader reader) {
   target.interval = kDefaultInterval;
   target.host = kDefaultHost;
   target.hotKey = kDefaultHotKey;
+  target.history = true;
   if (reader != SettingsReader::CaptureTool) return;
 
   target.interval = ReadSetting("SETTING", "INTERVAL", kDefaultInterval);
@@ -54,6 +55,7 @@ void LoadSettings(Settings& target, SettingsReader reader) {
   if (ProfileReadString("SETTING", "HOTKEY", kDefaultHotKey, hotKey, sizeof hotKey, kSettingsPath) <
       sizeof hotKey - 1)
     target.hotKey = hotKey;
+  target.history = ReadSetting("SETTING", "HISTORY", 1) != 0;
 }
 
 void SaveSelectorSettings(const Settings& source) {

@@ -23,6 +23,7 @@ struct Settings {
   int32_t interval;     // capture period in milliseconds, at least kLeastInterval
   std::string host;     // the simulator's host, checked by IsPlainHostName
   std::string hotKey;   // as written; the capture window parses it and falls back to kDefaultHotKey
+  bool history;         // keep every list in history.txt; HISTORY=0 turns it off
 };
 
 enum class SettingsReader { CaptureTool, Selector };

@@ -26,6 +26,7 @@ Settings Garbage() {
   s.hueRed = s.hueGreen = s.hueBlue = s.hueYellow = s.huePurple = s.interval = -1;
   s.host = "garbage";
   s.hotKey = "garbage";
+  s.history = false;
   return s;
 }
 
@@ -176,6 +177,26 @@ TEST(SaveSelectorSettings, ReplacesValuesAndKeepsHandWrittenSections) {
   EXPECT_EQ((std::vector<int32_t>{10, 20, 30, 40, -50, -60, 70, 80, 10, 144, 216, 72, 300, 30}),
             Fields(loaded));
   EXPECT_EQ("sim.example", loaded.host);
+}
+
+TEST(LoadSettings, HistoryIsOnUnlessTurnedOff) {
+  const struct {
+    const char* file;
+    bool expected;
+  } cases[] = {
+      {"", true},
+      {"[SETTING]\r\nHISTORY=0\r\n", false},
+      {"[SETTING]\r\nHISTORY=1\r\n", true},
+      {"[SETTING]\r\nhistory = 0\r\n", false},
+      {"[SETTING]\r\nHISTORY=\r\n", true},      // an empty value keeps the default
+      {"[SETTING]\r\nHISTORY=off\r\n", false},  // no number reads as 0
+  };
+  for (const auto& c : cases) {
+    ScopedWorkDir dir;
+    WriteFileBytes("setting.ini", c.file);
+    EXPECT_EQ(c.expected, Load(SettingsReader::CaptureTool).history) << c.file;
+    EXPECT_TRUE(Load(SettingsReader::Selector).history) << c.file;
+  }
 }
 
 }  // namespace

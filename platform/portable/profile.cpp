@@ -11,6 +11,7 @@
 
 #include <unistd.h>
 
+#include "platform/file_store.h"
 #include "platform/shared/profile_text.h"
 
 // Reads like the platform's profile functions; the writer is shared with the Win32 backend and
@@ -20,35 +21,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool ReadWholeFile(const fs::path& path, std::string& bytes) {
-  bytes.clear();
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return false;
-  char chunk[4096];
-  size_t n;
-  while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) bytes.append(chunk, n);
-  bool ok = !std::ferror(f);
-  std::fclose(f);
-  return ok;
-}
-
 // What the reader sees: nothing where there is no regular file.
 std::string LoadBytes(const char* path) {
   std::string bytes;
-  std::error_code ec;
-  if (fs::is_regular_file(path, ec)) ReadWholeFile(path, bytes);
+  bool exists = false;
+  if (!FileLoad(path, bytes, exists)) bytes.clear();
   return bytes;
-}
-
-// Replace what a link points to, not the link itself.
-bool ResolveTarget(const char* path, fs::path& target) {
-  target = path;
-  std::error_code ec;
-  if (fs::is_symlink(target, ec)) {
-    target = fs::canonical(target, ec);
-    if (ec) return false;
-  }
-  return true;
 }
 
 // Copies like the platform does, quirks included: a quoted value loses its opening quote before
@@ -67,41 +45,6 @@ size_t CopyOut(std::string value, char* out, size_t size) {
   return copy.size();
 }
 
-bool IsWritableTarget(const fs::path& target) {
-  std::error_code ec;
-  fs::file_status status = fs::status(target, ec);
-  if (status.type() == fs::file_type::not_found) return true;
-  if (ec || status.type() != fs::file_type::regular) return false;
-  // Checked by hand: running as root, the system would let the write through.
-  return (status.permissions() & fs::perms::owner_write) != fs::perms::none;
-}
-
-// Writes a sibling temporary file and renames it over the target, so the target is always
-// either the old file or the complete new one.
-bool ReplaceFile(const fs::path& target, const std::string& bytes, bool existed) {
-  static std::atomic<unsigned> counter{0};
-  fs::path folder = target.parent_path();
-  if (folder.empty()) folder = ".";
-  fs::path temp = folder / ("." + target.filename().string() + "." + std::to_string(getpid()) +
-                            "." + std::to_string(counter++) + ".tmp");
-  FILE* f = std::fopen(temp.c_str(), "wbx");
-  if (!f) return false;
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  ok = std::fflush(f) == 0 && ok;
-  ok = fsync(fileno(f)) == 0 && ok;
-  ok = std::fclose(f) == 0 && ok;
-  std::error_code ec;
-  if (ok && existed) {
-    fs::permissions(temp, fs::status(target, ec).permissions(), ec);
-    ec.clear();
-  }
-  if (ok) fs::rename(temp, target, ec);
-  if (!ok || ec) {
-    fs::remove(temp, ec);
-    return false;
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -155,19 +98,3 @@ int32_t ProfileReadInt(const char* section, const char* key, int32_t defaultValu
   return static_cast<int32_t>(total);
 }
 
-bool LoadProfileForWrite(const char* path, std::string& bytes, bool& exists) {
-  bytes.clear();
-  fs::path target;
-  if (!ResolveTarget(path, target)) return false;
-  std::error_code ec;
-  fs::file_status status = fs::status(target, ec);
-  exists = status.type() != fs::file_type::not_found;
-  if (!exists) return true;
-  return !ec && status.type() == fs::file_type::regular && ReadWholeFile(target, bytes);
-}
-
-bool ReplaceProfileFile(const char* path, const std::string& bytes, bool existed) {
-  fs::path target;
-  return ResolveTarget(path, target) && IsWritableTarget(target) &&
-         ReplaceFile(target, bytes, existed);
-}

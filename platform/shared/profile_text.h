@@ -1,6 +1,6 @@
 #pragma once
 // Inside the platform layer only: the INI file as text and lines, shared by the portable reader
-// and by the one writer of both backends, and the file access each backend provides for it.
+// and by the one writer of both backends.
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -44,11 +44,3 @@ const ProfileKey* FindProfileKey(const ProfileSection& section, const std::strin
 // The file's bytes after key=value is written into section: one splice, every other byte kept.
 std::string EditProfile(const std::string& raw, const std::string& section, const std::string& key,
                         const std::string& value);
-
-// Each backend's file access for the writer. Loads the whole file; a missing file is an empty
-// one (exists false). False when the save must not go on: a folder, a missing folder, a file
-// another program holds without sharing.
-bool LoadProfileForWrite(const char* path, std::string& bytes, bool& exists);
-// Puts bytes in place of the file at once: afterwards it is either the old file or the whole new
-// one, and no temporary file is left either way. False when the file is unchanged.
-bool ReplaceProfileFile(const char* path, const std::string& bytes, bool existed);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/file_store.h"
 #include "platform/shared/profile_text.h"
 
 // One writer for both backends: the matched line is edited in place and every other byte of the
@@ -80,6 +81,6 @@ bool ProfileWriteString(const char* section, const char* key, const char* value,
   if (!section || !key || !value || !path) return false;
   std::string bytes;
   bool exists = false;
-  if (!LoadProfileForWrite(path, bytes, exists)) return false;
-  return ReplaceProfileFile(path, EditProfile(bytes, section, key, value), exists);
+  if (!FileLoad(path, bytes, exists)) return false;
+  return FileReplace(path, EditProfile(bytes, section, key, value), exists);
 }

@@ -1,0 +1,25 @@
+#pragma once
+// Whole files that must never be left torn: read whole, replaced whole, or grown in place by one
+// write. Paths are UTF-8.
+#include <cstdint>
+#include <string>
+
+// Loads the whole file; a missing file is an empty one (exists false). False when there is
+// nothing to read or keep there: a folder, a missing folder, a file another program holds
+// without sharing.
+bool FileLoad(const char* path, std::string& bytes, bool& exists);
+
+// Puts bytes in place of the file at once, through a flushed temporary file in the same folder:
+// afterwards it is either the old file or the whole new one, and no temporary file is left
+// either way. existed says whether FileLoad found the file. False when the file is unchanged.
+bool FileReplace(const char* path, const std::string& bytes, bool existed);
+
+// The file's size and up to size bytes from offset (fewer at its end). False when it cannot be
+// read; a missing file has no size to give and is false too.
+bool FileReadAt(const char* path, uint64_t offset, size_t size, std::string& bytes,
+                uint64_t& fileSize);
+
+// Writes bytes at offset, which must not lie past the end, with one write, then flushes it. A
+// program that dies meanwhile leaves the file as it was or with all of bytes in place; when
+// bytes reach past the old end, the file grows by exactly that much.
+bool FileWriteAt(const char* path, uint64_t offset, const std::string& bytes);

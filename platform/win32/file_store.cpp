@@ -1,0 +1,151 @@
+#include "platform/file_store.h"
+
+#include <windows.h>
+
+#include <atomic>
+#include <string>
+
+namespace {
+
+// Paths arrive as UTF-8; the wide calls take a working folder of any name.
+std::wstring Wide(const char* utf8) {
+  int length = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8, -1, nullptr, 0);
+  if (length <= 0) return std::wstring();
+  std::wstring wide(static_cast<size_t>(length), L'\0');
+  MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8, -1, &wide[0], length);
+  wide.resize(static_cast<size_t>(length) - 1);
+  return wide;
+}
+
+// ReplaceFileW under Wine refuses bare relative names (ERROR_DIRECTORY), so both names it gets
+// are full paths.
+std::wstring FullPath(const std::wstring& path) {
+  DWORD length = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+  if (length == 0) return std::wstring();
+  std::wstring full(length, L'\0');
+  length = GetFullPathNameW(path.c_str(), length, &full[0], nullptr);
+  full.resize(length);
+  return full;
+}
+
+bool WriteAll(HANDLE file, const std::string& bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    size_t left = bytes.size() - done;
+    DWORD chunk = left > (1u << 30) ? (1u << 30) : static_cast<DWORD>(left);
+    DWORD written = 0;
+    if (!WriteFile(file, bytes.data() + done, chunk, &written, nullptr) || written == 0)
+      return false;
+    done += written;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool FileLoad(const char* path, std::string& bytes, bool& exists) {
+  bytes.clear();
+  exists = false;
+  std::wstring target = Wide(path);
+  if (target.empty()) return false;
+  // With the deletion right the replacement needs: a program that holds the file without
+  // sharing its deletion stops the save here, before any temporary file exists (Wine's
+  // ReplaceFileW leaves files of its own behind when it fails for that). A folder cannot be
+  // opened this way at all.
+  HANDLE file = CreateFileW(target.c_str(), GENERIC_READ | DELETE,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_FILE_NOT_FOUND;
+  exists = true;
+  bool ok = true;
+  char chunk[4096];
+  DWORD got = 0;
+  while ((ok = ReadFile(file, chunk, sizeof chunk, &got, nullptr) != FALSE) && got > 0)
+    bytes.append(chunk, got);
+  CloseHandle(file);
+  return ok;
+}
+
+bool FileReplace(const char* path, const std::string& bytes, bool existed) {
+  static std::atomic<unsigned> counter{0};
+  const std::wstring target = FullPath(Wide(path));
+  const size_t slash = target.find_last_of(L"\\/");
+  if (target.empty() || slash == std::wstring::npos) return false;
+  const std::wstring temp = target.substr(0, slash + 1) + L"." + target.substr(slash + 1) + L"." +
+                            std::to_wstring(GetCurrentProcessId()) + L"." +
+                            std::to_wstring(counter++) + L".tmp";
+
+  HANDLE file = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  bool ok = WriteAll(file, bytes);
+  ok = FlushFileBuffers(file) != FALSE && ok;
+  ok = CloseHandle(file) != FALSE && ok;
+
+  bool moved = false, moveInstead = !existed;
+  if (ok && existed) {
+    // Keeps the old file's attributes and refuses a read-only one; MoveFileExW would not.
+    moved = ReplaceFileW(target.c_str(), temp.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
+                         nullptr, nullptr) != FALSE;
+    // Gone meanwhile, or (on Windows) removed before the new file could take its name: the new
+    // file still has the temporary name and only needs to move into place.
+    DWORD error = moved ? ERROR_SUCCESS : GetLastError();
+    moveInstead = error == ERROR_FILE_NOT_FOUND || error == ERROR_UNABLE_TO_MOVE_REPLACEMENT;
+  }
+  if (ok && moveInstead)
+    moved = MoveFileExW(temp.c_str(), target.c_str(),
+                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE;
+  if (!moved) DeleteFileW(temp.c_str());
+  return moved;
+}
+
+bool FileReadAt(const char* path, uint64_t offset, size_t size, std::string& bytes,
+                uint64_t& fileSize) {
+  bytes.clear();
+  const std::wstring target = Wide(path);
+  if (target.empty()) return false;
+  HANDLE file = CreateFileW(target.c_str(), GENERIC_READ,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  LARGE_INTEGER length;
+  bool ok = GetFileSizeEx(file, &length) != FALSE;
+  if (ok) {
+    fileSize = static_cast<uint64_t>(length.QuadPart);
+    const uint64_t available = offset < fileSize ? fileSize - offset : 0;
+    bytes.resize(static_cast<size_t>(available < size ? available : size));
+    LARGE_INTEGER at;
+    at.QuadPart = static_cast<LONGLONG>(offset);
+    ok = bytes.empty() || SetFilePointerEx(file, at, nullptr, FILE_BEGIN) != FALSE;
+    size_t done = 0;
+    while (ok && done < bytes.size()) {
+      DWORD got = 0;
+      ok = ReadFile(file, &bytes[done], static_cast<DWORD>(bytes.size() - done), &got, nullptr) &&
+           got > 0;
+      done += got;
+    }
+  }
+  CloseHandle(file);
+  if (!ok) bytes.clear();
+  return ok;
+}
+
+bool FileWriteAt(const char* path, uint64_t offset, const std::string& bytes) {
+  const std::wstring target = Wide(path);
+  if (target.empty() || bytes.size() > (1u << 30)) return false;
+  HANDLE file = CreateFileW(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  LARGE_INTEGER length;
+  bool ok = GetFileSizeEx(file, &length) != FALSE &&
+            offset <= static_cast<uint64_t>(length.QuadPart);
+  LARGE_INTEGER at;
+  at.QuadPart = static_cast<LONGLONG>(offset);
+  ok = ok && SetFilePointerEx(file, at, nullptr, FILE_BEGIN) != FALSE;
+  DWORD written = 0;
+  ok = ok && WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+       written == bytes.size();
+  ok = FlushFileBuffers(file) != FALSE && ok;
+  ok = CloseHandle(file) != FALSE && ok;
+  return ok;
+}
