@@ -91,12 +91,13 @@ class HandsFree : public ::testing::Test {
   }
 
   // From the pair on display to the next: two frames of the slide, or an empty box in two
-  // shades, each seen before the next. Neither is a clear pair however long it is held: at a
-  // quarter and three quarters of the way each half shows two half cells.
+  // shades, each seen before the next. Neither is a clear pair however long it is held: a
+  // quarter and seven tenths of the way, each half shows parts of two cells. (Not three
+  // quarters: with four cells of one colour that frame would be the same as the first.)
   bool Transition(Pair from, Pair to, bool gap) {
     const Pair none = {0, 0};
     if (gap) return ShowAndWaitSeen(FrameOf(none, none, 0, 0)) && ShowAndWaitSeen(FrameOf(none, none, 0, 1));
-    return ShowAndWaitSeen(FrameOf(from, to, 25, 0)) && ShowAndWaitSeen(FrameOf(from, to, 75, 0));
+    return ShowAndWaitSeen(FrameOf(from, to, 25, 0)) && ShowAndWaitSeen(FrameOf(from, to, 70, 0));
   }
 
   std::string CopyAddress() {
