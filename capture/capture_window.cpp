@@ -35,7 +35,9 @@ MailslotHandle regionMailslot = nullptr;
 HWND buttons[kCaptureCommandCount];
 HotKey captureHotKey;  // parsed from the settings when the window is created
 AutoCapture autoCapture;
-std::vector<std::string> unavailableKeys;  // hot keys another program holds, for the title
+// Hot keys another program holds, for the title: the capture key, the undo and auto keys.
+std::string unavailableCaptureKey;
+std::vector<std::string> unavailableKeys;
 std::string shownTitle = "Glimmerdeck";
 
 struct ButtonSpec {
@@ -76,13 +78,13 @@ void CapturePair(PairList& list) {
   AppendPair(list, RecognizePair(captureBuffer, ReferenceHuesOf(settings), &hueView, &classView));
 }
 
-// Registers the key under id; a key that cannot be had is named in the title.
-void RegisterKey(HWND window, int32_t id, const HotKey& key) {
-  if (!RegisterHotKey(window, id, key.modifiers, key.virtualKey)) unavailableKeys.push_back(key.text);
+bool RegisterKey(HWND window, int32_t id, const HotKey& key) {
+  return RegisterHotKey(window, id, key.modifiers, key.virtualKey) != 0;
 }
 
 void UpdateTitle(HWND window, const PairList& list) {
-  const std::string title = CaptureWindowTitle(autoCapture.on, list.pairs.size(), unavailableKeys);
+  const std::string title =
+      CaptureWindowTitle(autoCapture.on, list.pairs.size(), unavailableCaptureKey, unavailableKeys);
   if (title != shownTitle) SetWindowTextA(window, title.c_str());
   shownTitle = title;
 }
@@ -169,13 +171,16 @@ LRESULT CALLBACK CaptureWindowProc(HWND window, UINT message, WPARAM wParam, LPA
       CreateImageBuffer(classView, kViewWidth, kViewHeight, desktop);
       captureHotKey = ParseHotKey(settings.hotKey);
       // Often taken already (overlays); the title says so, and the button still captures.
-      RegisterKey(window, kCaptureHotKeyId, captureHotKey);
+      if (!RegisterKey(window, kCaptureHotKeyId, captureHotKey))
+        unavailableCaptureKey = captureHotKey.text;
       {
         HotKey key;
-        if (ParseOptionalHotKey(settings.undoKey, kDefaultUndoKey, &key))
-          RegisterKey(window, kUndoHotKeyId, key);
-        if (ParseOptionalHotKey(settings.autoKey, kDefaultAutoKey, &key))
-          RegisterKey(window, kAutoHotKeyId, key);
+        if (ParseOptionalHotKey(settings.undoKey, kDefaultUndoKey, &key) &&
+            !RegisterKey(window, kUndoHotKeyId, key))
+          unavailableKeys.push_back(key.text);
+        if (ParseOptionalHotKey(settings.autoKey, kDefaultAutoKey, &key) &&
+            !RegisterKey(window, kAutoHotKeyId, key))
+          unavailableKeys.push_back(key.text);
       }
       StartAutoCapture(autoCapture, settings.autoCapture, settings.interval, settings.settle);
       UpdateTitle(window, pairs);

@@ -172,16 +172,32 @@ TEST_F(HandsFree, RecordsAPlayedSequenceAndTheKeysUndoAndSwitch) {
   EXPECT_EQ(CopyAddress(), expected);
 }
 
-TEST_F(HandsFree, OffByDefaultAndTakenKeysAreNamed) {
-  // Another program holds ALT+F3: the title names it, and without AUTO nothing says "auto".
-  ASSERT_TRUE(RegisterHotKey(nullptr, 1, MOD_ALT, VK_F3));
-  WriteTextFile(folder + L"\\setting.ini",
-                RegionSection(kCellsX, kCellsY, kCellsW, kCellsH) + "[SETTING]\r\nUNDOKEY=\r\n");
-  glimmerdeck = Launch(L"Glimmerdeck.exe", L"", folder);
-  ASSERT_TRUE(WaitUntil([&] { return (window = FindProcessWindow(glimmerdeck.id, kCaptureClass.c_str())); }, 30000));
-  Settle(window, 300);
-  EXPECT_EQ(Title(), L"Glimmerdeck - ALT+F3 unavailable");
+TEST_F(HandsFree, TakenKeysAreNamedWhileOnAndTheTitleIsAsBeforeWhileOff) {
+  // Another program holds ALT+F2 and ALT+F3; ALT+F1 is free.
+  ASSERT_TRUE(RegisterHotKey(nullptr, 1, MOD_ALT, VK_F2));
+  ASSERT_TRUE(RegisterHotKey(nullptr, 2, MOD_ALT, VK_F3));
+  const struct {
+    const char* settings;
+    const wchar_t* title;
+  } cases[] = {
+      {"", L"Glimmerdeck"},
+      {"AUTO=1\r\n", L"Glimmerdeck - auto - 0 - ALT+F2, ALT+F3 unavailable"},
+      // An empty key asks for none; an invalid one falls back to its default.
+      {"AUTO=1\r\nUNDOKEY=\r\nAUTOKEY=ALT+F99\r\n", L"Glimmerdeck - auto - 0 - ALT+F3 unavailable"},
+      {"AUTO=1\r\nUNDOKEY=\r\nAUTOKEY=CTRL+F3\r\n", L"Glimmerdeck - auto - 0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.settings);
+    WriteTextFile(folder + L"\\setting.ini", RegionSection(kCellsX, kCellsY, kCellsW, kCellsH) +
+                                                "[SETTING]\r\n" + c.settings);
+    glimmerdeck = Launch(L"Glimmerdeck.exe", L"", folder);
+    ASSERT_TRUE(WaitUntil([&] { return (window = FindProcessWindow(glimmerdeck.id, kCaptureClass.c_str())); }, 30000));
+    Settle(window, 300);
+    EXPECT_EQ(Title(), c.title);
+    Kill(glimmerdeck);
+  }
   UnregisterHotKey(nullptr, 1);
+  UnregisterHotKey(nullptr, 2);
 }
 
 }  // namespace
