@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "capture/auto_capture.h"
 #include "capture/capture_paint.h"
 #include "capture/hot_key.h"
 #include "capture/image_buffer.h"
@@ -13,6 +14,7 @@
 #include "capture/repaint_check.h"
 #include "capture/selector_launch.h"
 #include "capture/simulator_link.h"
+#include "capture/window_title.h"
 #include "common/program_ids.h"
 #include "common/region_link.h"
 #include "common/settings.h"
@@ -32,6 +34,11 @@ MailslotHandle regionMailslot = nullptr;
 
 HWND buttons[kCaptureCommandCount];
 HotKey captureHotKey;  // parsed from the settings when the window is created
+AutoCapture autoCapture;
+// Hot keys another program holds, for the title: the capture key, the undo and auto keys.
+std::string unavailableCaptureKey;
+std::vector<std::string> unavailableKeys;
+std::string shownTitle = "Glimmerdeck";
 
 struct ButtonSpec {
   const char* caption;
@@ -69,6 +76,17 @@ const ViewBuffers kShownViews = {&captureBuffer, &hueView, &classView};
 
 void CapturePair(PairList& list) {
   AppendPair(list, RecognizePair(captureBuffer, ReferenceHuesOf(settings), &hueView, &classView));
+}
+
+bool RegisterKey(HWND window, int32_t id, const HotKey& key) {
+  return RegisterHotKey(window, id, key.modifiers, key.virtualKey) != 0;
+}
+
+void UpdateTitle(HWND window, const PairList& list) {
+  const std::string title =
+      CaptureWindowTitle(autoCapture.on, list.pairs.size(), unavailableCaptureKey, unavailableKeys);
+  if (title != shownTitle) SetWindowTextA(window, title.c_str());
+  shownTitle = title;
 }
 
 void StartSelector() {
@@ -153,27 +171,52 @@ LRESULT CALLBACK CaptureWindowProc(HWND window, UINT message, WPARAM wParam, LPA
       CreateImageBuffer(classView, kViewWidth, kViewHeight, desktop);
       captureHotKey = ParseHotKey(settings.hotKey);
       // Often taken already (overlays); the title says so, and the button still captures.
-      if (!RegisterHotKey(window, kCaptureHotKeyId, captureHotKey.modifiers,
-                          captureHotKey.virtualKey))
-        SetWindowTextA(window, ("Glimmerdeck - " + captureHotKey.text + " unavailable").c_str());
+      if (!RegisterKey(window, kCaptureHotKeyId, captureHotKey))
+        unavailableCaptureKey = captureHotKey.text;
+      {
+        HotKey key;
+        if (ParseOptionalHotKey(settings.undoKey, kDefaultUndoKey, &key) &&
+            !RegisterKey(window, kUndoHotKeyId, key))
+          unavailableKeys.push_back(key.text);
+        if (ParseOptionalHotKey(settings.autoKey, kDefaultAutoKey, &key) &&
+            !RegisterKey(window, kAutoHotKeyId, key))
+          unavailableKeys.push_back(key.text);
+      }
+      StartAutoCapture(autoCapture, settings.autoCapture, settings.interval, settings.settle);
+      UpdateTitle(window, pairs);
       regionMailslot = CreateRegionMailslot();
       SetTimer(window, kCaptureTimerId, static_cast<UINT>(settings.interval), nullptr);
       return 0;
     case WM_TIMER:
       DrainRegionMessages(regionMailslot, settings.region);
       CaptureInPhysicalPixels(desktop);
+      if (StepAutoCapture(autoCapture, captureBuffer, ReferenceHuesOf(settings))) {
+        CapturePair(pairs);
+        UpdateTitle(window, pairs);
+      }
       if (PictureNeedsPaint(window, pairs)) InvalidatePicture(window);
       return 0;
     case WM_HOTKEY:
-      if (wParam == kCaptureHotKeyId) CapturePair(pairs);
+      if (wParam == kCaptureHotKeyId) {
+        CapturePair(pairs);
+        NoteManualCapture(autoCapture);
+      }
+      if (wParam == kUndoHotKeyId) {
+        UndoPair(pairs);
+        NoteUndo(autoCapture);
+      }
+      if (wParam == kAutoHotKeyId) SwitchAutoCapture(autoCapture, !autoCapture.on);
+      UpdateTitle(window, pairs);
       return 0;
     case WM_COMMAND:
       switch (LOWORD(wParam)) {
         case kCommandCapture:
           CapturePair(pairs);
+          NoteManualCapture(autoCapture);
           break;
         case kCommandUndo:
           UndoPair(pairs);
+          NoteUndo(autoCapture);
           break;
         case kCommandReset:
           ResetPairs(pairs);
@@ -190,6 +233,7 @@ LRESULT CALLBACK CaptureWindowProc(HWND window, UINT message, WPARAM wParam, LPA
           StartSelector();
           break;
       }
+      UpdateTitle(window, pairs);
       return 0;
     case WM_PAINT:
       Paint(window, pairs);

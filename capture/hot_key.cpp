@@ -86,4 +86,10 @@ HotKey ParseHotKey(const std::string& text) {
   return key;
 }
 
+bool ParseOptionalHotKey(const std::string& text, const char* fallback, HotKey* out) {
+  if (UpperTrimmed(text).empty()) return false;
+  if (!TryParseHotKey(text, out)) TryParseHotKey(fallback, out);
+  return true;
+}
+
 std::string CaptureButtonCaption(const HotKey& key) { return "キャプチャ(" + key.text + ")"; }

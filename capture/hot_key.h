@@ -20,5 +20,8 @@ const uint32_t kModWin = 0x8;
 bool TryParseHotKey(const std::string& text, HotKey* out);
 // The combination the text names, or kDefaultHotKey when it names none.
 HotKey ParseHotKey(const std::string& text);
+// For a key that may be switched off: false when the text is blank (no key wanted); otherwise
+// true with the combination it names, or with fallback's when it names none.
+bool ParseOptionalHotKey(const std::string& text, const char* fallback, HotKey* out);
 // The capture button's caption, which names the combination in use: "キャプチャ(ALT+F1)".
 std::string CaptureButtonCaption(const HotKey& key);

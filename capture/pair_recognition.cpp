@@ -49,6 +49,29 @@ ColorValue Remembered(Memo& memo, ColorValue color, Compute compute) {
   return memo.result;
 }
 
+// The two voting areas: the middle three quarters of each half's width and the middle seven
+// eighths of its height, away from the cell's rim and the gap between the cells.
+struct VotingAreas {
+  int32_t left;
+  int32_t width;
+  int32_t height;
+  int32_t upperTop;
+  int32_t lowerTop;
+};
+
+VotingAreas VotingAreasOf(int32_t w, int32_t h) {
+  VotingAreas areas;
+  areas.left = w / 8;
+  areas.width = w - 2 * (w / 8);
+  areas.height = h / 2 - 2 * (h / 16);
+  areas.upperTop = h / 16;
+  areas.lowerTop = h / 2 + h / 16;
+  return areas;
+}
+
+// The class in the low three bits, whether the colour is vivid above them.
+const ColorValue kVividBit = 8;
+
 }  // namespace
 
 ColorPair RecognizePair(const ImageBuffer& capture, const ReferenceHues& hues, ImageBuffer* hueView,
@@ -69,15 +92,10 @@ ColorPair RecognizePair(const ImageBuffer& capture, const ReferenceHues& hues, I
 
   if (classView) SurfaceFillRect(classView->dc, 0, 0, w, h, 0);
 
-  const int32_t left = w / 8;
-  const int32_t width = w - 2 * (w / 8);
-  const int32_t height = h / 2 - 2 * (h / 16);
-  const int32_t upperTop = h / 16;
-  const int32_t lowerTop = h / 2 + h / 16;
-
+  const VotingAreas a = VotingAreasOf(w, h);
   // The upper area is voted first; the pair still lists the lower one first.
-  const ColorId upper = VoteArea(capture, left, upperTop, width, height, hues, classView);
-  const ColorId lower = VoteArea(capture, left, lowerTop, width, height, hues, classView);
+  const ColorId upper = VoteArea(capture, a.left, a.upperTop, a.width, a.height, hues, classView);
+  const ColorId lower = VoteArea(capture, a.left, a.lowerTop, a.width, a.height, hues, classView);
   ColorPair pair;
   pair.lower = lower;
   pair.upper = upper;
@@ -86,27 +104,57 @@ ColorPair RecognizePair(const ImageBuffer& capture, const ReferenceHues& hues, I
 
 ColorId VoteArea(const ImageBuffer& source, int32_t left, int32_t top, int32_t width, int32_t height,
                  const ReferenceHues& hues, ImageBuffer* classView) {
-  int32_t counts[6] = {0, 0, 0, 0, 0, 0};
+  return WinnerOf(CountArea(source, left, top, width, height, hues, classView));
+}
+
+AreaVote CountArea(const ImageBuffer& source, int32_t left, int32_t top, int32_t width,
+                   int32_t height, const ReferenceHues& hues, ImageBuffer* classView) {
+  AreaVote vote = {0, {0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}};
   Memo memo;
   for (int32_t x = left; x < left + width; ++x) {
     for (int32_t y = top; y < top + height; ++y) {
       const ColorValue color = SurfaceGetPixel(source.dc, x, y);
-      const ColorId id = static_cast<ColorId>(Remembered(memo, color, [&hues](ColorValue c) {
-        return static_cast<ColorValue>(NearestColor(static_cast<double>(ColorToHsv(c).hue), hues));
-      }));
-      ++counts[id];
+      const ColorValue classified = Remembered(memo, color, [&hues](ColorValue c) {
+        const Hsv hsv = ColorToHsv(c);
+        const ColorValue id =
+            static_cast<ColorValue>(NearestColor(static_cast<double>(hsv.hue), hues));
+        const bool vivid = hsv.saturation >= kVividSaturation && hsv.value >= kVividValue;
+        return id | (vivid ? kVividBit : 0);
+      });
+      const ColorId id = static_cast<ColorId>(classified & (kVividBit - 1));
+      ++vote.pixels;
+      ++vote.byClass[id];
+      if (classified & kVividBit) ++vote.vividByClass[id];
       if (classView) SurfaceSetPixel(classView->dc, x, y, kClassColors[id]);
     }
   }
+  return vote;
+}
 
+ColorId WinnerOf(const AreaVote& vote) {
   // Strictly greater, so ties go to the lower ColorId and an empty area votes red.
   ColorId result = 1;
-  int32_t best = counts[1];
+  int32_t best = vote.byClass[1];
   for (ColorId id = 2; id <= 5; ++id) {
-    if (counts[id] > best) {
-      best = counts[id];
+    if (vote.byClass[id] > best) {
+      best = vote.byClass[id];
       result = id;
     }
   }
   return result;
+}
+
+bool IsClearArea(const AreaVote& vote) {
+  if (vote.pixels <= 0) return false;
+  const int64_t vivid = vote.vividByClass[WinnerOf(vote)];
+  return vivid * 100 >= static_cast<int64_t>(kClearSharePercent) * vote.pixels;
+}
+
+bool RecognizeClearPair(const ImageBuffer& capture, const ReferenceHues& hues, ColorPair* pair) {
+  const VotingAreas a = VotingAreasOf(capture.width, capture.height);
+  const AreaVote upper = CountArea(capture, a.left, a.upperTop, a.width, a.height, hues, nullptr);
+  const AreaVote lower = CountArea(capture, a.left, a.lowerTop, a.width, a.height, hues, nullptr);
+  pair->lower = WinnerOf(lower);
+  pair->upper = WinnerOf(upper);
+  return IsClearArea(upper) && IsClearArea(lower);
 }

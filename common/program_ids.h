@@ -17,5 +17,7 @@ enum CaptureCommand : int32_t {
 };
 const int32_t kCaptureCommandCount = 5;
 
-// The id the capture hot key is registered under.
+// The ids the hot keys are registered under: capture, undo, auto-capture on and off.
 const int32_t kCaptureHotKeyId = 0x2424;
+const int32_t kUndoHotKeyId = 0x2425;
+const int32_t kAutoHotKeyId = 0x2426;

@@ -7,6 +7,8 @@
 const char* const kSettingsPath = "./setting.ini";
 const char* const kDefaultHost = "simulator.example";
 const char* const kDefaultHotKey = "ALT+F1";
+const char* const kDefaultAutoKey = "ALT+F3";
+const char* const kDefaultUndoKey = "ALT+F2";
 
 namespace {
 
@@ -40,7 +42,11 @@ void LoadSettings(Settings& target, SettingsReader reader) {
   target.interval = kDefaultInterval;
   target.host = kDefaultHost;
   target.hotKey = kDefaultHotKey;
-  target.history = true;
+  target.history = kDefaultHistory;
+  target.autoCapture = kDefaultAutoCapture;
+  target.autoKey = kDefaultAutoKey;
+  target.undoKey = kDefaultUndoKey;
+  target.settle = kDefaultSettle;
   if (reader != SettingsReader::CaptureTool) return;
 
   target.interval = ReadSetting("SETTING", "INTERVAL", kDefaultInterval);
@@ -55,7 +61,23 @@ void LoadSettings(Settings& target, SettingsReader reader) {
   if (ProfileReadString("SETTING", "HOTKEY", kDefaultHotKey, hotKey, sizeof hotKey, kSettingsPath) <
       sizeof hotKey - 1)
     target.hotKey = hotKey;
-  target.history = ReadSetting("SETTING", "HISTORY", 1) != 0;
+  target.history = ReadSetting("SETTING", "HISTORY", kDefaultHistory ? 1 : 0) != 0;
+  target.autoCapture = ReadSetting("SETTING", "AUTO", kDefaultAutoCapture ? 1 : 0) != 0;
+  target.settle = ReadSetting("SETTING", "SETTLE", kDefaultSettle);
+  if (target.settle < 0) target.settle = 0;
+  // Kept as written, even empty: an empty value asks for no key at all.
+  const struct {
+    const char* key;
+    const char* defaultValue;
+    std::string* field;
+  } keys[] = {{"AUTOKEY", kDefaultAutoKey, &target.autoKey},
+              {"UNDOKEY", kDefaultUndoKey, &target.undoKey}};
+  for (const auto& k : keys) {
+    char text[256];
+    if (ProfileReadString("SETTING", k.key, k.defaultValue, text, sizeof text, kSettingsPath) <
+        sizeof text - 1)
+      *k.field = text;
+  }
 }
 
 void SaveSelectorSettings(const Settings& source) {

@@ -20,10 +20,14 @@ struct Settings {
   int32_t hueYellow;
   int32_t huePurple;
   // Capture tool only; the selector never reads SETTING and leaves these at their defaults.
-  int32_t interval;     // capture period in milliseconds, at least kLeastInterval
-  std::string host;     // the simulator's host, checked by IsPlainHostName
-  std::string hotKey;   // as written; the capture window parses it and falls back to kDefaultHotKey
-  bool history;         // keep every list in history.txt; HISTORY=0 turns it off
+  int32_t interval;       // capture period in milliseconds, at least kLeastInterval
+  std::string host;       // the simulator's host, checked by IsPlainHostName
+  std::string hotKey;     // as written; the capture window parses it, falling back to kDefaultHotKey
+  bool history;           // HISTORY: keep every list in history.txt
+  bool autoCapture;       // AUTO: hands-free recording on at start
+  std::string autoKey;    // AUTOKEY as written, switches hands-free recording; empty for none
+  std::string undoKey;    // UNDOKEY as written, does what the undo button does; empty for none
+  int32_t settle;         // SETTLE: milliseconds a new pair must hold still, at least 0
 };
 
 enum class SettingsReader { CaptureTool, Selector };
@@ -31,6 +35,13 @@ enum class SettingsReader { CaptureTool, Selector };
 extern const char* const kSettingsPath;   // "./setting.ini"
 extern const char* const kDefaultHost;    // "simulator.example"
 extern const char* const kDefaultHotKey;  // "ALT+F1"
+extern const char* const kDefaultAutoKey;  // "ALT+F3"
+extern const char* const kDefaultUndoKey;  // "ALT+F2"
+const bool kDefaultAutoCapture = false;
+const bool kDefaultHistory = true;
+// Longer than a still frame of a slide (a game animating at 30 frames a second holds each for
+// 33 ms), far shorter than a pair stays on display.
+const int32_t kDefaultSettle = 120;
 const int32_t kDefaultInterval = 24;
 // The reference hues of a file that names none, in degrees.
 const int32_t kDefaultHueRed = 0;
@@ -42,7 +53,7 @@ const int32_t kDefaultHuePurple = 288;
 const int32_t kLeastInterval = 16;
 
 // Every field from the file, defaults for what is missing. The capture tool also reads SETTING
-// (INTERVAL with its floor, HOST, HOTKEY); the selector never looks at that section.
+// (INTERVAL with its floor, HOST, HOTKEY, AUTO, AUTOKEY, UNDOKEY, SETTLE); the selector never looks at that section.
 void LoadSettings(Settings& target, SettingsReader reader);
 
 // The selector's save: REGION X, Y, W, H then WINDOW X, Y, W, H of source. A failed write

@@ -72,3 +72,27 @@ TEST(CaptureButtonCaption, NamesTheCombinationInUse) {
   EXPECT_EQ(CaptureButtonCaption(ParseHotKey("")), "キャプチャ(ALT+F1)");
   EXPECT_EQ(CaptureButtonCaption(ParseHotKey("alt+ctrl+f1")), "キャプチャ(CTRL+ALT+F1)");
 }
+
+TEST(ParseOptionalHotKey, BlankMeansNoKeyAndInvalidTextTheFallback) {
+  const struct {
+    const char* text;
+    bool wanted;
+    const char* canonical;
+  } cases[] = {
+      {"", false, ""},
+      {"  \t ", false, ""},
+      {"ALT+F2", true, "ALT+F2"},
+      {"ctrl+shift+u", true, "CTRL+SHIFT+U"},
+      {"ALT+", true, "ALT+F3"},
+      {"F25", true, "ALT+F3"},
+      {"SHIFT+A", true, "ALT+F3"},
+  };
+  for (const auto& c : cases) {
+    HotKey key{99, 99, "sentinel"};
+    EXPECT_EQ(c.wanted, ParseOptionalHotKey(c.text, "ALT+F3", &key)) << "'" << c.text << "'";
+    if (c.wanted)
+      EXPECT_EQ(c.canonical, key.text) << "'" << c.text << "'";
+    else
+      EXPECT_EQ("sentinel", key.text) << "'" << c.text << "'";
+  }
+}

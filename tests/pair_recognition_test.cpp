@@ -4,6 +4,7 @@
 
 #include "support/test_support.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -297,6 +298,73 @@ TEST_F(PairRecognitionTest, WithoutViewsPaintsNothingAndVotesTheSame) {
   EXPECT_EQ(2, quiet.lower);
   EXPECT_EQ(painted.upper, quiet.upper);
   EXPECT_EQ(painted.lower, quiet.lower);
+}
+
+TEST_F(PairRecognitionTest, ClearOnlyForVividCellsOfOneClass) {
+  // A ball of the given diameter centred in each half, shaded towards its rim, on a dark ground.
+  auto balls = [](ColorValue upper, ColorValue lower, double diameter, ColorValue ground) {
+    for (int32_t y = 0; y < kViewHeight; ++y) {
+      for (int32_t x = 0; x < kViewWidth; ++x) {
+        const double dx = x + 0.5 - 25, dy = y % 50 + 0.5 - 25;
+        const double d = std::sqrt(dx * dx + dy * dy) / (diameter / 2);
+        const ColorValue c = y < 50 ? upper : lower;
+        const double f = 1 - 0.45 * d * d;
+        SurfaceSetPixel(capture_.dc, x, y,
+                        d > 1 ? ground
+                              : MakeColor(static_cast<uint32_t>(RedOf(c) * f),
+                                          static_cast<uint32_t>(GreenOf(c) * f),
+                                          static_cast<uint32_t>(BlueOf(c) * f)));
+      }
+    }
+  };
+  const ColorValue kDark = MakeColor(16, 16, 24);
+  const struct {
+    const char* name;
+    ColorValue upper, lower;
+    double diameter;   // 0 for halves filled flat
+    bool clear;
+  } cases[] = {
+      {"flat halves", kRed, kGreen, 0, true},
+      {"balls filling their halves", kBlue, kYellow, 46, true},
+      {"balls of three quarters of the width", kMagenta, kRed, 37, true},
+      {"balls of two thirds: too much ground", kMagenta, kRed, 32, false},
+      {"dark cells", MakeColor(50, 0, 0), MakeColor(0, 50, 0), 0, false},
+      {"white", kWhite, kWhite, 0, false},
+      {"grey", kGrey, kGrey, 0, false},
+      {"black", kBlack, kBlack, 0, false},
+      {"one half only", kRed, kGrey, 0, false},
+      {"pale cells", MakeColor(255, 200, 200), MakeColor(200, 255, 200), 0, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.diameter > 0) {
+      balls(c.upper, c.lower, c.diameter, kDark);
+    } else {
+      SurfaceFillRect(capture_.dc, 0, 0, kViewWidth, kViewHeight / 2, c.upper);
+      SurfaceFillRect(capture_.dc, 0, kViewHeight / 2, kViewWidth, kViewHeight, c.lower);
+    }
+    ColorPair quiet = {0, 0};
+    EXPECT_EQ(c.clear, RecognizeClearPair(capture_, kDefaultReferenceHues, &quiet));
+    const ColorPair painted = Recognize();
+    EXPECT_EQ(painted.upper, quiet.upper);
+    EXPECT_EQ(painted.lower, quiet.lower);
+  }
+}
+
+TEST_F(PairRecognitionTest, MixedAreaIsNotClearThoughItHasAWinner) {
+  // Columns of red and green, 60 and 40 of every hundred: red wins, but only 60% are red.
+  for (int32_t x = 0; x < kViewWidth; ++x)
+    SurfaceFillRect(capture_.dc, x, 0, x + 1, kViewHeight, x % 5 < 3 ? kRed : kGreen);
+  const AreaVote vote = CountArea(capture_, 6, 6, 38, 38, kDefaultReferenceHues, nullptr);
+  EXPECT_EQ(1444, vote.pixels);
+  EXPECT_EQ(1, WinnerOf(vote));
+  EXPECT_EQ(vote.byClass[1], vote.vividByClass[1]);
+  EXPECT_EQ(1444, vote.byClass[1] + vote.byClass[2]);
+  // 874 of 1444 red: 60.5%, just clear; one red column fewer falls below.
+  EXPECT_EQ(874, vote.byClass[1]);
+  EXPECT_TRUE(IsClearArea(vote));
+  SurfaceFillRect(capture_.dc, 40, 0, 41, kViewHeight, kGreen);
+  EXPECT_FALSE(IsClearArea(CountArea(capture_, 6, 6, 38, 38, kDefaultReferenceHues, nullptr)));
 }
 
 }  // namespace

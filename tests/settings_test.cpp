@@ -27,6 +27,10 @@ Settings Garbage() {
   s.host = "garbage";
   s.hotKey = "garbage";
   s.history = false;
+  s.autoCapture = true;
+  s.autoKey = "garbage";
+  s.undoKey = "garbage";
+  s.settle = -1;
   return s;
 }
 
@@ -134,6 +138,39 @@ TEST(LoadSettings, HotKeyTextAsWrittenOrDefault) {
     WriteFileBytes("setting.ini", c.file);
     EXPECT_EQ(c.expected, Load(SettingsReader::CaptureTool).hotKey) << c.file;
     EXPECT_EQ("ALT+F1", Load(SettingsReader::Selector).hotKey) << c.file;
+  }
+}
+
+TEST(LoadSettings, HandsFreeRecording) {
+  const struct {
+    std::string file;
+    bool autoCapture;
+    int32_t settle;
+    std::string autoKey;
+    std::string undoKey;
+  } cases[] = {
+      {"", false, 120, "ALT+F3", "ALT+F2"},
+      {"[SETTING]\r\nAUTO=1\r\n", true, 120, "ALT+F3", "ALT+F2"},
+      {"[SETTING]\r\nAUTO=0\r\nSETTLE=200\r\n", false, 200, "ALT+F3", "ALT+F2"},
+      {"[SETTING]\r\nAUTO=yes\r\nSETTLE=-5\r\n", false, 0, "ALT+F3", "ALT+F2"},
+      // Empty asks for no key; the text stays as written, the window parses it.
+      {"[SETTING]\r\nAUTOKEY=\r\nUNDOKEY=ctrl+f9\r\n", false, 120, "", "ctrl+f9"},
+      {"[SETTING]\r\nAUTOKEY=" + std::string(300, 'F') + "\r\n", false, 120, "ALT+F3", "ALT+F2"},
+  };
+  for (const auto& c : cases) {
+    ScopedWorkDir dir;
+    WriteFileBytes("setting.ini", c.file);
+    const Settings capture = Load(SettingsReader::CaptureTool);
+    EXPECT_EQ(c.autoCapture, capture.autoCapture) << c.file;
+    EXPECT_EQ(c.settle, capture.settle) << c.file;
+    EXPECT_EQ(c.autoKey, capture.autoKey) << c.file;
+    EXPECT_EQ(c.undoKey, capture.undoKey) << c.file;
+    // The selector never reads SETTING.
+    const Settings selector = Load(SettingsReader::Selector);
+    EXPECT_FALSE(selector.autoCapture) << c.file;
+    EXPECT_EQ("ALT+F3", selector.autoKey) << c.file;
+    EXPECT_EQ("ALT+F2", selector.undoKey) << c.file;
+    EXPECT_EQ(120, selector.settle) << c.file;
   }
 }
 

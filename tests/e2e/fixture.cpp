@@ -2,6 +2,8 @@
 //   e2e_fixture X Y WIDTH HEIGHT UPPER LOWER     (colours as RRGGBB hex)
 // A driver changes the colours with WM_APP (wParam upper, lParam lower, as COLORREF values);
 // the window is repainted before the message returns.
+// WM_APP + 1 shows one frame of a next-pair box instead (see kShowFrame), for hands-free
+// recording: round cells on a dark ground, slid up by an offset with the next pair coming in.
 #include <windows.h>
 
 #include <cstdlib>
@@ -10,6 +12,56 @@ namespace {
 
 COLORREF upperColor = RGB(0, 255, 0);
 COLORREF lowerColor = RGB(0, 0, 255);
+
+// wParam of WM_APP + 1: colour numbers 1..5 (0 none) of the upper, lower, next upper and next
+// lower cells in bits 0-3, 4-7, 8-11, 12-15, the offset in pixels in bits 16-23, and a ground
+// shade in bits 24-27 (so that two empty boxes differ).
+const UINT kShowFrame = WM_APP + 1;
+bool framed = false;
+WPARAM frame = 0;
+
+COLORREF FrameColor(unsigned number) {
+  const COLORREF colors[] = {0, RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255), RGB(255, 255, 0),
+                             RGB(255, 0, 255)};
+  return number <= 5 ? colors[number] : 0;
+}
+
+// Drawn off screen and shown in one copy, so that no screen copy catches half a frame.
+void PaintFrame(HDC target, int width, int height) {
+  HDC dc = CreateCompatibleDC(target);
+  HBITMAP bitmap = CreateCompatibleBitmap(target, width, height);
+  HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
+  const int shade = 16 + 8 * static_cast<int>((frame >> 24) & 0xF);
+  RECT all = {0, 0, width, height};
+  HBRUSH ground = CreateSolidBrush(RGB(shade, shade, shade + 8));
+  FillRect(dc, &all, ground);
+  DeleteObject(ground);
+  HGDIOBJ oldPen = SelectObject(dc, GetStockObject(NULL_PEN));
+  const int offset = static_cast<int>((frame >> 16) & 0xFF);
+  const int slot = height / 2;
+  for (int i = 0; i < 4; ++i) {
+    const unsigned number = static_cast<unsigned>((frame >> (4 * i)) & 0xF);
+    if (number == 0) continue;
+    const int top = i * slot - offset;
+    const COLORREF color = FrameColor(number);
+    HBRUSH cell = CreateSolidBrush(color);
+    HGDIOBJ oldBrush = SelectObject(dc, cell);
+    Ellipse(dc, width / 10, top + slot / 10, width - width / 10, top + slot - slot / 10);
+    // A highlight, as games shade their cells.
+    HBRUSH light = CreateSolidBrush(RGB((GetRValue(color) + 255) / 2, (GetGValue(color) + 255) / 2,
+                                        (GetBValue(color) + 255) / 2));
+    SelectObject(dc, light);
+    Ellipse(dc, width / 4, top + slot / 4, width / 4 + width / 6, top + slot / 4 + slot / 6);
+    SelectObject(dc, oldBrush);
+    DeleteObject(cell);
+    DeleteObject(light);
+  }
+  SelectObject(dc, oldPen);
+  BitBlt(target, 0, 0, width, height, dc, 0, 0, SRCCOPY);
+  SelectObject(dc, oldBitmap);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+}
 
 COLORREF ParseColor(const char* hex) {
   unsigned long rgb = std::strtoul(hex, nullptr, 16);
@@ -30,8 +82,12 @@ LRESULT CALLBACK FixtureProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
       HDC dc = BeginPaint(window, &paint);
       RECT client;
       GetClientRect(window, &client);
-      FillCell(dc, 0, 0, client.right, client.bottom / 2, upperColor);
-      FillCell(dc, 0, client.bottom / 2, client.right, client.bottom, lowerColor);
+      if (framed) {
+        PaintFrame(dc, client.right, client.bottom);
+      } else {
+        FillCell(dc, 0, 0, client.right, client.bottom / 2, upperColor);
+        FillCell(dc, 0, client.bottom / 2, client.right, client.bottom, lowerColor);
+      }
       EndPaint(window, &paint);
       GdiFlush();
       return 0;
@@ -39,6 +95,13 @@ LRESULT CALLBACK FixtureProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
     case WM_APP:
       upperColor = static_cast<COLORREF>(wParam);
       lowerColor = static_cast<COLORREF>(lParam);
+      framed = false;
+      InvalidateRect(window, nullptr, FALSE);
+      UpdateWindow(window);
+      return 1;
+    case kShowFrame:
+      frame = wParam;
+      framed = true;
       InvalidateRect(window, nullptr, FALSE);
       UpdateWindow(window);
       return 1;

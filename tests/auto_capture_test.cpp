@@ -1,0 +1,444 @@
+#include "capture/auto_capture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "capture/image_buffer.h"
+#include "capture/pair_recognition.h"
+#include "platform/surface.h"
+
+namespace {
+
+// Timing as the defaults give it: 24 ms ticks, 120 ms settle time (5 ticks), interruptions up
+// to 1.5 s (63 ticks) count as a transition.
+const int32_t kInterval = 24;
+const int32_t kSettle = 120;
+
+// Pairs are written upper then lower, one letter per colour: "rg" is red over green.
+ColorValue CellColor(char letter) {
+  switch (letter) {
+    case 'r': return MakeColor(230, 20, 30);
+    case 'g': return MakeColor(30, 200, 60);
+    case 'b': return MakeColor(40, 70, 230);
+    case 'y': return MakeColor(240, 220, 30);
+    case 'p': return MakeColor(190, 40, 220);
+  }
+  return 0;
+}
+
+char Letter(ColorId id) { return "?rgbyp"[id >= 1 && id <= 5 ? id : 0]; }
+
+std::string Code(const ColorPair& pair) {
+  return std::string(1, Letter(pair.upper)) + Letter(pair.lower);
+}
+
+enum class Look {
+  Empty,     // the box between pairs: dark background
+  Pair,      // pair over the background, moved up by offset with next coming in from below
+  Grey,      // a grey picture
+  White,     // a white picture
+  Mixed,     // stripes of every colour
+  Pause,     // a pause screen: dark with white lettering
+  Window,    // another window over the box: light grey with a blue title bar
+  Noise,     // a picture that never holds still
+  Dim,       // the pair at a fifth of its brightness, as behind a dimmed overlay
+};
+
+enum class Style { Flat, Round };
+
+struct Frame {
+  Look look;
+  std::string pair;   // two letters
+  std::string next;   // the pair sliding in, for offsets above 0
+  int32_t offset;     // pixels the box has slid up, 0..99
+  int32_t variant;    // blink spot lit, noise seed
+  Style style;
+};
+
+bool operator==(const Frame& a, const Frame& b) {
+  return a.look == b.look && a.pair == b.pair && a.next == b.next && a.offset == b.offset &&
+         a.variant == b.variant && a.style == b.style;
+}
+
+const ColorValue kBackground = MakeColor(16, 16, 24);
+
+ColorValue Scaled(ColorValue c, double f) {
+  auto channel = [f](uint32_t v) { return static_cast<uint32_t>(std::lround(v * f)); };
+  return MakeColor(channel(RedOf(c)), channel(GreenOf(c)), channel(BlueOf(c)));
+}
+
+ColorValue Mixed(ColorValue a, ColorValue b, double share) {
+  auto channel = [share](uint32_t u, uint32_t v) {
+    return static_cast<uint32_t>(std::lround(u * (1 - share) + v * share));
+  };
+  return MakeColor(channel(RedOf(a), RedOf(b)), channel(GreenOf(a), GreenOf(b)),
+                   channel(BlueOf(a), BlueOf(b)));
+}
+
+// One cell of a 50 x 50 slot: flat fills the slot but for a two-pixel dark rim (the game's grid
+// line, so equal neighbours still show where one ends); round is a shaded ball with a highlight.
+ColorValue CellPixel(char letter, Style style, int32_t x, int32_t y) {
+  const ColorValue base = CellColor(letter);
+  if (style == Style::Flat)
+    return x < 2 || x >= 48 || y < 2 || y >= 48 ? kBackground : base;
+  const double dx = x + 0.5 - 25, dy = y + 0.5 - 25;
+  const double d = std::sqrt(dx * dx + dy * dy) / 23;
+  if (d > 1) return kBackground;
+  const double hx = x + 0.5 - 18, hy = y + 0.5 - 17;
+  if (hx * hx + hy * hy < 25) return Mixed(base, MakeColor(255, 255, 255), 0.7);
+  return Scaled(base, 1 - 0.45 * d * d);
+}
+
+ColorValue PixelOf(const Frame& f, int32_t x, int32_t y) {
+  switch (f.look) {
+    case Look::Empty:
+      return kBackground;
+    case Look::Grey:
+      return MakeColor(128, 128, 128);
+    case Look::White:
+      return MakeColor(250, 250, 250);
+    case Look::Mixed:
+      return CellColor("rgbyp"[(x / 5 + y / 5) % 5]);
+    case Look::Pause:
+      return (y % 12 < 3 && x > 8 && x < 42 && y > 30 && y < 70) ? MakeColor(255, 255, 255)
+                                                                : MakeColor(30, 30, 30);
+    case Look::Window:
+      return y < 8 ? MakeColor(0, 60, 200) : MakeColor(236, 236, 236);
+    case Look::Noise: {
+      uint32_t v = static_cast<uint32_t>(x * 7919 + y * 104729 + f.variant * 15485863);
+      v ^= v >> 13;
+      v *= 0x5bd1e995u;
+      v ^= v >> 15;
+      return v & 0xFFFFFF;
+    }
+    case Look::Pair:
+    case Look::Dim: {
+      // Four slots down the strip: the pair, then the next pair, slid up by offset.
+      const int32_t strip = y + f.offset;
+      const int32_t slot = strip / 50;
+      const std::string cells = f.pair + (f.next.empty() ? std::string("  ") : f.next);
+      const char letter = slot < 4 ? cells[static_cast<size_t>(slot)] : ' ';
+      ColorValue c = letter == ' ' ? kBackground : CellPixel(letter, f.style, x, strip % 50);
+      if (f.look == Look::Dim) c = Scaled(c, 0.2);
+      // A blinking cell: a small spot of the upper cell lights up.
+      if (f.variant == 1 && x >= 30 && x < 34 && y >= 12 && y < 16) c = MakeColor(255, 255, 255);
+      return c;
+    }
+  }
+  return 0;
+}
+
+void Draw(ImageBuffer& buffer, const Frame& f) {
+  for (int32_t y = 0; y < buffer.height; ++y)
+    for (int32_t x = 0; x < buffer.width; ++x) SurfaceSetPixel(buffer.dc, x, y, PixelOf(f, x, y));
+}
+
+// What happens before a tick's capture: a player's action, as the window handles it.
+enum class Action { None, SwitchOn, SwitchOff, Undo, Manual };
+
+struct Step {
+  Frame frame;
+  int32_t ticks;
+  Action action;  // before the first of the ticks
+};
+
+Frame Shown(const std::string& pair, Style style = Style::Round) {
+  return {Look::Pair, pair, "", 0, 0, style};
+}
+Frame Plain(Look look, int32_t variant = 0) { return {look, "", "", 0, variant, Style::Round}; }
+
+Step Hold(const Frame& frame, int32_t ticks, Action action = Action::None) {
+  return {frame, ticks, action};
+}
+Step Do(Action action, const Frame& frame, int32_t ticks) { return {frame, ticks, action}; }
+
+// The box slides up from one pair to the next in frames steps, each held for hold ticks, and
+// the next pair then shows. A game animating slower than the ticks shows a frame for several.
+std::vector<Step> Slide(const std::string& from, const std::string& to, int32_t frames,
+                        int32_t hold, Style style = Style::Round) {
+  std::vector<Step> steps;
+  for (int32_t i = 1; i < frames; ++i)
+    steps.push_back(Hold({Look::Pair, from, to, 100 * i / frames, 0, style}, hold));
+  return steps;
+}
+
+struct Sequence {
+  std::vector<Step> steps;
+  Sequence& Then(const Step& step) {
+    steps.push_back(step);
+    return *this;
+  }
+  Sequence& Then(const std::vector<Step>& more) {
+    steps.insert(steps.end(), more.begin(), more.end());
+    return *this;
+  }
+};
+
+struct Outcome {
+  std::vector<std::string> list;  // the pair list as the window would hold it
+  std::vector<std::string> recordedByAuto;
+};
+
+// Feeds the sequence tick by tick, as the window does: capture, step, record when told to.
+Outcome Play(const std::vector<Step>& steps, bool startOn) {
+  static ImageBuffer capture;
+  static bool made = false;
+  if (!made) {
+    CreateImageBuffer(capture, kViewWidth, kViewHeight, DesktopWindow());
+    made = true;
+  }
+  AutoCapture state;
+  StartAutoCapture(state, startOn, kInterval, kSettle);
+  Outcome out;
+  bool drawn = false;
+  Frame last = Plain(Look::Empty);
+  for (const Step& step : steps) {
+    if (!drawn || !(step.frame == last)) {
+      Draw(capture, step.frame);
+      last = step.frame;
+      drawn = true;
+    }
+    switch (step.action) {
+      case Action::None: break;
+      case Action::SwitchOn: SwitchAutoCapture(state, true); break;
+      case Action::SwitchOff: SwitchAutoCapture(state, false); break;
+      case Action::Undo:
+        if (!out.list.empty()) out.list.pop_back();
+        NoteUndo(state);
+        break;
+      case Action::Manual:
+        out.list.push_back(Code(RecognizePair(capture, kDefaultReferenceHues, nullptr, nullptr)));
+        NoteManualCapture(state);
+        break;
+    }
+    for (int32_t t = 0; t < step.ticks; ++t) {
+      if (StepAutoCapture(state, capture, kDefaultReferenceHues)) {
+        const std::string code = Code(RecognizePair(capture, kDefaultReferenceHues, nullptr, nullptr));
+        out.list.push_back(code);
+        out.recordedByAuto.push_back(code);
+      }
+    }
+  }
+  return out;
+}
+
+struct Case {
+  const char* name;
+  bool startOn;
+  Sequence sequence;
+  std::vector<std::string> expected;  // the list at the end
+};
+
+void RunCases(const std::vector<Case>& cases) {
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.expected, Play(c.sequence.steps, c.startOn).list);
+  }
+}
+
+const Frame kEmpty = Plain(Look::Empty);
+
+TEST(AutoCapture, SlidesAtSeveralSpeedsRecordEachPairOnce) {
+  RunCases({
+      {"fast slides, one tick a frame", true,
+       Sequence().Then(Hold(kEmpty, 10)).Then(Hold(Shown("rg"), 20)).Then(Slide("rg", "by", 3, 1))
+           .Then(Hold(Shown("by"), 20)).Then(Slide("by", "pr", 3, 1)).Then(Hold(Shown("pr"), 20)),
+       {"rg", "by", "pr"}},
+      {"slow slides, two and three ticks a frame", true,
+       Sequence().Then(Hold(kEmpty, 10)).Then(Hold(Shown("gb"), 20)).Then(Slide("gb", "yr", 6, 2))
+           .Then(Hold(Shown("yr"), 20)).Then(Slide("yr", "pp", 12, 3)).Then(Hold(Shown("pp"), 20)),
+       {"gb", "yr", "pp"}},
+      {"flat cells", true,
+       Sequence().Then(Hold(kEmpty, 10)).Then(Hold(Shown("ry", Style::Flat), 20))
+           .Then(Slide("ry", "bg", 5, 1, Style::Flat)).Then(Hold(Shown("bg", Style::Flat), 20)),
+       {"ry", "bg"}},
+      // Halfway, the upper half shows the old lower cell and the lower half the new upper one:
+      // a pair in each half, for as long as a slow game holds that frame.
+      {"the halfway frame of a slide is no pair", true,
+       Sequence().Then(Hold(kEmpty, 10)).Then(Hold(Shown("rg", Style::Flat), 20))
+           .Then(Slide("rg", "by", 2, 4, Style::Flat)).Then(Hold(Shown("by", Style::Flat), 20)),
+       {"rg", "by"}},
+      {"a pair that never settles records nothing", true,
+       Sequence().Then(Hold(kEmpty, 10)).Then(Slide("rg", "by", 40, 1)).Then(Hold(kEmpty, 20)),
+       {}},
+      {"a pair shown shorter than the settle time records nothing", true,
+       Sequence().Then(Hold(kEmpty, 10)).Then(Hold(Shown("rg"), 4)).Then(Hold(kEmpty, 20)),
+       {}},
+  });
+}
+
+TEST(AutoCapture, EqualConsecutivePairsAfterARealTransition) {
+  RunCases({
+      {"after slides", true,
+       Sequence().Then(Hold(kEmpty, 10)).Then(Hold(Shown("rg"), 20)).Then(Slide("rg", "rg", 4, 1))
+           .Then(Hold(Shown("rg"), 20)).Then(Slide("rg", "rg", 8, 2)).Then(Hold(Shown("rg"), 20)),
+       {"rg", "rg", "rg"}},
+      {"after slides of flat cells", true,
+       Sequence().Then(Hold(kEmpty, 10)).Then(Hold(Shown("bb", Style::Flat), 20))
+           .Then(Slide("bb", "bb", 4, 1, Style::Flat)).Then(Hold(Shown("bb", Style::Flat), 20)),
+       {"bb", "bb"}},
+      {"after an empty box of two ticks, of half a second and of a second", true,
+       Sequence().Then(Hold(kEmpty, 10)).Then(Hold(Shown("yp"), 20)).Then(Hold(kEmpty, 2))
+           .Then(Hold(Shown("yp"), 20)).Then(Hold(kEmpty, 21)).Then(Hold(Shown("yp"), 20))
+           .Then(Hold(kEmpty, 42)).Then(Hold(Shown("yp"), 20)),
+       {"yp", "yp", "yp", "yp"}},
+  });
+}
+
+TEST(AutoCapture, InterruptionsGlitchesAndBlinksAreNoNewPair) {
+  const Frame blinkOn = {Look::Pair, "gy", "", 0, 1, Style::Round};
+  const Frame glitch = Plain(Look::Noise, 3);
+  RunCases({
+      {"another window over the box for three seconds", true,
+       Sequence().Then(Hold(kEmpty, 10)).Then(Hold(Shown("gy"), 20))
+           .Then(Hold(Plain(Look::Window), 125)).Then(Hold(Shown("gy"), 20)),
+       {"gy"}},
+      {"a pause screen for three seconds, then the same pair and a new one", true,
+       Sequence().Then(Hold(kEmpty, 10)).Then(Hold(Shown("gy"), 20))
+           .Then(Hold(Plain(Look::Pause), 125)).Then(Hold(Shown("gy"), 20))
+           .Then(Slide("gy", "rb", 4, 1)).Then(Hold(Shown("rb"), 20)),
+       {"gy", "rb"}},
+      {"an empty box for two seconds", true,
+       Sequence().Then(Hold(kEmpty, 10)).Then(Hold(Shown("gy"), 20)).Then(Hold(kEmpty, 84))
+           .Then(Hold(Shown("gy"), 20)),
+       {"gy"}},
+      {"a different pair after an interruption is new", true,
+       Sequence().Then(Hold(kEmpty, 10)).Then(Hold(Shown("gy"), 20))
+           .Then(Hold(Plain(Look::Window), 125)).Then(Hold(Shown("pb"), 20)),
+       {"gy", "pb"}},
+      {"a glitch of one frame, settled and while settling", true,
+       Sequence().Then(Hold(kEmpty, 10)).Then(Hold(Shown("gy"), 20)).Then(Hold(glitch, 1))
+           .Then(Hold(Shown("gy"), 20)).Then(Slide("gy", "bb", 3, 1)).Then(Hold(Shown("bb"), 2))
+           .Then(Hold(glitch, 1)).Then(Hold(Shown("bb"), 20)),
+       {"gy", "bb"}},
+      {"a cell that blinks quickly and slowly", true,
+       Sequence().Then(Hold(kEmpty, 10)).Then(Hold(Shown("gy"), 20)).Then(Hold(blinkOn, 2))
+           .Then(Hold(Shown("gy"), 2)).Then(Hold(blinkOn, 2)).Then(Hold(Shown("gy"), 2))
+           .Then(Hold(blinkOn, 10)).Then(Hold(Shown("gy"), 10)).Then(Hold(blinkOn, 10))
+           .Then(Hold(Shown("gy"), 20)),
+       {"gy"}},
+  });
+}
+
+TEST(AutoCapture, OnlyClearPairsAreRecorded) {
+  RunCases({
+      {"black, white, grey, mixed, noise and a dimmed pair", true,
+       Sequence().Then(Hold(kEmpty, 20)).Then(Hold(Plain(Look::White), 20))
+           .Then(Hold(Plain(Look::Grey), 20)).Then(Hold(Plain(Look::Mixed), 20))
+           .Then(Hold(Plain(Look::Noise, 1), 20)).Then(Hold({Look::Dim, "rg", "", 0, 0, Style::Round}, 20))
+           .Then(Hold(Plain(Look::Pause), 20)).Then(Hold(Plain(Look::Window), 20)),
+       {}},
+      {"a pair half out of the box", true,
+       Sequence().Then(Hold(kEmpty, 10)).Then(Hold({Look::Pair, "rg", "", 25, 0, Style::Round}, 20)),
+       {}},
+  });
+}
+
+TEST(AutoCapture, StartAndSwitching) {
+  RunCases({
+      {"off at start records nothing", false,
+       Sequence().Then(Hold(kEmpty, 10)).Then(Hold(Shown("rg"), 20)).Then(Slide("rg", "by", 3, 1))
+           .Then(Hold(Shown("by"), 20)),
+       {}},
+      {"on at start over a pair: that pair counts as seen", true,
+       Sequence().Then(Hold(Shown("rg"), 20)).Then(Slide("rg", "by", 3, 1)).Then(Hold(Shown("by"), 20)),
+       {"by"}},
+      {"on at start over a pair that slides to an equal one", true,
+       Sequence().Then(Hold(Shown("rg"), 20)).Then(Slide("rg", "rg", 3, 1)).Then(Hold(Shown("rg"), 20)),
+       {"rg"}},
+      {"switched on over a pair, then the next", false,
+       Sequence().Then(Hold(Shown("rg"), 20)).Then(Do(Action::SwitchOn, Shown("rg"), 20))
+           .Then(Slide("rg", "rg", 3, 1)).Then(Hold(Shown("rg"), 20)),
+       {"rg"}},
+      {"switched on over an empty box", false,
+       Sequence().Then(Hold(kEmpty, 10)).Then(Do(Action::SwitchOn, kEmpty, 10))
+           .Then(Hold(Shown("pg"), 20)),
+       {"pg"}},
+      {"switched on while the pair is still settling", false,
+       Sequence().Then(Hold(Shown("rg"), 20)).Then(Slide("rg", "by", 3, 1)).Then(Hold(Shown("by"), 2))
+           .Then(Do(Action::SwitchOn, Shown("by"), 20)).Then(Slide("by", "yy", 3, 1))
+           .Then(Hold(Shown("yy"), 20)),
+       {"yy"}},
+      {"off in the middle misses what came meanwhile, on again takes the shown pair as seen", true,
+       Sequence().Then(Hold(kEmpty, 10)).Then(Hold(Shown("rg"), 20))
+           .Then(Do(Action::SwitchOff, Shown("rg"), 5)).Then(Slide("rg", "by", 3, 1))
+           .Then(Hold(Shown("by"), 20)).Then(Do(Action::SwitchOn, Shown("by"), 20))
+           .Then(Slide("by", "gg", 3, 1)).Then(Hold(Shown("gg"), 20)),
+       {"rg", "gg"}},
+  });
+}
+
+TEST(AutoCapture, UndoAndManualCaptureTakeTheShownPairAsSeen) {
+  RunCases({
+      {"undo after a record: the pair on display is not recorded again", true,
+       Sequence().Then(Hold(kEmpty, 10)).Then(Hold(Shown("rg"), 20)).Then(Slide("rg", "by", 3, 1))
+           .Then(Hold(Shown("by"), 20)).Then(Do(Action::Undo, Shown("by"), 30))
+           .Then(Slide("by", "pp", 3, 1)).Then(Hold(Shown("pp"), 20)),
+       {"rg", "pp"}},
+      {"undo while the next pair settles", true,
+       Sequence().Then(Hold(kEmpty, 10)).Then(Hold(Shown("rg"), 20)).Then(Slide("rg", "by", 3, 1))
+           .Then(Hold(Shown("by"), 2)).Then(Do(Action::Undo, Shown("by"), 30)),
+       {}},
+      {"undo over an empty box: the next pair is recorded", true,
+       Sequence().Then(Hold(kEmpty, 10)).Then(Hold(Shown("rg"), 20)).Then(Hold(kEmpty, 10))
+           .Then(Do(Action::Undo, kEmpty, 10)).Then(Hold(Shown("rg"), 20)),
+       {"rg"}},
+      {"manual capture before the settle time", true,
+       Sequence().Then(Hold(kEmpty, 10)).Then(Hold(Shown("rg"), 20)).Then(Slide("rg", "by", 3, 1))
+           .Then(Hold(Shown("by"), 2)).Then(Do(Action::Manual, Shown("by"), 30))
+           .Then(Slide("by", "by", 3, 1)).Then(Hold(Shown("by"), 20)),
+       {"rg", "by", "by"}},
+      {"manual capture after auto-capture took the pair", true,
+       Sequence().Then(Hold(kEmpty, 10)).Then(Hold(Shown("rg"), 20))
+           .Then(Do(Action::Manual, Shown("rg"), 30)),
+       {"rg", "rg"}},
+      {"manual capture with auto-capture off, then on", false,
+       Sequence().Then(Hold(Shown("rg"), 10)).Then(Do(Action::Manual, Shown("rg"), 10))
+           .Then(Do(Action::SwitchOn, Shown("rg"), 20)).Then(Slide("rg", "yb", 3, 1))
+           .Then(Hold(Shown("yb"), 20)),
+       {"rg", "yb"}},
+  });
+}
+
+TEST(AutoCapture, SettleAndGapTicksFollowTheInterval) {
+  const struct {
+    int32_t interval, settle;
+    int32_t settleTicks, gapTicks;
+  } cases[] = {
+      {24, 120, 5, 63}, {16, 120, 8, 94}, {100, 120, 2, 15}, {24, 0, 2, 63}, {1000, 120, 2, 2},
+  };
+  for (const auto& c : cases) {
+    AutoCapture state;
+    StartAutoCapture(state, true, c.interval, c.settle);
+    EXPECT_EQ(c.settleTicks, state.settleTicks) << c.interval << " ms, settle " << c.settle;
+    EXPECT_EQ(c.gapTicks, state.longestGapTicks) << c.interval << " ms, settle " << c.settle;
+  }
+}
+
+TEST(AutoCapture, RecordsWhatRecognizePairGivesForTheSettledPicture) {
+  // Every pair of colours, each after a slide, in both cell styles.
+  const char letters[] = "rgbyp";
+  for (Style style : {Style::Round, Style::Flat}) {
+    Sequence sequence;
+    sequence.Then(Hold(kEmpty, 10));
+    std::vector<std::string> expected;
+    std::string previous;
+    for (int u = 0; u < 5; ++u) {
+      for (int l = 0; l < 5; ++l) {
+        const std::string pair = {letters[u], letters[l]};
+        if (!previous.empty()) sequence.Then(Slide(previous, pair, 3, 1, style));
+        sequence.Then(Hold(Shown(pair, style), 8));
+        expected.push_back(pair);
+        previous = pair;
+      }
+    }
+    const Outcome out = Play(sequence.steps, true);
+    EXPECT_EQ(expected, out.recordedByAuto) << (style == Style::Round ? "round" : "flat");
+  }
+}
+
+}  // namespace

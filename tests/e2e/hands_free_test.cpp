@@ -1,0 +1,203 @@
+// Hands-free recording with the real Glimmerdeck.exe: a fixture plays a next-pair box frame by
+// frame (slides, empty boxes, equal neighbours) and nobody presses a key. Each frame is held
+// until Glimmerdeck's own capture view shows it, and each pair until the title counts it, so
+// the run waits on what Glimmerdeck has seen, never on the clock.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "e2e_support.h"
+
+namespace {
+
+const UINT kShowFrame = WM_APP + 1;
+
+// A pair as upper then lower colour number, 1..5 red, green, blue, yellow, purple.
+struct Pair {
+  unsigned upper;
+  unsigned lower;
+};
+
+WPARAM FrameOf(Pair shown, Pair next, unsigned offset, unsigned shade) {
+  return shown.upper | shown.lower << 4 | next.upper << 8 | next.lower << 12 | offset << 16 |
+         shade << 24;
+}
+
+// The simulator's two characters for a pair.
+std::string Code(Pair pair) {
+  const char digits[] = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  return std::string(1, digits[2 * (pair.lower - 1) + 12 * (pair.upper - 1)]) + "1";
+}
+
+// A width x height rectangle of the screen, as the X server shows it now.
+std::vector<DWORD> ScreenPixels(int x, int y, int width, int height) {
+  std::vector<DWORD> pixels(static_cast<size_t>(width) * height);
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  BITMAPINFO info = {};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  BitBlt(memory, 0, 0, width, height, screen, x, y, SRCCOPY);
+  GdiFlush();
+  for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<DWORD*>(bits)[i] & 0xFFFFFF;
+  SelectObject(memory, old);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+  return pixels;
+}
+
+class HandsFree : public ::testing::Test {
+ protected:
+  void SetUp() override { folder = MakeTempFolder(); }
+
+  void TearDown() override {
+    for (Process* process : {&glimmerdeck, &cells}) Kill(*process);
+    RemoveFolder(folder);
+  }
+
+  std::wstring Title() const { return WindowText(window); }
+  static std::wstring AutoTitle(size_t count) {
+    return L"Glimmerdeck - auto - " + std::to_wstring(count);
+  }
+
+  // Shows a frame and waits until Glimmerdeck's capture view (the first view, under the buttons)
+  // shows exactly what the fixture shows: a tick has then captured it and fed it to the detector.
+  bool ShowAndWaitSeen(WPARAM frame) {
+    DWORD_PTR ignored;
+    if (!SendMessageTimeoutW(box, kShowFrame, frame, 0, SMTO_BLOCK, 5000, &ignored)) return false;
+    POINT view = {5, 20 + 5};
+    ClientToScreen(window, &view);
+    return WaitUntil(
+        [&] {
+          const std::vector<DWORD> shown = ScreenPixels(kCellsX, kCellsY, kCellsW, kCellsH);
+          return shown != lastSeen &&
+                 shown == ScreenPixels(view.x, view.y, kCellsW, kCellsH) &&
+                 (lastSeen = shown, true);
+        },
+        20000);
+  }
+
+  bool WaitForTitle(const std::wstring& title) {
+    return WaitUntil([&] { return Title() == title; }, 20000);
+  }
+
+  // From the pair on display to the next: two frames of the slide, or an empty box in two
+  // shades, each seen before the next. Neither is a clear pair however long it is held: a
+  // quarter and seven tenths of the way, each half shows parts of two cells. (Not three
+  // quarters: with four cells of one colour that frame would be the same as the first.)
+  bool Transition(Pair from, Pair to, bool gap) {
+    const Pair none = {0, 0};
+    if (gap) return ShowAndWaitSeen(FrameOf(none, none, 0, 0)) && ShowAndWaitSeen(FrameOf(none, none, 0, 1));
+    return ShowAndWaitSeen(FrameOf(from, to, 25, 0)) && ShowAndWaitSeen(FrameOf(from, to, 70, 0));
+  }
+
+  std::string CopyAddress() {
+    ClickButton(window, kCommandCopyAddress);
+    MessageBoxSeen seen = WaitForMessageBox(glimmerdeck.id, 10000);
+    std::string address = ReadClipboardText();
+    EXPECT_EQ(seen.text, L"クリップボードにコピーしました");
+    if (seen.box) AnswerMessageBox(seen.box);
+    // Wine stops the owner's timers for about two seconds after a modal box closes.
+    Sleep(2500);
+    return address;
+  }
+
+  std::wstring folder;
+  Process glimmerdeck, cells;
+  HWND window = nullptr;
+  HWND box = nullptr;
+  std::vector<DWORD> lastSeen;
+};
+
+TEST_F(HandsFree, RecordsAPlayedSequenceAndTheKeysUndoAndSwitch) {
+  // Before the game: an empty box.
+  const COLORREF ground = RGB(16, 16, 24);
+  box = ShowCells(cells, kCellsX, kCellsY, kCellsW, kCellsH, ground, ground, folder);
+  ASSERT_TRUE(box);
+  ASSERT_TRUE(SendMessageW(box, kShowFrame, FrameOf({0, 0}, {0, 0}, 0, 0), 0));
+  WriteTextFile(folder + L"\\setting.ini",
+                RegionSection(kCellsX, kCellsY, kCellsW, kCellsH) + "[SETTING]\r\nAUTO=1\r\n");
+  glimmerdeck = Launch(L"Glimmerdeck.exe", L"", folder);
+  ASSERT_TRUE(WaitUntil([&] { return (window = FindProcessWindow(glimmerdeck.id, kCaptureClass.c_str())); }, 30000));
+  ASSERT_TRUE(WaitForTitle(AutoTitle(0))) << Title();
+
+  // 24 pairs: slides and empty boxes between them, equal neighbours after both.
+  const std::vector<Pair> sequence = {
+      {1, 2}, {3, 4}, {3, 4}, {5, 1}, {2, 2}, {2, 2}, {4, 3}, {1, 5}, {1, 5}, {1, 5},
+      {5, 5}, {3, 1}, {2, 4}, {4, 4}, {4, 4}, {1, 1}, {5, 2}, {3, 3}, {3, 3}, {2, 1},
+      {4, 5}, {1, 3}, {5, 4}, {5, 4},
+  };
+  std::string expected = kPrefix;
+  Pair shown = {0, 0};
+  for (size_t i = 0; i < sequence.size(); ++i) {
+    SCOPED_TRACE("pair " + std::to_string(i));
+    const bool gap = i == 0 || i % 3 == 2;
+    ASSERT_TRUE(Transition(shown, sequence[i], gap));
+    shown = sequence[i];
+    ASSERT_TRUE(ShowAndWaitSeen(FrameOf(shown, {0, 0}, 0, 0)));
+    ASSERT_TRUE(WaitForTitle(AutoTitle(i + 1))) << Title();
+    expected += Code(shown);
+  }
+  EXPECT_EQ(CopyAddress(), expected);
+
+  // ALT+F2 undoes; the pair still on display is not taken again.
+  PressHotKey(VK_MENU, VK_F2);
+  ASSERT_TRUE(WaitForTitle(AutoTitle(sequence.size() - 1))) << Title();
+  expected.resize(expected.size() - 2);
+
+  // ALT+F3 switches off: the title loses "auto", and what comes meanwhile is not recorded.
+  PressHotKey(VK_MENU, VK_F3);
+  ASSERT_TRUE(WaitForTitle(L"Glimmerdeck")) << Title();
+  const Pair missed = {2, 3};
+  ASSERT_TRUE(Transition(shown, missed, false));
+  ASSERT_TRUE(ShowAndWaitSeen(FrameOf(missed, {0, 0}, 0, 0)));
+
+  // On again: the pair on display counts as seen, only the next one is new.
+  PressHotKey(VK_MENU, VK_F3);
+  ASSERT_TRUE(WaitForTitle(AutoTitle(sequence.size() - 1))) << Title();
+  const Pair last = {4, 1};
+  ASSERT_TRUE(Transition(missed, last, false));
+  ASSERT_TRUE(ShowAndWaitSeen(FrameOf(last, {0, 0}, 0, 0)));
+  ASSERT_TRUE(WaitForTitle(AutoTitle(sequence.size()))) << Title();
+  expected += Code(last);
+  EXPECT_EQ(CopyAddress(), expected);
+}
+
+TEST_F(HandsFree, TakenKeysAreNamedWhileOnAndTheTitleIsAsBeforeWhileOff) {
+  // Another program holds ALT+F2 and ALT+F3; ALT+F1 is free.
+  ASSERT_TRUE(RegisterHotKey(nullptr, 1, MOD_ALT, VK_F2));
+  ASSERT_TRUE(RegisterHotKey(nullptr, 2, MOD_ALT, VK_F3));
+  const struct {
+    const char* settings;
+    const wchar_t* title;
+  } cases[] = {
+      {"", L"Glimmerdeck"},
+      {"AUTO=1\r\n", L"Glimmerdeck - auto - 0 - ALT+F2, ALT+F3 unavailable"},
+      // An empty key asks for none; an invalid one falls back to its default.
+      {"AUTO=1\r\nUNDOKEY=\r\nAUTOKEY=ALT+F99\r\n", L"Glimmerdeck - auto - 0 - ALT+F3 unavailable"},
+      {"AUTO=1\r\nUNDOKEY=\r\nAUTOKEY=CTRL+F3\r\n", L"Glimmerdeck - auto - 0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.settings);
+    WriteTextFile(folder + L"\\setting.ini", RegionSection(kCellsX, kCellsY, kCellsW, kCellsH) +
+                                                "[SETTING]\r\n" + c.settings);
+    glimmerdeck = Launch(L"Glimmerdeck.exe", L"", folder);
+    ASSERT_TRUE(WaitUntil([&] { return (window = FindProcessWindow(glimmerdeck.id, kCaptureClass.c_str())); }, 30000));
+    Settle(window, 300);
+    EXPECT_EQ(Title(), c.title);
+    Kill(glimmerdeck);
+  }
+  UnregisterHotKey(nullptr, 1);
+  UnregisterHotKey(nullptr, 2);
+}
+
+}  // namespace
