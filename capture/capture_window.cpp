@@ -7,6 +7,7 @@
 
 #include "capture/auto_capture.h"
 #include "capture/capture_paint.h"
+#include "capture/history.h"
 #include "capture/hot_key.h"
 #include "capture/image_buffer.h"
 #include "capture/pair_list.h"
@@ -35,6 +36,7 @@ MailslotHandle regionMailslot = nullptr;
 HWND buttons[kCaptureCommandCount];
 HotKey captureHotKey;  // parsed from the settings when the window is created
 AutoCapture autoCapture;
+HistoryState history;
 // Hot keys another program holds, for the title: the capture key, the undo and auto keys.
 std::string unavailableCaptureKey;
 std::vector<std::string> unavailableKeys;
@@ -74,8 +76,24 @@ void CaptureInPhysicalPixels(NativeWindow desktop) {
 
 const ViewBuffers kShownViews = {&captureBuffer, &hueView, &classView};
 
+// Every edit of the list reaches history.txt at once; a failed write is tried again at the next.
+void KeepHistory(const PairList& list) {
+  RecordHistory(history, list, settings.host, HistoryStampNow(), kHistoryPath);
+}
+
 void CapturePair(PairList& list) {
   AppendPair(list, RecognizePair(captureBuffer, ReferenceHuesOf(settings), &hueView, &classView));
+  KeepHistory(list);
+}
+
+void UndoLastPair(PairList& list) {
+  UndoPair(list);
+  KeepHistory(list);
+}
+
+void ResetList(PairList& list) {
+  EndHistoryList(history, list, settings.host, kHistoryPath);
+  ResetPairs(list);
 }
 
 bool RegisterKey(HWND window, int32_t id, const HotKey& key) {
@@ -84,7 +102,8 @@ bool RegisterKey(HWND window, int32_t id, const HotKey& key) {
 
 void UpdateTitle(HWND window, const PairList& list) {
   const std::string title =
-      CaptureWindowTitle(autoCapture.on, list.pairs.size(), unavailableCaptureKey, unavailableKeys);
+      CaptureWindowTitle(autoCapture.on, list.pairs.size(), unavailableCaptureKey, unavailableKeys,
+                         !history.saved);
   if (title != shownTitle) SetWindowTextA(window, title.c_str());
   shownTitle = title;
 }
@@ -183,6 +202,7 @@ LRESULT CALLBACK CaptureWindowProc(HWND window, UINT message, WPARAM wParam, LPA
           unavailableKeys.push_back(key.text);
       }
       StartAutoCapture(autoCapture, settings.autoCapture, settings.interval, settings.settle);
+      history.enabled = settings.history;
       UpdateTitle(window, pairs);
       regionMailslot = CreateRegionMailslot();
       SetTimer(window, kCaptureTimerId, static_cast<UINT>(settings.interval), nullptr);
@@ -202,7 +222,7 @@ LRESULT CALLBACK CaptureWindowProc(HWND window, UINT message, WPARAM wParam, LPA
         NoteManualCapture(autoCapture);
       }
       if (wParam == kUndoHotKeyId) {
-        UndoPair(pairs);
+        UndoLastPair(pairs);
         NoteUndo(autoCapture);
       }
       if (wParam == kAutoHotKeyId) SwitchAutoCapture(autoCapture, !autoCapture.on);
@@ -215,11 +235,11 @@ LRESULT CALLBACK CaptureWindowProc(HWND window, UINT message, WPARAM wParam, LPA
           NoteManualCapture(autoCapture);
           break;
         case kCommandUndo:
-          UndoPair(pairs);
+          UndoLastPair(pairs);
           NoteUndo(autoCapture);
           break;
         case kCommandReset:
-          ResetPairs(pairs);
+          ResetList(pairs);
           break;
         case kCommandCopyAddress:
           // A copy that failed says so: a confirmation would leave the player pasting old text.

@@ -28,10 +28,19 @@ TEST(CaptureWindowTitle, SaysAutoAndTheCountOnlyWhileOn) {
       {true, 120, "", {"CTRL+F3"}, "Glimmerdeck - auto - 120 - CTRL+F3 unavailable"},
   };
   for (const auto& c : cases) {
-    const std::string title = CaptureWindowTitle(c.on, c.pairs, c.captureKey, c.otherKeys);
+    const std::string title =
+        CaptureWindowTitle(c.on, c.pairs, c.captureKey, c.otherKeys, false);
     EXPECT_EQ(c.title, title);
     EXPECT_EQ(c.on, title.find("auto") != std::string::npos) << title;
   }
+}
+
+TEST(CaptureWindowTitle, SaysWhenTheHistoryWasNotSaved) {
+  EXPECT_EQ("Glimmerdeck - history not saved", CaptureWindowTitle(false, 3, "", {}, true));
+  EXPECT_EQ("Glimmerdeck - ALT+F1 unavailable - history not saved",
+            CaptureWindowTitle(false, 3, "ALT+F1", {"ALT+F3"}, true));
+  EXPECT_EQ("Glimmerdeck - auto - 3 - history not saved",
+            CaptureWindowTitle(true, 3, "", {}, true));
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "e2e_support.h"
 
+#include "capture/capture_paint.h"
+
 #include <shellapi.h>
 #include <winternl.h>
 
@@ -355,4 +357,26 @@ long GdiObjectCount(HANDLE process) {
   for (const GdiHandleEntry& entry : entries)
     if (entry.type != 0) ++live;
   return live;
+}
+
+namespace {
+
+COLORREF CaptureViewPixel(HWND window, int x, int y) {
+  POINT at = {kViewGap + x, kBackBufferTop + kViewGap + y};
+  ClientToScreen(window, &at);
+  HDC screen = GetDC(nullptr);
+  COLORREF color = GetPixel(screen, at.x, at.y);
+  ReleaseDC(nullptr, screen);
+  return color;
+}
+
+}  // namespace
+
+bool CaptureViewShows(HWND captureWindow, COLORREF upper, COLORREF lower) {
+  return CaptureViewPixel(captureWindow, kViewWidth / 2, kViewHeight / 4) == upper &&
+         CaptureViewPixel(captureWindow, kViewWidth / 2, 3 * kViewHeight / 4) == lower;
+}
+
+bool WaitForCaptureView(HWND captureWindow, COLORREF upper, COLORREF lower, DWORD milliseconds) {
+  return WaitUntil([&] { return CaptureViewShows(captureWindow, upper, lower); }, milliseconds);
 }

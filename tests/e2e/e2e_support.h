@@ -78,6 +78,11 @@ HWND ShowCells(Process& fixture, int x, int y, int width, int height, COLORREF u
                COLORREF lower, const std::wstring& workFolder);
 void SetCells(HWND fixtureWindow, COLORREF upper, COLORREF lower);
 
+// Whether Glimmerdeck's capture view, read off the screen, shows upper over lower: what a capture
+// would record now. The window must be in view.
+bool CaptureViewShows(HWND captureWindow, COLORREF upper, COLORREF lower);
+bool WaitForCaptureView(HWND captureWindow, COLORREF upper, COLORREF lower, DWORD milliseconds);
+
 // Places a window so that its client area covers exactly (x, y, width, height) on screen.
 void PlaceClientArea(HWND window, int x, int y, int width, int height);
 

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "capture/capture_paint.h"
 #include "e2e_support.h"
 
 namespace {
@@ -558,16 +557,6 @@ TEST_F(Robustness, HugeRegionDoesNotEndTheCaptureTool) {
   EXPECT_EQ(CopyAddress(window, glimmerdeck), kPrefix + Code(kRed, kYellow));
 }
 
-// What Glimmerdeck's capture view shows at (x, y) of the view, read off the screen.
-COLORREF CaptureViewPixel(HWND window, int x, int y) {
-  POINT at = {kViewGap + x, kBackBufferTop + kViewGap + y};
-  ClientToScreen(window, &at);
-  HDC screen = GetDC(nullptr);
-  COLORREF color = GetPixel(screen, at.x, at.y);
-  ReleaseDC(nullptr, screen);
-  return color;
-}
-
 TEST_F(Robustness, EmptyMessageLeavesTheSlotListening) {
   // Any program of the user may write an empty message; under Wine it breaks the slot it lands
   // in, and a capture tool that kept that slot would never follow the selector again.
@@ -578,7 +567,7 @@ TEST_F(Robustness, EmptyMessageLeavesTheSlotListening) {
   ASSERT_TRUE(ShowCells(cells, kCellsX, kCellsY, kCellsW, kCellsH, kGreen, kBlue, folder));
   Process& target = NewProcess();
   ASSERT_TRUE(ShowCells(target, 200, 600, 120, 160, kRed, kYellow, folder));
-  ASSERT_TRUE(WaitUntil([&] { return CaptureViewPixel(window, 25, 20) == kGreen; }, 15000))
+  ASSERT_TRUE(WaitForCaptureView(window, kGreen, kBlue, 15000))
       << "the capture view never showed the first cells";
 
   ASSERT_TRUE(SendToSlot("", 0));
@@ -586,7 +575,7 @@ TEST_F(Robustness, EmptyMessageLeavesTheSlotListening) {
   const bool moved = WaitUntil([&] {
     SendRegion(200, 600, 120, 160, 1);
     Settle(window, 50);
-    return CaptureViewPixel(window, 25, 20) == kRed && CaptureViewPixel(window, 25, 80) == kYellow;
+    return CaptureViewShows(window, kRed, kYellow);
   }, 15000);
   ASSERT_TRUE(moved) << "the capture never followed a message sent after the empty one";
   ASSERT_TRUE(Capture(window));

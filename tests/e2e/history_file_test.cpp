@@ -1,0 +1,162 @@
+// The real Glimmerdeck keeps every list in history.txt: through captures, undo, RESET, a kill and
+// a restart, with the file turned off, and with a file it cannot write.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "e2e_support.h"
+
+namespace {
+
+const char kGreenOverBlue[] = "g1";   // upper green, lower blue
+const char kRedOverYellow[] = "61";   // upper red, lower yellow
+
+// The lines of the file, each without its CRLF; a line not ended by CRLF is kept as it is.
+std::vector<std::string> LinesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find("\r\n", start);
+    if (end == std::string::npos) {
+      lines.push_back(text.substr(start));
+      break;
+    }
+    lines.push_back(text.substr(start, end - start));
+    start = end + 2;
+  }
+  return lines;
+}
+
+bool IsStamp(const std::string& text) {
+  const char shape[] = "dddd-dd-dd dd:dd:dd";
+  if (text.size() != sizeof shape - 1) return false;
+  for (size_t i = 0; i < text.size(); ++i)
+    if (shape[i] == 'd' ? (text[i] < '0' || text[i] > '9') : text[i] != shape[i]) return false;
+  return true;
+}
+
+// A line is a stamp, a tab and the address.
+void ExpectLine(const std::string& line, const std::string& address) {
+  const size_t tab = line.find('\t');
+  ASSERT_NE(std::string::npos, tab) << line;
+  EXPECT_TRUE(IsStamp(line.substr(0, tab))) << line;
+  EXPECT_EQ(address, line.substr(tab + 1));
+}
+
+class HistoryFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder = MakeTempFolder();
+    cellsWindow = ShowCells(cells, kCellsX, kCellsY, kCellsW, kCellsH, kGreen, kBlue, folder);
+    ASSERT_TRUE(cellsWindow);
+  }
+  void TearDown() override {
+    Kill(glimmerdeck);
+    Kill(cells);
+    RemoveFolder(folder);
+  }
+
+  std::wstring HistoryPath() const { return folder + L"\\history.txt"; }
+  std::string History() const { return ReadTextFile(HistoryPath()); }
+
+  HWND Start(const std::string& extraSettings = "") {
+    WriteTextFile(folder + L"\\setting.ini",
+                  RegionSection(kCellsX, kCellsY, kCellsW, kCellsH) + extraSettings);
+    glimmerdeck = Launch(L"Glimmerdeck.exe", L"", folder);
+    HWND window = nullptr;
+    WaitUntil([&] { return (window = FindProcessWindow(glimmerdeck.id, kCaptureClass.c_str())); },
+              30000);
+    if (!window) return nullptr;
+    SetWindowPos(window, nullptr, 900, 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    return window;
+  }
+
+  // Handled before the call returns, so the file shows the change at once.
+  static bool Command(HWND window, int command) {
+    DWORD_PTR ignored;
+    return SendMessageTimeoutW(window, WM_COMMAND, command, 0, SMTO_NORMAL, 10000, &ignored) != 0;
+  }
+
+  // A capture of what the cells show, once Glimmerdeck's view shows it.
+  static bool Capture(HWND window, COLORREF upper, COLORREF lower) {
+    return WaitForCaptureView(window, upper, lower, 15000) && Command(window, kCommandCapture);
+  }
+
+  std::wstring folder;
+  Process glimmerdeck, cells;
+  HWND cellsWindow = nullptr;
+};
+
+TEST_F(HistoryFile, EveryListSurvivesResetUndoKillAndRestart) {
+  HWND window = Start();
+  ASSERT_TRUE(window);
+  ASSERT_TRUE(Capture(window, kGreen, kBlue));
+  ASSERT_TRUE(Capture(window, kGreen, kBlue));
+  const std::vector<std::string> one = LinesOf(History());
+  ASSERT_EQ(1u, one.size()) << History();
+  ExpectLine(one[0], std::string(kPrefix) + kGreenOverBlue + kGreenOverBlue);
+  EXPECT_EQ(one[0] + "\r\n", History());
+
+  // RESET keeps the line; the next capture starts another, undo shortens and then removes it.
+  ASSERT_TRUE(Command(window, kCommandReset));
+  EXPECT_EQ(one[0] + "\r\n", History());
+  SetCells(cellsWindow, kRed, kYellow);
+  ASSERT_TRUE(Capture(window, kRed, kYellow));
+  ASSERT_TRUE(Capture(window, kRed, kYellow));
+  std::vector<std::string> two = LinesOf(History());
+  ASSERT_EQ(2u, two.size()) << History();
+  EXPECT_EQ(one[0], two[0]);
+  ExpectLine(two[1], std::string(kPrefix) + kRedOverYellow + kRedOverYellow);
+  ASSERT_TRUE(Command(window, kCommandUndo));
+  two = LinesOf(History());
+  ASSERT_EQ(2u, two.size());
+  ExpectLine(two[1], std::string(kPrefix) + kRedOverYellow);
+  ASSERT_TRUE(Command(window, kCommandUndo));
+  EXPECT_EQ(one[0] + "\r\n", History()) << "a list undo empties leaves no line";
+
+  // Killed right after a capture: the line is whole.
+  ASSERT_TRUE(Capture(window, kRed, kYellow));
+  const std::string beforeKill = History();
+  Kill(glimmerdeck);
+  ASSERT_EQ(beforeKill, History());
+  std::vector<std::string> killed = LinesOf(beforeKill);
+  ASSERT_EQ(2u, killed.size());
+  ExpectLine(killed[1], std::string(kPrefix) + kRedOverYellow);
+
+  // A new run starts a new list after them.
+  window = Start();
+  ASSERT_TRUE(window);
+  ASSERT_TRUE(Capture(window, kRed, kYellow));
+  std::vector<std::string> three = LinesOf(History());
+  ASSERT_EQ(3u, three.size()) << History();
+  EXPECT_EQ(killed[0], three[0]);
+  EXPECT_EQ(killed[1], three[1]);
+  ExpectLine(three[2], std::string(kPrefix) + kRedOverYellow);
+}
+
+TEST_F(HistoryFile, TurnedOffLeavesNoFile) {
+  HWND window = Start("[SETTING]\r\nHISTORY=0\r\n");
+  ASSERT_TRUE(window);
+  ASSERT_TRUE(Capture(window, kGreen, kBlue));
+  EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(HistoryPath().c_str()));
+  EXPECT_EQ(L"Glimmerdeck", WindowText(window));
+}
+
+TEST_F(HistoryFile, FileThatCannotBeWrittenIsNamedInTheTitleAndRecordingGoesOn) {
+  ASSERT_TRUE(CreateDirectoryW(HistoryPath().c_str(), nullptr));
+  HWND window = Start();
+  ASSERT_TRUE(window);
+  ASSERT_TRUE(Capture(window, kGreen, kBlue));
+  EXPECT_EQ(L"Glimmerdeck - history not saved", WindowText(window));
+  ASSERT_TRUE(RemoveDirectoryW(HistoryPath().c_str()));
+  // The next change tries again, with the whole list.
+  ASSERT_TRUE(Capture(window, kGreen, kBlue));
+  EXPECT_EQ(L"Glimmerdeck", WindowText(window));
+  const std::vector<std::string> lines = LinesOf(History());
+  ASSERT_EQ(1u, lines.size()) << History();
+  ExpectLine(lines[0], std::string(kPrefix) + kGreenOverBlue + kGreenOverBlue);
+}
+
+}  // namespace
