@@ -20,6 +20,16 @@ namespace {
 const ColorValue kInvalid = 0xFFFFFFFF;
 const ColorValue kSentinel = MakeColor(1, 2, 3);
 
+// Only the Win32 backend has two ways to the pixels; the portable backend ignores
+// SurfaceUseGdiPixelAccess, so there a comparison of the two would compare a path with itself.
+#ifdef _WIN32
+const bool kTwoWays = true;
+const bool kAccessModes[] = {true, false};
+#else
+const bool kTwoWays = false;
+const bool kAccessModes[] = {false};
+#endif
+
 std::string Hex(ColorValue c) {
   char text[16];
   std::snprintf(text, sizeof text, "%08X", static_cast<unsigned>(c));
@@ -89,6 +99,7 @@ class PixelAccess : public ::testing::Test {
 };
 
 TEST_F(PixelAccess, RecognitionOfRandomPicturesIsTheSameBothWays) {
+  if (!kTwoWays) GTEST_SKIP() << "this backend has one way to the pixels, nothing to compare";
   // Random colours of every kind, and pictures of few pure and near-pure colours so that each
   // vote has a clear winner that a swapped red and blue would change.
   const struct {
@@ -136,7 +147,7 @@ TEST_F(PixelAccess, EdgesAndOutsideBehaveLikeTheOnePixelCalls) {
       {0, kMax, false},     {kMax, kMin, false},
   };
   const ColorValue color = MakeColor(0x12, 0x34, 0x56);
-  for (bool gdi : {true, false}) {
+  for (bool gdi : kAccessModes) {
     for (const auto& c : cases) {
       SCOPED_TRACE(std::string(gdi ? "GDI" : "memory") + " at (" + std::to_string(c.x) + ", " +
                    std::to_string(c.y) + ")");
@@ -162,7 +173,7 @@ TEST_F(PixelAccess, EdgesAndOutsideBehaveLikeTheOnePixelCalls) {
 
 TEST_F(PixelAccess, MemoryRowsAreBottomUpAndTheFourthByteIsWrittenAsZero) {
   const int32_t w = 4, h = 3;
-  for (bool gdi : {true, false}) {
+  for (bool gdi : kAccessModes) {
     SCOPED_TRACE(gdi ? "GDI" : "memory");
     SurfaceUseGdiPixelAccess(gdi);
     ImageBuffer buffer;

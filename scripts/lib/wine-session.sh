@@ -1,33 +1,71 @@
-# Sourced by scripts/test and scripts/run: a virtual display and a Wine prefix of their own,
-# stopped again by stop_wine_session.
+# Sourced by the scripts that run Windows programs: a virtual display and a Wine prefix of their
+# own, in one temporary folder made by this run, stopped and removed again by stop_wine_session.
+# start_display and start_wine return non-zero, with a message, when their part did not start.
+. "$(dirname "${BASH_SOURCE[0]}")/wine-loader.sh"
+wine_loader=$WINE_LOADER
+wine_server=$WINE_SERVER
 xvfb_pid=""
 wine_prefix=""
-wine_loader=/usr/lib/wine/wine64
-wine_server=/usr/lib/wine/wineserver
+session_dir=""
 
+# The session's temporary folder, made on first use. Only a folder made here is ever removed.
+make_session_dir() {
+  [ -n "$session_dir" ] && return 0
+  local dir
+  dir=$(mktemp -d "${TMPDIR:-/tmp}/glimmerdeck-session.XXXXXX") && [ -d "$dir" ] ||
+    { echo "wine session: cannot make a temporary folder" >&2; return 1; }
+  session_dir=$dir
+}
+
+# Xvfb picks a free display itself and writes its number to the file once it accepts clients,
+# so there is no race with other servers for a number and no guess at how long it takes.
 start_display() {
-  local n
-  for n in $(seq 91 199); do
-    if [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; then continue; fi
-    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-    xvfb_pid=$!
-    for _ in $(seq 50); do
-      if [ -e "/tmp/.X11-unix/X$n" ]; then export DISPLAY=":$n"; return 0; fi
-      kill -0 "$xvfb_pid" 2>/dev/null || break
-      sleep 0.1
-    done
+  make_session_dir || return 1
+  local number_file="$session_dir/display" number=""
+  : >"$number_file" || return 1
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp \
+    3>"$number_file" >"$session_dir/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  local waited
+  for waited in $(seq 600); do  # up to 60 s on a loaded machine
+    number=$(head -n 1 "$number_file")
+    if [[ $number =~ ^[0-9]+$ ]] && [ "$(wc -l <"$number_file")" -ge 1 ]; then
+      export DISPLAY=":$number"
+      return 0
+    fi
+    kill -0 "$xvfb_pid" 2>/dev/null || break
+    sleep 0.1
   done
+  echo "wine session: Xvfb did not start (waited ${waited}00 ms); its log:" >&2
+  tail -n 20 "$session_dir/xvfb.log" >&2
+  stop_display
   return 1
 }
 
+stop_display() {
+  if [ -n "$xvfb_pid" ]; then
+    kill "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
+    xvfb_pid=""
+  fi
+}
+
 start_wine() {
-  wine_prefix="$(mktemp -d)/prefix"
-  mkdir -p "$wine_prefix"
+  make_session_dir || return 1
+  wine_prefix="$session_dir/prefix"
+  mkdir "$wine_prefix" || { echo "wine session: cannot make $wine_prefix" >&2; return 1; }
   export WINEPREFIX="$wine_prefix" WINEDEBUG=-all
   # One server for the whole session, started first: later starts are fast and never race.
-  "$wine_server" -p
-  "$wine_loader" wineboot --init >/dev/null 2>&1
-  configure_wine_fonts
+  "$wine_server" -p ||
+    { echo "wine session: $wine_server -p failed" >&2; return 1; }
+  if ! "$wine_loader" wineboot --init >"$session_dir/wineboot.log" 2>&1; then
+    echo "wine session: wineboot --init failed; its output:" >&2
+    tail -n 20 "$session_dir/wineboot.log" >&2
+    return 1
+  fi
+  [ -d "$wine_prefix/drive_c/windows/system32" ] ||
+    { echo "wine session: wineboot left no system folder in $wine_prefix" >&2; return 1; }
+  configure_wine_fonts || return 1
 }
 
 # Japanese texts under a non-Japanese locale. The prefix has no Tahoma, so the dialog font falls
@@ -36,7 +74,6 @@ start_wine() {
 # 1252, our programs at UTF-8), but it never rewrites Replacements, which alias the missing
 # names, bold included, to an installed CJK family.
 configure_wine_fonts() {
-  local wine=/usr/lib/wine/wine64
   local cjk="Noto Sans CJK JP"
   if [ -z "${WINEPREFIX:-}" ]; then
     echo "configure_wine_fonts: WINEPREFIX not set" >&2
@@ -48,7 +85,8 @@ configure_wine_fonts() {
   fi
 
   local reg
-  reg=$(mktemp /tmp/wine-fonts.XXXXXX.reg) || return 1
+  reg=$(mktemp "${TMPDIR:-/tmp}/wine-fonts.XXXXXX.reg") && [ -f "$reg" ] ||
+    { echo "configure_wine_fonts: cannot make a temporary file" >&2; return 1; }
   {
     echo 'REGEDIT4'
     echo
@@ -70,7 +108,7 @@ configure_wine_fonts() {
          od -An -v -tx1 | tr -s ' \n' ' ' | sed 's/^ //; s/ $//; s/ /,/g')"
   } >"$reg"
 
-  WINEDEBUG=-all "$wine" regedit /S "Z:${reg//\//\\}" >/dev/null 2>&1
+  WINEDEBUG=-all "$wine_loader" regedit /S "Z:${reg//\//\\}" >/dev/null 2>&1
   local rc=$?
   rm -f "$reg"
   if [ $rc -ne 0 ]; then
@@ -81,9 +119,14 @@ configure_wine_fonts() {
 
 stop_wine_session() {
   if [ -n "$wine_prefix" ]; then
-    WINEPREFIX="$wine_prefix" "$wine_server" -k 2>/dev/null
-    rm -rf "$(dirname "$wine_prefix")"
+    WINEPREFIX="$wine_prefix" "$wine_server" -k 2>/dev/null || true
+    # Wait for the server to go, so nothing writes into the prefix while it is removed.
+    WINEPREFIX="$wine_prefix" "$wine_server" -w 2>/dev/null || true
     wine_prefix=""
   fi
-  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null; xvfb_pid=""; fi
+  stop_display
+  if [ -n "$session_dir" ] && [ -d "$session_dir" ]; then
+    rm -rf "$session_dir" || true
+  fi
+  session_dir=""
 }
