@@ -1,5 +1,6 @@
 #include "capture/history.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "capture/simulator_link.h"
@@ -48,16 +49,24 @@ bool RewriteWhole(HistoryState& state, const std::string& line, const char* path
   return true;
 }
 
+// How much of the line as we wrote it must still end the file before it may grow in place:
+// enough to tell our own last write from another program's edit, without reading a long line.
+const size_t kCheckedTail = 64;
+
 // A line that grew at its end, as a capture makes it: one write from where it first differs,
 // after checking that the file still ends with the line as we wrote it.
 bool GrowInPlace(HistoryState& state, const std::string& line, const char* path) {
-  if (line.size() < state.written.size()) return false;
+  const std::string& old = state.written;
+  if (line.size() < old.size()) return false;
+  size_t same = 0;
+  while (same < old.size() && line[same] == old[same]) ++same;
+  const size_t from = std::min(same, old.size() - std::min(old.size(), kCheckedTail));
   std::string tail;
   uint64_t size = 0;
-  if (!FileReadAt(path, state.lineOffset, state.written.size() + 1, tail, size)) return false;
-  if (tail != state.written || size != state.lineOffset + state.written.size()) return false;
-  size_t same = 0;
-  while (same < state.written.size() && line[same] == state.written[same]) ++same;
+  if (!FileReadAt(path, state.lineOffset + from, old.size() - from + 1, tail, size)) return false;
+  if (size != state.lineOffset + old.size() || tail.compare(0, std::string::npos, old, from,
+                                                             std::string::npos) != 0)
+    return false;
   if (!FileWriteAt(path, state.lineOffset + same, line.substr(same))) return false;
   state.written = line;
   return true;

@@ -401,8 +401,8 @@ TEST_F(Robustness, BrokenSettingsFilesStillStartBothPrograms) {
     EXPECT_TRUE(after == expected) << (c.saved ? "the save changed a line it does not own: "
                                                : "a save that could not be written changed the file: ")
                                    << FirstDifference(after, expected);
-    // Nothing of the replacement is left beside the file.
-    EXPECT_EQ(FilesIn(folder), std::vector<std::wstring>{L"setting.ini"});
+    // Nothing of the replacement is left beside the file; the capture kept its list.
+    EXPECT_EQ(FilesIn(folder), (std::vector<std::wstring>{L"history.txt", L"setting.ini"}));
     if (c.saved) {
       EXPECT_EQ(GetPrivateProfileIntW(L"REGION", L"X", -1, ini.c_str()), place.regionX);
       EXPECT_EQ(GetPrivateProfileIntW(L"WINDOW", L"H", -1, ini.c_str()), place.windowH);
@@ -687,7 +687,11 @@ double AveragePaint(HWND window, int times, double* slowest) {
 
 TEST_F(Robustness, LongListKeepsCapturingUndoingCopyingAndPainting) {
   Process& glimmerdeck = NewProcess();
-  HWND window = StartGlimmerdeck(glimmerdeck, RegionSection(kCellsX, kCellsY, kCellsW, kCellsH));
+  // The list's own limits are what is measured here. With the history file on, every capture
+  // waits for the disk, and the fill would measure the disk; its cost per capture is measured
+  // by the benchmarks, with long histories.
+  HWND window = StartGlimmerdeck(glimmerdeck, RegionSection(kCellsX, kCellsY, kCellsW, kCellsH) +
+                                                  "[SETTING]\r\nHISTORY=0\r\n");
   ASSERT_TRUE(window);
   Process& cells = NewProcess();
   HWND shown = ShowCells(cells, kCellsX, kCellsY, kCellsW, kCellsH, kGreen, kBlue, folder);
