@@ -255,7 +255,8 @@ void AnswerMessageBox(HWND box) {
 
 std::string ReadClipboardText() {
   std::string text;
-  for (int attempt = 0; attempt < 50 && !OpenClipboard(nullptr); ++attempt) Sleep(20);
+  // Another program may hold it for a moment (Wine's own clipboard manager among them).
+  if (!WaitUntil([] { return OpenClipboard(nullptr) != 0; }, 10000)) return text;
   HANDLE data = GetClipboardData(CF_TEXT);
   if (data) {
     const char* locked = static_cast<const char*>(GlobalLock(data));

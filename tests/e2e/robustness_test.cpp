@@ -680,9 +680,11 @@ TEST_F(Robustness, StreamingSelectorLosesNothingAndLeaksNothing) {
 
 // ---- A long list -------------------------------------------------------------------------
 
-// Up to 100,000 pairs, or as many as fit in this time at the measured capture rate.
+// Up to 100,000 pairs, or as many as fit in this time at the measured capture rate, but never
+// fewer than the least that makes a long list: a slow machine takes longer, it does not fail.
 const double kFillBudgetMilliseconds = 150000;
 const int kWantedPairs = 100000;
+const int kLeastPairs = 20000;
 
 double AveragePaint(HWND window, int times, double* slowest) {
   double total = 0;
@@ -722,7 +724,8 @@ TEST_F(Robustness, LongListKeepsCapturingUndoingCopyingAndPainting) {
   const double perPair = Milliseconds(start, Now()) / kBatch;
   int target = kWantedPairs;
   if (perPair * kWantedPairs > kFillBudgetMilliseconds)
-    target = static_cast<int>(kFillBudgetMilliseconds / perPair) / kBatch * kBatch;
+    target = std::max(kLeastPairs,
+                      static_cast<int>(kFillBudgetMilliseconds / perPair) / kBatch * kBatch);
   while (pairs < target - 1) fill(std::min(kBatch, target - 1 - pairs));
   SetCells(shown, kRed, kYellow);
   ASSERT_TRUE(WaitForCaptureView(window, kRed, kYellow, 15000));
@@ -735,7 +738,7 @@ TEST_F(Robustness, LongListKeepsCapturingUndoingCopyingAndPainting) {
   std::printf("[ info ] %d pairs in %.0f ms (%.3f ms each); paint %.2f ms (slowest %.2f) empty, "
               "%.2f ms (slowest %.2f) full\n", pairs, fillMs, perPair, paintEmpty, slowestEmpty,
               paintFull, slowestFull);
-  EXPECT_GE(pairs, 20000) << "too slow to test a long list";
+  EXPECT_GE(pairs, kLeastPairs) << "too slow to test a long list";
   EXPECT_EQ(unanswered, 0);
   // Only the visible part of the strip is drawn: a long list paints as fast as a short one.
   EXPECT_LT(paintFull, paintEmpty * 3 + 5);
