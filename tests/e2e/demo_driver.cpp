@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "capture/capture_paint.h"
 #include "e2e_support.h"
 
 namespace {
@@ -51,6 +52,20 @@ bool SaveScreenArea(const wchar_t* path, int x, int y, int width, int height) {
   return saved;
 }
 
+// Whether the class view, read off the screen, shows upper over lower. The capture paints it; the
+// window shows it at the paint after, with the strip as it is then.
+bool ClassViewShows(HWND window, COLORREF upper, COLORREF lower) {
+  // The third view, as ViewLeft(2, kViewWidth) places it.
+  POINT at = {kViewGap + 2 * (kViewWidth + kViewGap) + kViewWidth / 2,
+              kBackBufferTop + kViewGap + kViewHeight / 4};
+  ClientToScreen(window, &at);
+  HDC screen = GetDC(nullptr);
+  const bool shown = GetPixel(screen, at.x, at.y) == upper &&
+                     GetPixel(screen, at.x, at.y + kViewHeight / 2) == lower;
+  ReleaseDC(nullptr, screen);
+  return shown;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -72,17 +87,19 @@ int wmain(int argc, wchar_t** argv) {
     ClickButton(window, kCommandSelectRegion);
     HWND selector = WaitForWindow(kSelectorClass.c_str(), nullptr, 30000);
     if (selector) PlaceClientArea(selector, cellsX, cellsY, cellsW, cellsH);
-    Settle(window, 500);
 
+    // Each pair once Glimmerdeck's view shows it, the next once history.txt has the last.
     std::string expected = kPrefix;
     for (const Step& step : steps) {
       SetCells(fixture, step.upper, step.lower);
-      Settle(window, 250);
+      WaitForCaptureView(window, step.upper, step.lower, 30000);
       PressHotKey(VK_MENU, VK_F1);
-      Settle(window, 250);
       expected += step.code;
+      WaitForHistoryAddress(folder, expected, 30000);
     }
-    Settle(window, 300);
+    // The picture once the strip shows the last pair.
+    const Step& last = steps[sizeof steps / sizeof steps[0] - 1];
+    WaitUntil([&] { return ClassViewShows(window, last.upper, last.lower); }, 30000);
     if (argc > 1) SaveScreenArea(argv[1], 0, 0, 600, 340);
 
     ClickButton(window, kCommandCopyAddress);

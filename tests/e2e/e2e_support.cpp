@@ -168,10 +168,30 @@ std::wstring WindowText(HWND window) {
   return text;
 }
 
+bool RoundTrip(HWND window) {
+  DWORD_PTR ignored;
+  return SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_BLOCK, 10000, &ignored) != 0;
+}
+
 void Settle(HWND window, DWORD milliseconds) {
   Sleep(milliseconds);
-  DWORD_PTR ignored;
-  SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_BLOCK, 5000, &ignored);
+  RoundTrip(window);
+}
+
+HWND WaitForCaptureTool(DWORD processId, DWORD milliseconds) {
+  HWND window = nullptr;
+  // The buttons are made after the window, then the message loop starts: a round trip answered
+  // after the last button exists is answered from that loop.
+  const bool ready = WaitUntil(
+      [&] {
+        window = FindProcessWindow(processId, kCaptureClass.c_str());
+        if (!window) return false;
+        for (int id = 0; id < kCaptureCommandCount; ++id)
+          if (!GetDlgItem(window, id)) return false;
+        return true;
+      },
+      milliseconds);
+  return ready && RoundTrip(window) ? window : nullptr;
 }
 
 void PressHotKey(WORD modifierKey, WORD key) {
@@ -209,6 +229,12 @@ void ClickButton(HWND parent, int id) {
   PostMessageW(GetDlgItem(parent, id), BM_CLICK, 0, 0);
 }
 
+bool ClickButtonAndWait(HWND parent, int id, DWORD milliseconds) {
+  DWORD_PTR ignored;
+  return SendMessageTimeoutW(GetDlgItem(parent, id), BM_CLICK, 0, 0, SMTO_NORMAL, milliseconds,
+                             &ignored) != 0;
+}
+
 MessageBoxSeen WaitForMessageBox(DWORD processId, DWORD milliseconds) {
   MessageBoxSeen seen;
   WaitUntil([&] { return (seen.box = FindProcessWindow(processId, L"#32770")) != nullptr; },
@@ -229,7 +255,8 @@ void AnswerMessageBox(HWND box) {
 
 std::string ReadClipboardText() {
   std::string text;
-  for (int attempt = 0; attempt < 50 && !OpenClipboard(nullptr); ++attempt) Sleep(20);
+  // Another program may hold it for a moment (Wine's own clipboard manager among them).
+  if (!WaitUntil([] { return OpenClipboard(nullptr) != 0; }, 10000)) return text;
   HANDLE data = GetClipboardData(CF_TEXT);
   if (data) {
     const char* locked = static_cast<const char*>(GlobalLock(data));
@@ -260,13 +287,32 @@ HWND ShowCells(Process& fixture, int x, int y, int width, int height, COLORREF u
   fixture = Launch(L"e2e_fixture.exe", arguments, workFolder);
   HWND window = nullptr;
   WaitUntil([&] { return (window = FindProcessWindow(fixture.id, L"GlimmerdeckFixture")); }, 30000);
-  if (window) Settle(window, 100);
+  if (window) {
+    // Painted before the fixture's message loop starts, but on the screen only once Wine has
+    // flushed the window's surface.
+    WaitUntil(
+        [&] {
+          HDC screen = GetDC(nullptr);
+          const bool shown = GetPixel(screen, x + width / 2, y + height / 4) == upper &&
+                             GetPixel(screen, x + width / 2, y + 3 * height / 4) == lower;
+          ReleaseDC(nullptr, screen);
+          return shown;
+        },
+        10000);
+  }
   return window;
 }
 
 void SetCells(HWND fixtureWindow, COLORREF upper, COLORREF lower) {
   DWORD_PTR ignored;
   SendMessageTimeoutW(fixtureWindow, WM_APP, upper, lower, SMTO_BLOCK, 5000, &ignored);
+}
+
+bool ClientAreaIs(HWND window, int x, int y, int width, int height) {
+  RECT client;
+  POINT origin = {0, 0};
+  if (!GetClientRect(window, &client) || !ClientToScreen(window, &origin)) return false;
+  return origin.x == x && origin.y == y && client.right == width && client.bottom == height;
 }
 
 void PlaceClientArea(HWND window, int x, int y, int width, int height) {
@@ -379,4 +425,64 @@ bool CaptureViewShows(HWND captureWindow, COLORREF upper, COLORREF lower) {
 
 bool WaitForCaptureView(HWND captureWindow, COLORREF upper, COLORREF lower, DWORD milliseconds) {
   return WaitUntil([&] { return CaptureViewShows(captureWindow, upper, lower); }, milliseconds);
+}
+
+bool CaptureViewShowsOnly(HWND captureWindow, COLORREF upper, COLORREF lower) {
+  POINT at = {kViewGap, kBackBufferTop + kViewGap};
+  if (!ClientToScreen(captureWindow, &at)) return false;
+  const int w = kViewWidth, h = kViewHeight;
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  BITMAPINFO info = {};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = w;
+  info.bmiHeader.biHeight = -h;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  BitBlt(memory, 0, 0, w, h, screen, at.x, at.y, SRCCOPY);
+  GdiFlush();
+  // DIB pixels are 0x00RRGGBB, a COLORREF 0x00BBGGRR.
+  auto asDib = [](COLORREF c) -> DWORD {
+    return static_cast<DWORD>(GetRValue(c)) << 16 | static_cast<DWORD>(GetGValue(c)) << 8 |
+           GetBValue(c);
+  };
+  const DWORD up = asDib(upper), down = asDib(lower);
+  const DWORD* pixel = static_cast<const DWORD*>(bits);
+  bool only = pixel != nullptr;
+  // A shrinking copy may merge the two cells in the rows at the seam.
+  for (int y = 0; only && y < h; ++y) {
+    if (y >= h / 2 - 2 && y < h / 2 + 2) continue;
+    const DWORD wanted = y < h / 2 ? up : down;
+    for (int x = 0; only && x < w; ++x) only = (pixel[y * w + x] & 0xFFFFFF) == wanted;
+  }
+  SelectObject(memory, old);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+  return only;
+}
+
+bool WaitForCaptureViewOnly(HWND captureWindow, COLORREF upper, COLORREF lower,
+                            DWORD milliseconds) {
+  return WaitUntil([&] { return CaptureViewShowsOnly(captureWindow, upper, lower); }, milliseconds);
+}
+
+std::string LastHistoryAddress(const std::wstring& folder) {
+  std::string text = ReadTextFile(folder + L"\\history.txt");
+  // Only a line ended by CRLF is whole.
+  if (text.size() < 2 || text.compare(text.size() - 2, 2, "\r\n") != 0) return "";
+  text.resize(text.size() - 2);
+  const size_t end = text.rfind("\r\n");
+  const std::string line = end == std::string::npos ? text : text.substr(end + 2);
+  const size_t tab = line.find('\t');
+  return tab == std::string::npos ? "" : line.substr(tab + 1);
+}
+
+bool WaitForHistoryAddress(const std::wstring& folder, const std::string& address,
+                           DWORD milliseconds) {
+  return WaitUntil([&] { return LastHistoryAddress(folder) == address; }, milliseconds);
 }

@@ -53,13 +53,27 @@ HWND WaitForWindow(const wchar_t* className, const wchar_t* title, DWORD millise
 HWND FindProcessWindow(DWORD processId, const wchar_t* className);
 std::wstring WindowText(HWND window);
 
-// Lets the target's message loop run: a round trip through its window procedure.
+// A round trip through the target's window procedure, with no wait before it: returns once its
+// thread runs its message loop and has handled what was sent to it before. Messages posted to it
+// may still be waiting: a sent message overtakes them.
+bool RoundTrip(HWND window);
+
+// Sleeps, then makes a round trip: a wait by time, for a pace between repeated sends and what
+// else has no condition to wait for. Anything a next step needs is waited for as a condition.
 void Settle(HWND window, DWORD milliseconds);
+
+// Glimmerdeck's window once it is ready for a player: all its buttons made and its message loop
+// running (hot keys, the slot and the timer are set up before the window shows). nullptr when
+// that did not happen in time.
+HWND WaitForCaptureTool(DWORD processId, DWORD milliseconds);
 
 void PressHotKey(WORD modifierKey, WORD key);
 // Presses the keys down in the order given and releases them in reverse, as one input sequence.
 void PressKeys(const std::initializer_list<WORD>& keys);
 void ClickButton(HWND parent, int id);
+// Sent rather than posted: returns once the command has been handled. Never for a command that
+// opens a modal box, which would hold the call until the box closes.
+bool ClickButtonAndWait(HWND parent, int id, DWORD milliseconds);
 
 struct MessageBoxSeen {
   HWND box = nullptr;
@@ -73,7 +87,8 @@ void AnswerMessageBox(HWND box);
 std::string ReadClipboardText();
 void PutClipboardText(const std::string& text);
 
-// Fixture windows: a rectangle showing an upper and a lower colour cell.
+// Fixture windows: a rectangle showing an upper and a lower colour cell. Returns once the screen
+// shows them (or, when something covers them, after a while).
 HWND ShowCells(Process& fixture, int x, int y, int width, int height, COLORREF upper,
                COLORREF lower, const std::wstring& workFolder);
 void SetCells(HWND fixtureWindow, COLORREF upper, COLORREF lower);
@@ -82,9 +97,22 @@ void SetCells(HWND fixtureWindow, COLORREF upper, COLORREF lower);
 // would record now. The window must be in view.
 bool CaptureViewShows(HWND captureWindow, COLORREF upper, COLORREF lower);
 bool WaitForCaptureView(HWND captureWindow, COLORREF upper, COLORREF lower, DWORD milliseconds);
+// Stricter: every pixel of the view's upper half is upper and of its lower half lower (the rows at
+// the seam aside), so no rectangle but one framing exactly such cells can pass for them.
+bool CaptureViewShowsOnly(HWND captureWindow, COLORREF upper, COLORREF lower);
+bool WaitForCaptureViewOnly(HWND captureWindow, COLORREF upper, COLORREF lower,
+                            DWORD milliseconds);
+
+// The address on the last line of history.txt in folder, "" when there is none. Glimmerdeck
+// writes the file before a capture or undo returns, so it says when a posted click or a hot key
+// has been handled.
+std::string LastHistoryAddress(const std::wstring& folder);
+bool WaitForHistoryAddress(const std::wstring& folder, const std::string& address,
+                           DWORD milliseconds);
 
 // Places a window so that its client area covers exactly (x, y, width, height) on screen.
 void PlaceClientArea(HWND window, int x, int y, int width, int height);
+bool ClientAreaIs(HWND window, int x, int y, int width, int height);
 
 // Object counts of another process, for leak checks. Wine's GetGuiResources and
 // GetProcessHandleCount always say 0, so these read what Wine does keep: the system's handle

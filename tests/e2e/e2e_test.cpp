@@ -35,23 +35,22 @@ class EndToEnd : public ::testing::Test {
 
   std::wstring SettingsPath() const { return folder + L"\\setting.ini"; }
 
-  // Starts Glimmerdeck watching the fixture cells and waits for its first ticks.
+  // Starts Glimmerdeck watching the fixture cells and waits until it is ready for a player.
   HWND StartGlimmerdeck(const std::string& extraSettings = "") {
     WriteTextFile(SettingsPath(), RegionSection(kCellsX, kCellsY, kCellsW, kCellsH) + extraSettings);
     glimmerdeck = Launch(L"Glimmerdeck.exe", L"", folder);
-    HWND window = nullptr;
-    WaitUntil([&] { return (window = FindProcessWindow(glimmerdeck.id, kCaptureClass.c_str())); }, 30000);
-    if (window) Settle(window, 400);
-    return window;
+    return WaitForCaptureTool(glimmerdeck.id, 30000);
   }
+
+  std::string History() const { return ReadTextFile(folder + L"\\history.txt"); }
 
   std::string CopyAddress(HWND window, MessageBoxSeen* seen) {
     ClickButton(window, kCommandCopyAddress);
     *seen = WaitForMessageBox(glimmerdeck.id, 10000);
     std::string address = ReadClipboardText();
+    // Wine stops the owner's timers for about two seconds after the box closes: a next step that
+    // needs a tick waits for what the tick shows.
     if (seen->box) AnswerMessageBox(seen->box);
-    // Wine stops the owner's timers for about two seconds after a modal box closes.
-    Sleep(2500);
     return address;
   }
 
@@ -63,9 +62,18 @@ class EndToEnd : public ::testing::Test {
     return address;
   }
 
-  void CaptureWithButton(HWND window) {
-    ClickButton(window, kCommandCapture);
-    Settle(window, 200);
+  // A posted click, as a player's is queued; history.txt changes before the capture returns.
+  bool CaptureWithButton(HWND window) {
+    return ClickAndWaitForHistory(window, kCommandCapture);
+  }
+
+  bool ClickAndWaitForHistory(HWND window, int command) {
+    const std::string before = History();
+    ClickButton(window, command);
+    return WaitUntil([&] {
+      const std::string now = History();
+      return !now.empty() && now != before;
+    }, 15000);
   }
 
   std::wstring folder;
@@ -76,11 +84,11 @@ TEST_F(EndToEnd, HotKeyAndButtonRecordTheSamePair) {
   HWND window = StartGlimmerdeck();
   ASSERT_TRUE(window);
   ASSERT_TRUE(ShowCells(cells, kCellsX, kCellsY, kCellsW, kCellsH, kGreen, kBlue, folder));
-  Settle(window, 300);
+  ASSERT_TRUE(WaitForCaptureView(window, kGreen, kBlue, 15000));
 
   PressHotKey(VK_MENU, VK_F1);
-  Settle(window, 300);
-  CaptureWithButton(window);
+  ASSERT_TRUE(WaitForHistoryAddress(folder, std::string(kPrefix) + "g1", 15000)) << History();
+  ASSERT_TRUE(CaptureWithButton(window));
   EXPECT_EQ(CopyAddressConfirmed(window), std::string(kPrefix) + "g1g1");
 }
 
@@ -89,25 +97,25 @@ TEST_F(EndToEnd, UndoResetAndTheEmptyList) {
   ASSERT_TRUE(window);
   HWND shown = ShowCells(cells, kCellsX, kCellsY, kCellsW, kCellsH, kRed, kBlue, folder);
   ASSERT_TRUE(shown);
-  Settle(window, 300);
+  ASSERT_TRUE(WaitForCaptureView(window, kRed, kBlue, 15000));
   EXPECT_EQ(CopyAddressConfirmed(window), kPrefix);
 
-  CaptureWithButton(window);  // lower blue, upper red: "41"
+  ASSERT_TRUE(CaptureWithButton(window));  // lower blue, upper red: "41"
   SetCells(shown, kPurple, kYellow);
-  Settle(window, 300);
-  CaptureWithButton(window);  // lower yellow, upper purple: "S1"
-  ClickButton(window, kCommandUndo);
-  Settle(window, 200);
+  ASSERT_TRUE(WaitForCaptureView(window, kPurple, kYellow, 15000));
+  ASSERT_TRUE(CaptureWithButton(window));  // lower yellow, upper purple: "S1"
+  ASSERT_TRUE(ClickAndWaitForHistory(window, kCommandUndo));
   EXPECT_EQ(CopyAddressConfirmed(window), std::string(kPrefix) + "41");
 
   // Neither an unknown command nor a foreign hot key id records anything.
   PostMessageW(window, WM_COMMAND, 7, 0);
   PostMessageW(window, WM_HOTKEY, 0x1234, 0);
-  CaptureWithButton(window);
+  ASSERT_TRUE(CaptureWithButton(window));
+  // RESET and an undo of the empty list leave the file as it is; the capture posted after them
+  // is handled after them.
   ClickButton(window, kCommandReset);
-  Settle(window, 200);
   ClickButton(window, kCommandUndo);  // undo on an empty list changes nothing
-  CaptureWithButton(window);
+  ASSERT_TRUE(CaptureWithButton(window));
   EXPECT_EQ(CopyAddressConfirmed(window), std::string(kPrefix) + "S1");
 }
 
@@ -136,9 +144,9 @@ TEST_F(EndToEnd, SelectorSteersTheCaptureAndSavesOnClose) {
   HWND selector = WaitForWindow(kSelectorClass.c_str(), nullptr, 15000);
   ASSERT_TRUE(selector);
   PlaceClientArea(selector, x, y, w, h);
-  Settle(selector, 300);
-  Settle(window, 300);
-  CaptureWithButton(window);
+  // Only the selector's rectangle shows these cells: the view shows them once Glimmerdeck has it.
+  ASSERT_TRUE(WaitForCaptureView(window, kRed, kYellow, 15000));
+  ASSERT_TRUE(CaptureWithButton(window));
   // Lower yellow, upper red: the cells under the selector, not the ones the file named.
   EXPECT_EQ(CopyAddressConfirmed(window), std::string(kPrefix) + "61");
 
@@ -192,12 +200,12 @@ TEST_F(EndToEnd, SelectorStartsOnlyFromGlimmerdecksOwnFolder) {
                         (folder + L"\\Scopewick.exe").c_str(), FALSE));
   WriteTextFile(SettingsPath(), RegionSection(kCellsX, kCellsY, kCellsW, kCellsH));
   glimmerdeck = LaunchPath(app + L"\\Glimmerdeck.exe", L"", folder);
-  HWND window = nullptr;
-  ASSERT_TRUE(WaitUntil([&] { return (window = FindProcessWindow(glimmerdeck.id, kCaptureClass.c_str())); }, 30000));
-  Settle(window, 300);
+  HWND window = WaitForCaptureTool(glimmerdeck.id, 30000);
+  ASSERT_TRUE(window);
 
-  ClickButton(window, kCommandSelectRegion);
-  Settle(window, 300);
+  // Sent, so the start has been tried when the call returns. Nothing shows that no selector ran,
+  // so only a time window can say it: a selector that did start has this long to show.
+  ASSERT_TRUE(ClickButtonAndWait(window, kCommandSelectRegion, 15000));
   EXPECT_FALSE(WaitForWindow(kSelectorClass.c_str(), nullptr, 3000)) << "the planted selector ran";
 
   ASSERT_TRUE(CopyFileW((ProgramFolder() + L"Scopewick.exe").c_str(),
@@ -236,10 +244,10 @@ TEST_F(EndToEnd, SelectorSendsTheSizeFlagOnceAndTheLastMessageWithIt) {
   scopewick = Launch(L"Scopewick.exe", L"", folder);
   HWND selector = nullptr;
   ASSERT_TRUE(WaitUntil([&] { return (selector = FindProcessWindow(scopewick.id, kSelectorClass.c_str())); }, 15000));
-  Settle(selector, 400);
 
   // With no settings file the 50 x 100 outer size leaves another client size: flag 1 first.
-  std::vector<Received> first = DrainSlot(slot);
+  std::vector<Received> first;
+  WaitUntil([&] { return !(first = DrainSlot(slot)).empty(); }, 15000);
   ASSERT_FALSE(first.empty());
   EXPECT_EQ(first.front().flag, 1);
   for (size_t i = 1; i < first.size(); ++i) EXPECT_EQ(first[i].flag, 0) << i;
@@ -250,8 +258,15 @@ TEST_F(EndToEnd, SelectorSendsTheSizeFlagOnceAndTheLastMessageWithIt) {
   EXPECT_TRUE(IsWindow(selector));
 
   PlaceClientArea(selector, 300, 350, 200, 150);
-  Settle(selector, 400);
-  std::vector<Received> resized = DrainSlot(slot);
+  // Until the new size has been sent and a message after it.
+  std::vector<Received> resized;
+  WaitUntil([&] {
+    for (const Received& message : DrainSlot(slot)) resized.push_back(message);
+    for (size_t i = 0; i + 1 < resized.size(); ++i)
+      if (resized[i].flag == 1 && resized[i].rect.right == 200 && resized[i].rect.bottom == 150)
+        return true;
+    return false;
+  }, 15000);
   int flagged = 0;
   for (const Received& message : resized) {
     if (message.flag != 1) continue;
@@ -267,8 +282,14 @@ TEST_F(EndToEnd, SelectorSendsTheSizeFlagOnceAndTheLastMessageWithIt) {
 
   // Moving alone sends the new origin with flag 0.
   SetWindowPos(selector, nullptr, 500, 420, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-  Settle(selector, 300);
-  std::vector<Received> moved = DrainSlot(slot);
+  POINT origin = {0, 0};
+  ClientToScreen(selector, &origin);
+  // Until the new origin has been sent.
+  std::vector<Received> moved;
+  WaitUntil([&] {
+    for (const Received& message : DrainSlot(slot)) moved.push_back(message);
+    return !moved.empty() && moved.back().rect.left == origin.x && moved.back().rect.top == origin.y;
+  }, 15000);
   ASSERT_FALSE(moved.empty());
   for (const Received& message : moved) EXPECT_EQ(message.flag, 0);
 
@@ -287,7 +308,7 @@ TEST_F(EndToEnd, ClipboardHeldElsewhereIsReportedAndCaptureGoesOn) {
   ASSERT_TRUE(window);
   HWND shown = ShowCells(cells, kCellsX, kCellsY, kCellsW, kCellsH, kGreen, kBlue, folder);
   ASSERT_TRUE(shown);
-  Settle(window, 300);
+  ASSERT_TRUE(WaitForCaptureView(window, kGreen, kBlue, 15000));
   PutClipboardText("former contents");
 
   HANDLE release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
@@ -304,17 +325,20 @@ TEST_F(EndToEnd, ClipboardHeldElsewhereIsReportedAndCaptureGoesOn) {
   }, &hold, 0, nullptr);
   ASSERT_EQ(WaitForSingleObject(held, 5000), WAIT_OBJECT_0);
 
-  CaptureWithButton(window);
+  ASSERT_TRUE(CaptureWithButton(window));
   MessageBoxSeen seen;
   ClickButton(window, kCommandCopyAddress);
   seen = WaitForMessageBox(glimmerdeck.id, 10000);
   EXPECT_EQ(seen.caption, L"エラー");
   EXPECT_EQ(seen.text, L"クリップボードにコピーできませんでした");
   // Still capturing while the box is open: the hot key works inside its modal loop.
+  // The box opens over Glimmerdeck's views; moved aside, they show what the ticks capture.
+  if (seen.box)
+    SetWindowPos(seen.box, nullptr, 800, 700, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   SetCells(shown, kRed, kRed);
-  Sleep(300);
+  EXPECT_TRUE(WaitForCaptureView(window, kRed, kRed, 15000));
   PressHotKey(VK_MENU, VK_F1);
-  Sleep(300);
+  EXPECT_TRUE(WaitForHistoryAddress(folder, std::string(kPrefix) + "g101", 15000)) << History();
   if (seen.box) AnswerMessageBox(seen.box);
   SetEvent(release);
   WaitForSingleObject(holder, 5000);
@@ -322,7 +346,6 @@ TEST_F(EndToEnd, ClipboardHeldElsewhereIsReportedAndCaptureGoesOn) {
   CloseHandle(release);
   CloseHandle(held);
   EXPECT_EQ(ReadClipboardText(), "former contents");
-  Sleep(2500);
 
   EXPECT_EQ(CopyAddressConfirmed(window), std::string(kPrefix) + "g101");
 }

@@ -96,15 +96,13 @@ class Robustness : public ::testing::Test {
     return processes.back();
   }
 
-  // Starts Glimmerdeck in workFolder (its setting.ini already written) and waits for its ticks.
-  // Moved clear of the cells, wherever the platform put it.
+  // Starts Glimmerdeck in workFolder (its setting.ini already written) and waits until it is
+  // ready for a player. Moved clear of the cells, wherever the platform put it.
   HWND StartGlimmerdeck(Process& process, const std::wstring& workFolder) {
     process = Launch(L"Glimmerdeck.exe", L"", workFolder);
-    HWND window = nullptr;
-    WaitUntil([&] { return (window = FindProcessWindow(process.id, kCaptureClass.c_str())); }, 30000);
+    HWND window = WaitForCaptureTool(process.id, 30000);
     if (!window) return nullptr;
     SetWindowPos(window, nullptr, 900, 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    Settle(window, 400);
     return window;
   }
 
@@ -117,7 +115,7 @@ class Robustness : public ::testing::Test {
     process = Launch(L"Scopewick.exe", L"", workFolder);
     HWND window = nullptr;
     WaitUntil([&] { return (window = FindProcessWindow(process.id, kSelectorClass.c_str())); }, 15000);
-    if (window) Settle(window, 200);
+    if (window && !RoundTrip(window)) return nullptr;  // its message loop runs
     return window;
   }
 
@@ -133,9 +131,9 @@ class Robustness : public ::testing::Test {
     MessageBoxSeen seen = WaitForMessageBox(owner.id, 10000);
     std::string address = ReadClipboardText();
     EXPECT_TRUE(seen.box) << "no confirmation box";
+    // Wine stops the owner's timers for about two seconds after the box closes: a next step that
+    // needs a tick waits for what the tick shows.
     if (seen.box) AnswerMessageBox(seen.box);
-    // Wine stops the owner's timers for about two seconds after a modal box closes.
-    Sleep(2500);
     return address;
   }
 
@@ -154,7 +152,7 @@ TEST_F(Robustness, TakenHotKeyIsNamedInTheTitleAndTheButtonStillCaptures) {
   ASSERT_TRUE(window);
   Process& cells = NewProcess();
   ASSERT_TRUE(ShowCells(cells, kCellsX, kCellsY, kCellsW, kCellsH, kGreen, kBlue, folder));
-  Settle(window, 300);
+  ASSERT_TRUE(WaitForCaptureView(window, kGreen, kBlue, 15000));
 
   EXPECT_EQ(WindowText(window), L"Glimmerdeck - ALT+F1 unavailable");
   EXPECT_EQ(WindowText(GetDlgItem(window, kCommandCapture)), L"キャプチャ(ALT+F1)");
@@ -163,7 +161,8 @@ TEST_F(Robustness, TakenHotKeyIsNamedInTheTitleAndTheButtonStillCaptures) {
   PressKeys({VK_MENU, VK_F1});
   MSG hotKey;
   EXPECT_TRUE(WaitUntil([&] { return PeekMessageW(&hotKey, nullptr, WM_HOTKEY, WM_HOTKEY, PM_REMOVE) != 0; }, 3000));
-  Settle(window, 300);
+  // A hot key is posted as the key goes down: had Glimmerdeck got one too, it would be handled
+  // before the copy's click, posted later.
   UnregisterHotKey(nullptr, 1);
   EXPECT_EQ(CopyAddress(window, glimmerdeck), kPrefix + Code(kGreen, kBlue));
 }
@@ -176,18 +175,20 @@ TEST_F(Robustness, ConfiguredHotKeyCapturesAndAltF1NoLonger) {
   Process& cells = NewProcess();
   HWND shown = ShowCells(cells, kCellsX, kCellsY, kCellsW, kCellsH, kRed, kYellow, folder);
   ASSERT_TRUE(shown);
-  Settle(window, 300);
+  ASSERT_TRUE(WaitForCaptureView(window, kRed, kYellow, 15000));
 
   EXPECT_EQ(WindowText(window), L"Glimmerdeck");
   EXPECT_EQ(WindowText(GetDlgItem(window, kCommandCapture)), L"キャプチャ(CTRL+ALT+F1)");
+  // Hot keys are posted as the keys go down and handled in order, so a capture by ALT+F1 would
+  // show as a third pair in the file before the last key's pair.
   PressKeys({VK_CONTROL, VK_MENU, VK_F1});
-  Settle(window, 300);
+  ASSERT_TRUE(WaitForHistoryAddress(folder, kPrefix + Code(kRed, kYellow), 15000));
   PressKeys({VK_MENU, VK_F1});  // no longer the capture key
-  Settle(window, 300);
   SetCells(shown, kPurple, kBlue);
-  Settle(window, 300);
+  ASSERT_TRUE(WaitForCaptureView(window, kPurple, kBlue, 15000));
   PressKeys({VK_MENU, VK_CONTROL, VK_F1});  // the order of pressing does not matter
-  Settle(window, 300);
+  ASSERT_TRUE(WaitForHistoryAddress(folder, kPrefix + Code(kRed, kYellow) + Code(kPurple, kBlue), 15000))
+      << LastHistoryAddress(folder);
   EXPECT_EQ(CopyAddress(window, glimmerdeck), kPrefix + Code(kRed, kYellow) + Code(kPurple, kBlue));
 }
 
@@ -359,7 +360,7 @@ TEST_F(Robustness, BrokenSettingsFilesStillStartBothPrograms) {
     ASSERT_TRUE(window);
     Process& cells = NewProcess();
     ASSERT_TRUE(ShowCells(cells, c.x, c.y, c.w, c.h, kPurple, kYellow, folder));
-    Settle(window, 300);
+    ASSERT_TRUE(WaitForCaptureView(window, kPurple, kYellow, 15000));
     ASSERT_TRUE(Capture(window));
     EXPECT_EQ(CopyAddress(window, glimmerdeck), kPrefix + Code(kPurple, kYellow));
     PostMessageW(window, WM_CLOSE, 0, 0);
@@ -371,7 +372,7 @@ TEST_F(Robustness, BrokenSettingsFilesStillStartBothPrograms) {
     HWND selector = StartScopewick(scopewick, folder);
     ASSERT_TRUE(selector);
     PlaceClientArea(selector, 300, 320, 180, 140);
-    Settle(selector, 300);
+    WaitUntil([&] { return ClientAreaIs(selector, 300, 320, 180, 140); }, 5000);
     const SavedPlace place = PlaceOf(selector);
     EXPECT_EQ(place.regionX, 300);
     EXPECT_EQ(place.regionW, 180);
@@ -431,7 +432,7 @@ TEST_F(Robustness, SelectorSaveKeepsEveryByteItDoesNotOwn) {
   HWND selector = StartScopewick(scopewick, folder);
   ASSERT_TRUE(selector);
   PlaceClientArea(selector, 320, 340, 170, 150);
-  Settle(selector, 300);
+  WaitUntil([&] { return ClientAreaIs(selector, 320, 340, 170, 150); }, 5000);
   const SavedPlace p = PlaceOf(selector);
   PostMessageW(selector, WM_CLOSE, 0, 0);
   ASSERT_EQ(WaitForExit(scopewick, 10000), 0);
@@ -501,9 +502,10 @@ TEST_F(Robustness, FloodedSlotKeepsTheWindowResponsiveAndTheNextMessageApplies) 
   ASSERT_TRUE(ShowCells(cells, kCellsX, kCellsY, kCellsW, kCellsH, kGreen, kBlue, folder));
   Process& target = NewProcess();
   ASSERT_TRUE(ShowCells(target, 200, 600, 120, 160, kRed, kYellow, folder));
-  Settle(window, 300);
+  ASSERT_TRUE(WaitForCaptureView(window, kGreen, kBlue, 15000));
   ASSERT_TRUE(Capture(window));
 
+  // The flood and the probes beside it take as long as the drain needs: a measurement over time.
   FloodResult flood;
   LARGE_INTEGER start = Now();
   struct Job {
@@ -529,13 +531,15 @@ TEST_F(Robustness, FloodedSlotKeepsTheWindowResponsiveAndTheNextMessageApplies) 
   EXPECT_EQ(late, 0);
   EXPECT_GT(probes, 0);
 
-  // The slot still works: once the flood has drained, a real message moves the watch.
-  Settle(window, 1000);
+  // The slot still works: a real message moves the watch. Once the view shows its cells, the
+  // drain has read every message of the flood before it.
+  const bool sent = SendRegion(200, 600, 120, 160, 1);
+  const bool followed = sent && WaitForCaptureView(window, kRed, kYellow, 15000);
   DWORD exitCode = 0;
   ASSERT_TRUE(GetExitCodeProcess(glimmerdeck.handle, &exitCode));
   ASSERT_EQ(exitCode, static_cast<DWORD>(STILL_ACTIVE));
-  ASSERT_TRUE(SendRegion(200, 600, 120, 160, 1));
-  Settle(window, 300);
+  ASSERT_TRUE(sent);
+  ASSERT_TRUE(followed) << "the capture never followed the message sent after the flood";
   ASSERT_TRUE(Capture(window));
   EXPECT_EQ(CopyAddress(window, glimmerdeck), kPrefix + Code(kGreen, kBlue) + Code(kRed, kYellow));
 }
@@ -549,10 +553,13 @@ TEST_F(Robustness, HugeRegionDoesNotEndTheCaptureTool) {
   Process& cells = NewProcess();
   ASSERT_TRUE(ShowCells(cells, 200, 600, 120, 160, kRed, kYellow, folder));
   ASSERT_TRUE(SendRegion(0, 0, 32000, 32000, 1));
+  // Ticks with the huge region must run before the next message replaces it, and no picture
+  // shows them (the copy is skipped and the view stays): only time can give them. A slow machine
+  // gives fewer, never a false failure.
   Settle(window, 1000);
   ASSERT_TRUE(IsWindow(window));
   ASSERT_TRUE(SendRegion(200, 600, 120, 160, 1));
-  Settle(window, 300);
+  ASSERT_TRUE(WaitForCaptureView(window, kRed, kYellow, 15000));
   ASSERT_TRUE(Capture(window));
   EXPECT_EQ(CopyAddress(window, glimmerdeck), kPrefix + Code(kRed, kYellow));
 }
@@ -574,7 +581,7 @@ TEST_F(Robustness, EmptyMessageLeavesTheSlotListening) {
   // As the selector does: the same rectangle again and again until it shows.
   const bool moved = WaitUntil([&] {
     SendRegion(200, 600, 120, 160, 1);
-    Settle(window, 50);
+    Settle(window, 50);  // paced like the selector's ticks, never faster than Glimmerdeck answers
     return CaptureViewShows(window, kRed, kYellow);
   }, 15000);
   ASSERT_TRUE(moved) << "the capture never followed a message sent after the empty one";
@@ -617,6 +624,9 @@ TEST_F(Robustness, StreamingSelectorLosesNothingAndLeaksNothing) {
   HWND selector = StartScopewick(scopewick, folder);
   ASSERT_TRUE(selector);
   ASSERT_TRUE(Capture(window));  // a pair in the list, so the strip is drawn on every tick
+  // A warm-up by time: what either program makes once, on its first ticks and paints, belongs in
+  // the counts before; nothing on the screen says when that is over. A slow machine is covered
+  // by the slack below.
   Settle(window, 1000);
 
   // Counts after start-up, once both programs have painted and ticked for a while.
@@ -637,12 +647,13 @@ TEST_F(Robustness, StreamingSelectorLosesNothingAndLeaksNothing) {
       int x = 100 + (step * 37) % 700, y = 120 + (step * 23) % 600;
       int w = 80 + (step * 11) % 200, h = 90 + (step * 7) % 180;
       PlaceClientArea(selector, x, y, w, h);
-      Sleep(40);
+      Sleep(40);  // the stream's pace: about one move per selector tick
     }
     const Spot& spot = spots[parks % 3];
     PlaceClientArea(selector, spot.x, spot.y, spot.w, spot.h);
-    Settle(selector, 250);  // several of the selector's ticks
-    Settle(window, 100);
+    // The whole view, not two pixels: no rectangle of the drift frames exactly these cells, so
+    // the view shows them only once Glimmerdeck watches the parked rectangle.
+    ASSERT_TRUE(WaitForCaptureViewOnly(window, spot.upper, spot.lower, 15000)) << "park " << parks;
     ASSERT_TRUE(Capture(window));
     expected += Code(spot.upper, spot.lower);
     ++parks;
@@ -669,9 +680,11 @@ TEST_F(Robustness, StreamingSelectorLosesNothingAndLeaksNothing) {
 
 // ---- A long list -------------------------------------------------------------------------
 
-// Up to 100,000 pairs, or as many as fit in this time at the measured capture rate.
+// Up to 100,000 pairs, or as many as fit in this time at the measured capture rate, but never
+// fewer than the least that makes a long list: a slow machine takes longer, it does not fail.
 const double kFillBudgetMilliseconds = 150000;
 const int kWantedPairs = 100000;
+const int kLeastPairs = 20000;
 
 double AveragePaint(HWND window, int times, double* slowest) {
   double total = 0;
@@ -696,7 +709,7 @@ TEST_F(Robustness, LongListKeepsCapturingUndoingCopyingAndPainting) {
   Process& cells = NewProcess();
   HWND shown = ShowCells(cells, kCellsX, kCellsY, kCellsW, kCellsH, kGreen, kBlue, folder);
   ASSERT_TRUE(shown);
-  Settle(window, 300);
+  ASSERT_TRUE(WaitForCaptureView(window, kGreen, kBlue, 15000));
 
   double slowestEmpty = 0;
   const double paintEmpty = AveragePaint(window, 20, &slowestEmpty);
@@ -715,10 +728,11 @@ TEST_F(Robustness, LongListKeepsCapturingUndoingCopyingAndPainting) {
   const double perPair = Milliseconds(start, Now()) / kBatch;
   int target = kWantedPairs;
   if (perPair * kWantedPairs > kFillBudgetMilliseconds)
-    target = static_cast<int>(kFillBudgetMilliseconds / perPair) / kBatch * kBatch;
+    target = std::max(kLeastPairs,
+                      static_cast<int>(kFillBudgetMilliseconds / perPair) / kBatch * kBatch);
   while (pairs < target - 1) fill(std::min(kBatch, target - 1 - pairs));
   SetCells(shown, kRed, kYellow);
-  Settle(window, 300);
+  ASSERT_TRUE(WaitForCaptureView(window, kRed, kYellow, 15000));
   ASSERT_TRUE(Capture(window));
   ++pairs;
   const double fillMs = Milliseconds(start, Now());
@@ -728,7 +742,7 @@ TEST_F(Robustness, LongListKeepsCapturingUndoingCopyingAndPainting) {
   std::printf("[ info ] %d pairs in %.0f ms (%.3f ms each); paint %.2f ms (slowest %.2f) empty, "
               "%.2f ms (slowest %.2f) full\n", pairs, fillMs, perPair, paintEmpty, slowestEmpty,
               paintFull, slowestFull);
-  EXPECT_GE(pairs, 20000) << "too slow to test a long list";
+  EXPECT_GE(pairs, kLeastPairs) << "too slow to test a long list";
   EXPECT_EQ(unanswered, 0);
   // Only the visible part of the strip is drawn: a long list paints as fast as a short one.
   EXPECT_LT(paintFull, paintEmpty * 3 + 5);
@@ -745,7 +759,7 @@ TEST_F(Robustness, LongListKeepsCapturingUndoingCopyingAndPainting) {
 
   ASSERT_TRUE(TimedSend(window, WM_COMMAND, kCommandUndo, 5000) >= 0);  // undo the last
   SetCells(shown, kPurple, kBlue);
-  Settle(window, 300);
+  ASSERT_TRUE(WaitForCaptureView(window, kPurple, kBlue, 15000));
   ASSERT_TRUE(Capture(window));
   address = CopyAddress(window, glimmerdeck);
   ASSERT_EQ(address.size(), std::string(kPrefix).size() + 2 * static_cast<size_t>(pairs));
@@ -782,17 +796,16 @@ TEST_F(Robustness, SecondCaptureToolRunsOnItsFileWhileTheFirstKeepsTheSlot) {
   HWND selector = StartScopewick(scopewick, folder);
   ASSERT_TRUE(selector);
   PlaceClientArea(selector, 450, 700, 140, 180);
-  Settle(selector, 400);
-  Settle(firstWindow, 200);
-  Settle(otherWindow, 200);
+  // The first follows the selector; only then does the second's view say it did not.
+  ASSERT_TRUE(WaitForCaptureView(firstWindow, kPurple, kRed, 15000));
+  ASSERT_TRUE(WaitForCaptureView(otherWindow, kRed, kYellow, 15000));
   ASSERT_TRUE(Capture(firstWindow));
   ASSERT_TRUE(Capture(otherWindow));
   EXPECT_EQ(CopyAddress(otherWindow, other), kPrefix + Code(kRed, kYellow));
 
   // The selector keeps steering the first while the second runs on.
   PlaceClientArea(selector, 750, 150, 150, 180);
-  Settle(selector, 400);
-  Settle(firstWindow, 200);
+  ASSERT_TRUE(WaitForCaptureView(firstWindow, kYellow, kGreen, 15000));
   ASSERT_TRUE(Capture(firstWindow));
   EXPECT_EQ(CopyAddress(firstWindow, first), kPrefix + Code(kPurple, kRed) + Code(kYellow, kGreen));
   // Either capture tool closes "the" selector when it ends: it finds it by class name alone.
