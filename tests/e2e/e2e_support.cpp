@@ -194,6 +194,16 @@ HWND WaitForCaptureTool(DWORD processId, DWORD milliseconds) {
   return ready && RoundTrip(window) ? window : nullptr;
 }
 
+bool BringToFront(HWND window, DWORD milliseconds) {
+  return WaitUntil(
+      [&] {
+        if (GetForegroundWindow() == window) return true;
+        SetForegroundWindow(window);
+        return false;
+      },
+      milliseconds);
+}
+
 void PressHotKey(WORD modifierKey, WORD key) {
   INPUT inputs[4] = {};
   for (INPUT& input : inputs) input.type = INPUT_KEYBOARD;

@@ -106,8 +106,8 @@ class HandsFree : public ::testing::Test {
     std::string address = ReadClipboardText();
     EXPECT_EQ(seen.text, L"クリップボードにコピーしました");
     if (seen.box) AnswerMessageBox(seen.box);
-    // Wine stops the owner's timers for about two seconds after a modal box closes.
-    Sleep(2500);
+    // Nothing after the box needs a timer tick: the keys and the frames that follow each wait
+    // for what they change.
     return address;
   }
 
@@ -150,11 +150,13 @@ TEST_F(HandsFree, RecordsAPlayedSequenceAndTheKeysUndoAndSwitch) {
   EXPECT_EQ(CopyAddress(), expected);
 
   // ALT+F2 undoes; the pair still on display is not taken again.
+  ASSERT_TRUE(BringToFront(window, 10000));
   PressHotKey(VK_MENU, VK_F2);
   ASSERT_TRUE(WaitForTitle(AutoTitle(sequence.size() - 1))) << Title();
   expected.resize(expected.size() - 2);
 
   // ALT+F3 switches off: the title loses "auto", and what comes meanwhile is not recorded.
+  ASSERT_TRUE(BringToFront(window, 10000));
   PressHotKey(VK_MENU, VK_F3);
   ASSERT_TRUE(WaitForTitle(L"Glimmerdeck")) << Title();
   const Pair missed = {2, 3};
@@ -162,6 +164,7 @@ TEST_F(HandsFree, RecordsAPlayedSequenceAndTheKeysUndoAndSwitch) {
   ASSERT_TRUE(ShowAndWaitSeen(FrameOf(missed, {0, 0}, 0, 0)));
 
   // On again: the pair on display counts as seen, only the next one is new.
+  ASSERT_TRUE(BringToFront(window, 10000));
   PressHotKey(VK_MENU, VK_F3);
   ASSERT_TRUE(WaitForTitle(AutoTitle(sequence.size() - 1))) << Title();
   const Pair last = {4, 1};
@@ -191,8 +194,9 @@ TEST_F(HandsFree, TakenKeysAreNamedWhileOnAndTheTitleIsAsBeforeWhileOff) {
     WriteTextFile(folder + L"\\setting.ini", RegionSection(kCellsX, kCellsY, kCellsW, kCellsH) +
                                                 "[SETTING]\r\n" + c.settings);
     glimmerdeck = Launch(L"Glimmerdeck.exe", L"", folder);
-    ASSERT_TRUE(WaitUntil([&] { return (window = FindProcessWindow(glimmerdeck.id, kCaptureClass.c_str())); }, 30000));
-    Settle(window, 300);
+    // The title is set while the window is made, before its buttons.
+    window = WaitForCaptureTool(glimmerdeck.id, 30000);
+    ASSERT_TRUE(window);
     EXPECT_EQ(Title(), c.title);
     Kill(glimmerdeck);
   }
