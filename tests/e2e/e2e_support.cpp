@@ -437,43 +437,51 @@ bool WaitForCaptureView(HWND captureWindow, COLORREF upper, COLORREF lower, DWOR
   return WaitUntil([&] { return CaptureViewShows(captureWindow, upper, lower); }, milliseconds);
 }
 
-bool CaptureViewShowsOnly(HWND captureWindow, COLORREF upper, COLORREF lower) {
-  POINT at = {kViewGap, kBackBufferTop + kViewGap};
-  if (!ClientToScreen(captureWindow, &at)) return false;
-  const int w = kViewWidth, h = kViewHeight;
+std::vector<DWORD> ScreenPixels(int x, int y, int width, int height) {
+  std::vector<DWORD> pixels(static_cast<size_t>(width) * height);
   HDC screen = GetDC(nullptr);
   HDC memory = CreateCompatibleDC(screen);
   BITMAPINFO info = {};
   info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = w;
-  info.bmiHeader.biHeight = -h;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
   info.bmiHeader.biPlanes = 1;
   info.bmiHeader.biBitCount = 32;
   info.bmiHeader.biCompression = BI_RGB;
   void* bits = nullptr;
   HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
   HGDIOBJ old = SelectObject(memory, bitmap);
-  BitBlt(memory, 0, 0, w, h, screen, at.x, at.y, SRCCOPY);
+  BitBlt(memory, 0, 0, width, height, screen, x, y, SRCCOPY);
   GdiFlush();
-  // DIB pixels are 0x00RRGGBB, a COLORREF 0x00BBGGRR.
-  auto asDib = [](COLORREF c) -> DWORD {
-    return static_cast<DWORD>(GetRValue(c)) << 16 | static_cast<DWORD>(GetGValue(c)) << 8 |
-           GetBValue(c);
-  };
-  const DWORD up = asDib(upper), down = asDib(lower);
-  const DWORD* pixel = static_cast<const DWORD*>(bits);
-  bool only = pixel != nullptr;
-  // A shrinking copy may merge the two cells in the rows at the seam.
-  for (int y = 0; only && y < h; ++y) {
-    if (y >= h / 2 - 2 && y < h / 2 + 2) continue;
-    const DWORD wanted = y < h / 2 ? up : down;
-    for (int x = 0; only && x < w; ++x) only = (pixel[y * w + x] & 0xFFFFFF) == wanted;
-  }
+  // Without a bitmap the rectangle reads as black.
+  for (size_t i = 0; bits && i < pixels.size(); ++i)
+    pixels[i] = static_cast<DWORD*>(bits)[i] & 0xFFFFFF;
   SelectObject(memory, old);
   DeleteObject(bitmap);
   DeleteDC(memory);
   ReleaseDC(nullptr, screen);
-  return only;
+  return pixels;
+}
+
+bool CaptureViewShowsOnly(HWND captureWindow, COLORREF upper, COLORREF lower) {
+  POINT at = {kViewGap, kBackBufferTop + kViewGap};
+  if (!ClientToScreen(captureWindow, &at)) return false;
+  const int w = kViewWidth, h = kViewHeight;
+  const std::vector<DWORD> pixels = ScreenPixels(at.x, at.y, w, h);
+  // Screen pixels are 0x00RRGGBB, a COLORREF 0x00BBGGRR.
+  auto asPixel = [](COLORREF c) -> DWORD {
+    return static_cast<DWORD>(GetRValue(c)) << 16 | static_cast<DWORD>(GetGValue(c)) << 8 |
+           GetBValue(c);
+  };
+  const DWORD up = asPixel(upper), down = asPixel(lower);
+  // A shrinking copy may merge the two cells in the rows at the seam.
+  for (int y = 0; y < h; ++y) {
+    if (y >= h / 2 - 2 && y < h / 2 + 2) continue;
+    const DWORD wanted = y < h / 2 ? up : down;
+    for (int x = 0; x < w; ++x)
+      if (pixels[static_cast<size_t>(y) * w + x] != wanted) return false;
+  }
+  return true;
 }
 
 bool WaitForCaptureViewOnly(HWND captureWindow, COLORREF upper, COLORREF lower,

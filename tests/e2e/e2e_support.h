@@ -6,6 +6,7 @@
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "common/program_ids.h"
 
@@ -100,6 +101,8 @@ void SetCells(HWND fixtureWindow, COLORREF upper, COLORREF lower);
 // Whether Glimmerdeck's capture view, read off the screen, shows upper over lower: what a capture
 // would record now. The window must be in view.
 bool CaptureViewShows(HWND captureWindow, COLORREF upper, COLORREF lower);
+// A width x height rectangle of the screen as the X server shows it now, 0x00RRGGBB each.
+std::vector<DWORD> ScreenPixels(int x, int y, int width, int height);
 bool WaitForCaptureView(HWND captureWindow, COLORREF upper, COLORREF lower, DWORD milliseconds);
 // Stricter: every pixel of the view's upper half is upper and of its lower half lower (the rows at
 // the seam aside), so no rectangle but one framing exactly such cells can pass for them.
