@@ -111,6 +111,17 @@ class Robustness : public ::testing::Test {
     return StartGlimmerdeck(process, folder);
   }
 
+  // Green over blue where Glimmerdeck watches, red over yellow at (200, 600, 120, 160) for a
+  // region message to move to; returns once the capture view shows the first pair.
+  HWND WatchFirstOfTwoCellPairs(Process& glimmerdeck) {
+    HWND window = StartGlimmerdeck(glimmerdeck, RegionSection(kCellsX, kCellsY, kCellsW, kCellsH));
+    if (!window) return nullptr;
+    if (!ShowCells(NewProcess(), kCellsX, kCellsY, kCellsW, kCellsH, kGreen, kBlue, folder) ||
+        !ShowCells(NewProcess(), 200, 600, 120, 160, kRed, kYellow, folder))
+      return nullptr;
+    return WaitForCaptureView(window, kGreen, kBlue, 15000) ? window : nullptr;
+  }
+
   HWND StartScopewick(Process& process, const std::wstring& workFolder) {
     process = Launch(L"Scopewick.exe", L"", workFolder);
     HWND window = nullptr;
@@ -496,13 +507,8 @@ void Flood(int messages, FloodResult* result) {
 
 TEST_F(Robustness, FloodedSlotKeepsTheWindowResponsiveAndTheNextMessageApplies) {
   Process& glimmerdeck = NewProcess();
-  HWND window = StartGlimmerdeck(glimmerdeck, RegionSection(kCellsX, kCellsY, kCellsW, kCellsH));
+  HWND window = WatchFirstOfTwoCellPairs(glimmerdeck);
   ASSERT_TRUE(window);
-  Process& cells = NewProcess();
-  ASSERT_TRUE(ShowCells(cells, kCellsX, kCellsY, kCellsW, kCellsH, kGreen, kBlue, folder));
-  Process& target = NewProcess();
-  ASSERT_TRUE(ShowCells(target, 200, 600, 120, 160, kRed, kYellow, folder));
-  ASSERT_TRUE(WaitForCaptureView(window, kGreen, kBlue, 15000));
   ASSERT_TRUE(Capture(window));
 
   // The flood and the probes beside it take as long as the drain needs: a measurement over time.
@@ -568,14 +574,8 @@ TEST_F(Robustness, EmptyMessageLeavesTheSlotListening) {
   // Any program of the user may write an empty message; under Wine it breaks the slot it lands
   // in, and a capture tool that kept that slot would never follow the selector again.
   Process& glimmerdeck = NewProcess();
-  HWND window = StartGlimmerdeck(glimmerdeck, RegionSection(kCellsX, kCellsY, kCellsW, kCellsH));
-  ASSERT_TRUE(window);
-  Process& cells = NewProcess();
-  ASSERT_TRUE(ShowCells(cells, kCellsX, kCellsY, kCellsW, kCellsH, kGreen, kBlue, folder));
-  Process& target = NewProcess();
-  ASSERT_TRUE(ShowCells(target, 200, 600, 120, 160, kRed, kYellow, folder));
-  ASSERT_TRUE(WaitForCaptureView(window, kGreen, kBlue, 15000))
-      << "the capture view never showed the first cells";
+  HWND window = WatchFirstOfTwoCellPairs(glimmerdeck);
+  ASSERT_TRUE(window) << "the capture view never showed the first cells";
 
   ASSERT_TRUE(SendToSlot("", 0));
   // As the selector does: the same rectangle again and again until it shows.
