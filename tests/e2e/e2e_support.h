@@ -69,9 +69,9 @@ void Settle(HWND window, DWORD milliseconds);
 HWND WaitForCaptureTool(DWORD processId, DWORD milliseconds);
 
 void PressHotKey(WORD modifierKey, WORD key);
-// Makes window the foreground window and waits until it is. Wine hands keyboard input, and so a
-// hot key, to the foreground window's thread and drops it while there is none, as for a moment
-// after a message box has closed.
+// Makes window the foreground window and waits until it is. Wine queues keyboard input for the
+// foreground window's thread, and a hot key pressed right after a message box closed was seen
+// to go unhandled.
 bool BringToFront(HWND window, DWORD milliseconds);
 // Presses the keys down in the order given and releases them in reverse, as one input sequence.
 void PressKeys(const std::initializer_list<WORD>& keys);
