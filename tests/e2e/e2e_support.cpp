@@ -61,12 +61,16 @@ void WriteTextFile(const std::wstring& path, const std::string& text) {
 
 std::string ReadTextFile(const std::wstring& path) {
   std::string text;
-  FILE* file = _wfopen(path.c_str(), L"rb");
-  if (!file) return text;
+  // Shares everything, as a well-behaved reader does: a test that polls a file must never be
+  // what stops the program from replacing it.
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return text;
   char chunk[4096];
-  size_t got;
-  while ((got = fread(chunk, 1, sizeof(chunk), file)) > 0) text.append(chunk, got);
-  fclose(file);
+  DWORD got = 0;
+  while (ReadFile(file, chunk, sizeof chunk, &got, nullptr) && got > 0) text.append(chunk, got);
+  CloseHandle(file);
   return text;
 }
 
