@@ -1,7 +1,5 @@
 #include "capture/capture_paint.h"
 
-int32_t ViewLeft(int32_t index, int32_t w) { return kViewGap + index * (w + kViewGap); }
-
 void ComposeBackBuffer(ImageBuffer& back, const ViewBuffers& views, int32_t clientWidth,
                        int32_t clientHeight, const PairList& list) {
   FillBackground(back, clientWidth, clientHeight);

@@ -13,5 +13,5 @@ const int32_t kBackBufferTop = 20;
 
 // The views sit kViewGap pixels from the back buffer's top and left edge and from each other:
 // the left edge of view index (0 capture, 1 hue, 2 class) of width w is this.
-int32_t ViewLeft(int32_t index, int32_t w);
 const int32_t kViewGap = 5;
+inline int32_t ViewLeft(int32_t index, int32_t w) { return kViewGap + index * (w + kViewGap); }

@@ -55,22 +55,19 @@ void LoadSettings(Settings& target, SettingsReader reader) {
   char host[512];
   ProfileReadString("SETTING", "HOST", kDefaultHost, host, sizeof host, kSettingsPath);
   if (IsPlainHostName(host)) target.host = host;
-  // A value that fills the buffer may be cut off; it keeps the default rather than pass for a
-  // shorter combination.
-  char hotKey[256];
-  if (ProfileReadString("SETTING", "HOTKEY", kDefaultHotKey, hotKey, sizeof hotKey, kSettingsPath) <
-      sizeof hotKey - 1)
-    target.hotKey = hotKey;
   target.history = ReadSetting("SETTING", "HISTORY", kDefaultHistory ? 1 : 0) != 0;
   target.autoCapture = ReadSetting("SETTING", "AUTO", kDefaultAutoCapture ? 1 : 0) != 0;
   target.settle = ReadSetting("SETTING", "SETTLE", kDefaultSettle);
   if (target.settle < 0) target.settle = 0;
-  // Kept as written, even empty: an empty value asks for no key at all.
+  // The key combinations are kept as written, even empty: the capture window parses them, and an
+  // empty AUTOKEY or UNDOKEY asks for no key at all. A value that fills the buffer may be cut
+  // off; it keeps the default rather than pass for a shorter combination.
   const struct {
     const char* key;
     const char* defaultValue;
     std::string* field;
-  } keys[] = {{"AUTOKEY", kDefaultAutoKey, &target.autoKey},
+  } keys[] = {{"HOTKEY", kDefaultHotKey, &target.hotKey},
+              {"AUTOKEY", kDefaultAutoKey, &target.autoKey},
               {"UNDOKEY", kDefaultUndoKey, &target.undoKey}};
   for (const auto& k : keys) {
     char text[256];

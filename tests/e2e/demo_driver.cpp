@@ -4,6 +4,7 @@
 //   demo_driver OUTPUT.bmp
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "capture/capture_paint.h"
 #include "e2e_support.h"
@@ -17,53 +18,26 @@ struct Step {
 };
 
 bool SaveScreenArea(const wchar_t* path, int x, int y, int width, int height) {
-  HDC screen = GetDC(nullptr);
-  HDC memory = CreateCompatibleDC(screen);
-  BITMAPINFO info = {};
-  info.bmiHeader.biSize = sizeof(info.bmiHeader);
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  void* bits = nullptr;
-  HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HGDIOBJ previous = SelectObject(memory, bitmap);
-  BitBlt(memory, 0, 0, width, height, screen, x, y, SRCCOPY);
-  GdiFlush();
-  // GDI leaves the fourth byte zero; picture tools would read that as fully transparent.
-  unsigned char* pixel = static_cast<unsigned char*>(bits);
-  for (int i = 0; i < width * height; ++i) pixel[i * 4 + 3] = 0xFF;
-  bool saved = false;
-  if (FILE* file = _wfopen(path, L"wb")) {
-    DWORD size = static_cast<DWORD>(width) * height * 4;
-    BITMAPFILEHEADER header = {};
-    header.bfType = 0x4D42;
-    header.bfOffBits = sizeof(header) + sizeof(info.bmiHeader);
-    header.bfSize = header.bfOffBits + size;
-    fwrite(&header, sizeof(header), 1, file);
-    fwrite(&info.bmiHeader, sizeof(info.bmiHeader), 1, file);
-    fwrite(bits, 1, size, file);
-    saved = fclose(file) == 0;
-  }
-  SelectObject(memory, previous);
-  DeleteObject(bitmap);
-  DeleteDC(memory);
-  ReleaseDC(nullptr, screen);
-  return saved;
-}
-
-// Whether the class view, read off the screen, shows upper over lower. The capture paints it; the
-// window shows it at the paint after, with the strip as it is then.
-bool ClassViewShows(HWND window, COLORREF upper, COLORREF lower) {
-  // The third view, as ViewLeft(2, kViewWidth) places it.
-  POINT at = {kViewGap + 2 * (kViewWidth + kViewGap) + kViewWidth / 2,
-              kBackBufferTop + kViewGap + kViewHeight / 4};
-  ClientToScreen(window, &at);
-  HDC screen = GetDC(nullptr);
-  const bool shown = GetPixel(screen, at.x, at.y) == upper &&
-                     GetPixel(screen, at.x, at.y + kViewHeight / 2) == lower;
-  ReleaseDC(nullptr, screen);
-  return shown;
+  std::vector<DWORD> pixels = ScreenPixels(x, y, width, height);
+  // The screen leaves the fourth byte zero; picture tools would read that as fully transparent.
+  for (DWORD& pixel : pixels) pixel |= 0xFF000000u;
+  BITMAPINFOHEADER info = {};
+  info.biSize = sizeof(info);
+  info.biWidth = width;
+  info.biHeight = -height;  // rows top first, as they were read
+  info.biPlanes = 1;
+  info.biBitCount = 32;
+  FILE* file = _wfopen(path, L"wb");
+  if (!file) return false;
+  const DWORD size = static_cast<DWORD>(pixels.size() * sizeof(DWORD));
+  BITMAPFILEHEADER header = {};
+  header.bfType = 0x4D42;
+  header.bfOffBits = sizeof(header) + sizeof(info);
+  header.bfSize = header.bfOffBits + size;
+  fwrite(&header, sizeof(header), 1, file);
+  fwrite(&info, sizeof(info), 1, file);
+  fwrite(pixels.data(), 1, size, file);
+  return fclose(file) == 0;
 }
 
 }  // namespace
@@ -99,7 +73,7 @@ int wmain(int argc, wchar_t** argv) {
     }
     // The picture once the strip shows the last pair.
     const Step& last = steps[sizeof steps / sizeof steps[0] - 1];
-    WaitUntil([&] { return ClassViewShows(window, last.upper, last.lower); }, 30000);
+    WaitUntil([&] { return ViewShows(window, 2, last.upper, last.lower); }, 30000);
     if (argc > 1) SaveScreenArea(argv[1], 0, 0, 600, 340);
 
     ClickButton(window, kCommandCopyAddress);

@@ -329,6 +329,12 @@ bool ClientAreaIs(HWND window, int x, int y, int width, int height) {
   return origin.x == x && origin.y == y && client.right == width && client.bottom == height;
 }
 
+bool PlaceClientAreaAndWait(HWND window, int x, int y, int width, int height,
+                            DWORD milliseconds) {
+  PlaceClientArea(window, x, y, width, height);
+  return WaitUntil([&] { return ClientAreaIs(window, x, y, width, height); }, milliseconds);
+}
+
 void PlaceClientArea(HWND window, int x, int y, int width, int height) {
   RECT outer;
   RECT client;
@@ -421,8 +427,9 @@ long GdiObjectCount(HANDLE process) {
 
 namespace {
 
-COLORREF CaptureViewPixel(HWND window, int x, int y) {
-  POINT at = {kViewGap + x, kBackBufferTop + kViewGap + y};
+// Pixel (x, y) of view index (0 capture, 1 hue, 2 class) as the screen shows it.
+COLORREF ViewPixel(HWND window, int view, int x, int y) {
+  POINT at = {ViewLeft(view, kViewWidth) + x, kBackBufferTop + kViewGap + y};
   ClientToScreen(window, &at);
   HDC screen = GetDC(nullptr);
   COLORREF color = GetPixel(screen, at.x, at.y);
@@ -432,9 +439,13 @@ COLORREF CaptureViewPixel(HWND window, int x, int y) {
 
 }  // namespace
 
+bool ViewShows(HWND captureWindow, int view, COLORREF upper, COLORREF lower) {
+  return ViewPixel(captureWindow, view, kViewWidth / 2, kViewHeight / 4) == upper &&
+         ViewPixel(captureWindow, view, kViewWidth / 2, 3 * kViewHeight / 4) == lower;
+}
+
 bool CaptureViewShows(HWND captureWindow, COLORREF upper, COLORREF lower) {
-  return CaptureViewPixel(captureWindow, kViewWidth / 2, kViewHeight / 4) == upper &&
-         CaptureViewPixel(captureWindow, kViewWidth / 2, 3 * kViewHeight / 4) == lower;
+  return ViewShows(captureWindow, 0, upper, lower);
 }
 
 bool WaitForCaptureView(HWND captureWindow, COLORREF upper, COLORREF lower, DWORD milliseconds) {

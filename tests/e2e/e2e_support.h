@@ -101,6 +101,8 @@ void SetCells(HWND fixtureWindow, COLORREF upper, COLORREF lower);
 // Whether Glimmerdeck's capture view, read off the screen, shows upper over lower: what a capture
 // would record now. The window must be in view.
 bool CaptureViewShows(HWND captureWindow, COLORREF upper, COLORREF lower);
+// The same for any of the three views: 0 capture, 1 hue, 2 class.
+bool ViewShows(HWND captureWindow, int view, COLORREF upper, COLORREF lower);
 // A width x height rectangle of the screen as the X server shows it now, 0x00RRGGBB each.
 std::vector<DWORD> ScreenPixels(int x, int y, int width, int height);
 bool WaitForCaptureView(HWND captureWindow, COLORREF upper, COLORREF lower, DWORD milliseconds);
@@ -120,6 +122,9 @@ bool WaitForHistoryAddress(const std::wstring& folder, const std::string& addres
 // Places a window so that its client area covers exactly (x, y, width, height) on screen.
 void PlaceClientArea(HWND window, int x, int y, int width, int height);
 bool ClientAreaIs(HWND window, int x, int y, int width, int height);
+// Places the client area and waits until the window reports it there.
+bool PlaceClientAreaAndWait(HWND window, int x, int y, int width, int height,
+                            DWORD milliseconds);
 
 // Object counts of another process, for leak checks. Wine's GetGuiResources and
 // GetProcessHandleCount always say 0, so these read what Wine does keep: the system's handle

@@ -382,8 +382,7 @@ TEST_F(Robustness, BrokenSettingsFilesStillStartBothPrograms) {
     Process& scopewick = NewProcess();
     HWND selector = StartScopewick(scopewick, folder);
     ASSERT_TRUE(selector);
-    PlaceClientArea(selector, 300, 320, 180, 140);
-    WaitUntil([&] { return ClientAreaIs(selector, 300, 320, 180, 140); }, 5000);
+    PlaceClientAreaAndWait(selector, 300, 320, 180, 140, 5000);
     const SavedPlace place = PlaceOf(selector);
     EXPECT_EQ(place.regionX, 300);
     EXPECT_EQ(place.regionW, 180);
@@ -442,8 +441,7 @@ TEST_F(Robustness, SelectorSaveKeepsEveryByteItDoesNotOwn) {
   Process& scopewick = NewProcess();
   HWND selector = StartScopewick(scopewick, folder);
   ASSERT_TRUE(selector);
-  PlaceClientArea(selector, 320, 340, 170, 150);
-  WaitUntil([&] { return ClientAreaIs(selector, 320, 340, 170, 150); }, 5000);
+  PlaceClientAreaAndWait(selector, 320, 340, 170, 150, 5000);
   const SavedPlace p = PlaceOf(selector);
   PostMessageW(selector, WM_CLOSE, 0, 0);
   ASSERT_EQ(WaitForExit(scopewick, 10000), 0);
