@@ -22,20 +22,20 @@ struct AutoCapture {
   int32_t settleTicks = 0;
   int32_t longestGapTicks = 0;
 
-  bool needBaseline = true;          // the next frame becomes the picture on display
-  std::vector<uint32_t> previous;    // the last frame, as the buffer's memory holds it
-  std::vector<uint32_t> reference;   // the picture of the pair last seen
-  int32_t stillTicks = 0;            // ticks the picture has come unchanged
-  bool settled = false;              // the still picture has been classified
+  bool needBaseline = true;         // the next frame becomes the picture on display
+  std::vector<uint32_t> previous;   // the last frame, as the buffer's memory holds it
+  std::vector<uint32_t> reference;  // the picture of the pair last seen
+  int32_t stillTicks = 0;           // ticks the picture has come unchanged
+  bool settled = false;             // the still picture has been classified
   bool settledClear = false;
   ColorPair settledPair = {0, 0};
 
   bool seenPending = false;  // reference is the picture on display, its pair not yet known
   bool hasSeen = false;
   ColorPair seenPair = {0, 0};
-  int32_t leftTicks = 0;     // ticks since the picture first left reference; 0 while it has not
-  int32_t farTicks = 0;      // the current run of ticks away from reference
-  int32_t returnTicks = 0;   // leftTicks when the picture last came back to reference
+  int32_t leftTicks = 0;    // ticks since the picture first left reference; 0 while it has not
+  int32_t farTicks = 0;     // the current run of ticks away from reference
+  int32_t returnTicks = 0;  // leftTicks when the picture last came back to reference
 };
 
 // Settle time of a file that names none, and what a shorter interruption than kLongestGapMs

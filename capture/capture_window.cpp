@@ -49,7 +49,7 @@ struct ButtonSpec {
 };
 // No fixed caption for the capture button: it names the hot key in use, known only at start.
 const ButtonSpec kButtons[kCaptureCommandCount] = {
-    {nullptr, 0, 100},     {"1手戻す", 100, 60},  {"RESET", 160, 60},
+    {nullptr, 0, 100},    {"1手戻す", 100, 60},  {"RESET", 160, 60},
     {"URL生成", 220, 60}, {"領域選択", 280, 60},
 };
 
@@ -60,9 +60,9 @@ typedef DPI_AWARENESS_CONTEXT(WINAPI* SetThreadDpiAwarenessContextFn)(DPI_AWAREN
 // The window stays DPI-unaware so the system scales its fixed layout, but the screen copy must
 // work in the physical pixels the selector reports. Looked up at run time: older systems lack it.
 SetThreadDpiAwarenessContextFn SetThreadDpiAwarenessContextIfAny() {
-  static SetThreadDpiAwarenessContextFn fn = reinterpret_cast<SetThreadDpiAwarenessContextFn>(
-      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("user32.dll"),
-                                             "SetThreadDpiAwarenessContext")));
+  static SetThreadDpiAwarenessContextFn fn =
+      reinterpret_cast<SetThreadDpiAwarenessContextFn>(reinterpret_cast<void*>(
+          GetProcAddress(GetModuleHandleA("user32.dll"), "SetThreadDpiAwarenessContext")));
   return fn;
 }
 
@@ -101,9 +101,8 @@ bool RegisterKey(HWND window, int32_t id, const HotKey& key) {
 }
 
 void UpdateTitle(HWND window, const PairList& list) {
-  const std::string title =
-      CaptureWindowTitle(autoCapture.on, list.pairs.size(), unavailableCaptureKey, unavailableKeys,
-                         !history.saved);
+  const std::string title = CaptureWindowTitle(
+      autoCapture.on, list.pairs.size(), unavailableCaptureKey, unavailableKeys, !history.saved);
   if (title != shownTitle) SetWindowTextA(window, title.c_str());
   shownTitle = title;
 }
@@ -172,8 +171,8 @@ void Paint(HWND window, const PairList& list) {
     painted.valid = false;
   if (kRepaintEveryTick) shown = whole;
   if (!IsRectEmpty(&shown))
-    BitBlt(target, shown.left, shown.top, shown.right - shown.left, shown.bottom - shown.top,
-           back, shown.left, shown.top - kBackBufferTop, SRCCOPY);
+    BitBlt(target, shown.left, shown.top, shown.right - shown.left, shown.bottom - shown.top, back,
+           shown.left, shown.top - kBackBufferTop, SRCCOPY);
   EndPaint(window, &paint);
 }
 
@@ -290,17 +289,16 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   if (!RegisterClassA(&windowClass)) return -1;
 
   HWND window = CreateWindowExA(WS_EX_TOPMOST, kCaptureWindowClass, "Glimmerdeck",
-                                WS_OVERLAPPEDWINDOW | WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT,
-                                360, 220, nullptr, nullptr, instance, nullptr);
+                                WS_OVERLAPPEDWINDOW | WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT, 360,
+                                220, nullptr, nullptr, instance, nullptr);
   if (!window) return -1;
 
   for (int id = 0; id < kCaptureCommandCount; ++id) {
-    const std::string caption =
-        id == kCommandCapture ? CaptureButtonCaption(captureHotKey) : std::string(kButtons[id].caption);
-    buttons[id] = CreateWindowExA(0, "BUTTON", caption.c_str(), WS_CHILD | WS_VISIBLE,
-                                  kButtons[id].x, 0, kButtons[id].width, 20, window,
-                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance,
-                                  nullptr);
+    const std::string caption = id == kCommandCapture ? CaptureButtonCaption(captureHotKey)
+                                                      : std::string(kButtons[id].caption);
+    buttons[id] = CreateWindowExA(
+        0, "BUTTON", caption.c_str(), WS_CHILD | WS_VISIBLE, kButtons[id].x, 0, kButtons[id].width,
+        20, window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
   }
   HGDIOBJ font = GetStockObject(DEFAULT_GUI_FONT);
   for (HWND button : buttons) SendMessageA(button, WM_SETFONT, reinterpret_cast<WPARAM>(font), 0);

@@ -2,10 +2,10 @@
 #include <cstdint>
 #include "common/settings.h"
 
-typedef int32_t ColorId;   // 1 red, 2 green, 3 blue, 4 yellow, 5 purple
+typedef int32_t ColorId;  // 1 red, 2 green, 3 blue, 4 yellow, 5 purple
 
 struct Hsv {
-  float hue;         // fraction of a full turn, 0 <= hue < 1
+  float hue;  // fraction of a full turn, 0 <= hue < 1
   float saturation;
   float value;
 };

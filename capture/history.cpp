@@ -64,8 +64,8 @@ bool GrowInPlace(HistoryState& state, const std::string& line, const char* path)
   std::string tail;
   uint64_t size = 0;
   if (!FileReadAt(path, state.lineOffset + from, old.size() - from + 1, tail, size)) return false;
-  if (size != state.lineOffset + old.size() || tail.compare(0, std::string::npos, old, from,
-                                                             std::string::npos) != 0)
+  if (size != state.lineOffset + old.size() ||
+      tail.compare(0, std::string::npos, old, from, std::string::npos) != 0)
     return false;
   if (!FileWriteAt(path, state.lineOffset + same, line.substr(same))) return false;
   state.written = line;
@@ -131,8 +131,7 @@ bool RecordHistory(HistoryState& state, const PairList& list, const std::string&
 bool EndHistoryList(HistoryState& state, const PairList& list, const std::string& host,
                     const char* path) {
   bool ok = true;
-  if (state.enabled && !state.saved)
-    ok = RecordHistory(state, list, host, HistoryStampNow(), path);
+  if (state.enabled && !state.saved) ok = RecordHistory(state, list, host, HistoryStampNow(), path);
   state.hasLine = false;
   state.stamp.clear();
   state.written.clear();

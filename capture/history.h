@@ -13,11 +13,11 @@ extern const char* const kHistoryPath;  // "./history.txt"
 // What the capture window knows of the current list's line in the file.
 struct HistoryState {
   bool enabled = true;
-  bool hasLine = false;      // the current list has a line in the file
-  std::string stamp;         // when the current list got its first pair
-  uint64_t lineOffset = 0;   // where that line starts
-  std::string written;       // the line as last written, line break included
-  bool saved = true;         // whether the last change reached the file
+  bool hasLine = false;     // the current list has a line in the file
+  std::string stamp;        // when the current list got its first pair
+  uint64_t lineOffset = 0;  // where that line starts
+  std::string written;      // the line as last written, line break included
+  bool saved = true;        // whether the last change reached the file
 };
 
 // "YYYY-MM-DD HH:MM:SS".

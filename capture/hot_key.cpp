@@ -37,7 +37,8 @@ uint32_t ModifierBit(const std::string& name) {
 
 // Virtual-key codes: letters and digits are their own ASCII codes, F1..F24 run from 0x70.
 bool KeyCode(const std::string& name, uint32_t* code) {
-  if (name.size() == 1 && ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= '0' && name[0] <= '9'))) {
+  if (name.size() == 1 &&
+      ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= '0' && name[0] <= '9'))) {
     *code = static_cast<uint32_t>(name[0]);
     return true;
   }

@@ -48,19 +48,26 @@ void StripSlotOrigin(size_t index, int32_t slotsPerRow, int32_t* x, int32_t* y) 
   uint64_t row = index / slots;
   *x = static_cast<int32_t>(kStripLeft + kSlotWidth * static_cast<int64_t>(column));
   // Rows beyond the reach of 32 bits all sit far below the buffer.
-  uint64_t lastRow = (static_cast<uint64_t>(std::numeric_limits<int32_t>::max()) - kStripTop) / kRowHeight;
+  uint64_t lastRow =
+      (static_cast<uint64_t>(std::numeric_limits<int32_t>::max()) - kStripTop) / kRowHeight;
   *y = row > lastRow ? std::numeric_limits<int32_t>::max()
                      : static_cast<int32_t>(kStripTop + kRowHeight * static_cast<int64_t>(row));
 }
 
 ColorValue StripColor(ColorId id) {
   switch (id) {
-    case 1: return MakeColor(255, 0, 0);
-    case 2: return MakeColor(0, 255, 0);
-    case 3: return MakeColor(0, 0, 255);
-    case 4: return MakeColor(255, 255, 0);
-    case 5: return MakeColor(200, 0, 200);
-    default: return MakeColor(255, 255, 255);
+    case 1:
+      return MakeColor(255, 0, 0);
+    case 2:
+      return MakeColor(0, 255, 0);
+    case 3:
+      return MakeColor(0, 0, 255);
+    case 4:
+      return MakeColor(255, 255, 0);
+    case 5:
+      return MakeColor(200, 0, 200);
+    default:
+      return MakeColor(255, 255, 255);
   }
 }
 
@@ -70,7 +77,8 @@ void DrawPairStrip(ImageBuffer& back, int32_t clientWidth, const PairList& list)
   // Circles wholly right of or below the buffer would be clipped away entirely, so drawing
   // only the slots that reach into it leaves every pixel as drawing them all would.
   if (back.height <= kStripTop || back.width <= kStripLeft) return;
-  int64_t visibleRows = (static_cast<int64_t>(back.height) - kStripTop + kRowHeight - 1) / kRowHeight;
+  int64_t visibleRows =
+      (static_cast<int64_t>(back.height) - kStripTop + kRowHeight - 1) / kRowHeight;
   int64_t visibleColumns = std::min<int64_t>(
       slots, (static_cast<int64_t>(back.width) - kStripLeft + kSlotWidth - 1) / kSlotWidth);
   uint64_t count = list.pairs.size();

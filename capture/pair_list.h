@@ -5,7 +5,7 @@
 #include "capture/pair_recognition.h"
 
 struct PairList {
-  std::vector<ColorPair> pairs;   // oldest first
+  std::vector<ColorPair> pairs;  // oldest first
   // Counts the edits, so that a tick can tell a changed list without comparing every pair.
   uint64_t revision = 0;
 };

@@ -102,8 +102,8 @@ ColorPair RecognizePair(const ImageBuffer& capture, const ReferenceHues& hues, I
   return pair;
 }
 
-ColorId VoteArea(const ImageBuffer& source, int32_t left, int32_t top, int32_t width, int32_t height,
-                 const ReferenceHues& hues, ImageBuffer* classView) {
+ColorId VoteArea(const ImageBuffer& source, int32_t left, int32_t top, int32_t width,
+                 int32_t height, const ReferenceHues& hues, ImageBuffer* classView) {
   return WinnerOf(CountArea(source, left, top, width, height, hues, classView));
 }
 

@@ -12,15 +12,15 @@ struct ColorPair {
 ColorPair RecognizePair(const ImageBuffer& capture, const ReferenceHues& hues, ImageBuffer* hueView,
                         ImageBuffer* classView);
 // The winning ColorId of the area; paints each pixel's class colour into classView when given.
-ColorId VoteArea(const ImageBuffer& source, int32_t left, int32_t top, int32_t width, int32_t height,
-                 const ReferenceHues& hues, ImageBuffer* classView);
+ColorId VoteArea(const ImageBuffer& source, int32_t left, int32_t top, int32_t width,
+                 int32_t height, const ReferenceHues& hues, ImageBuffer* classView);
 
 // How an area votes: its pixels by class, and of those the vivid ones (saturation and value at
 // least kVividSaturation and kVividValue), the colour of a lit cell rather than of a background,
 // a frame or a highlight.
 struct AreaVote {
   int32_t pixels;
-  int32_t byClass[6];       // indexed by ColorId; 0 unused
+  int32_t byClass[6];  // indexed by ColorId; 0 unused
   int32_t vividByClass[6];
 };
 const float kVividSaturation = 0.35f;

@@ -61,7 +61,8 @@ bool PictureChanged(const PaintedState& state, const ViewBuffers& views, int32_t
   for (const ImageBuffer* view : shown.view) {
     size_t count = PixelCount(*view);
     if (count == 0) continue;
-    if (std::memcmp(state.views.data() + offset, SettledPixels(*view), count * sizeof(uint32_t)) != 0)
+    if (std::memcmp(state.views.data() + offset, SettledPixels(*view), count * sizeof(uint32_t)) !=
+        0)
       return true;
     offset += count;
   }

@@ -3,7 +3,7 @@
 #include "common/settings.h"
 #include "platform/mailslot.h"
 
-extern const char* const kRegionMailslotName;   // "\\\\.\\mailslot\\glimmerdeck"
+extern const char* const kRegionMailslotName;  // "\\\\.\\mailslot\\glimmerdeck"
 
 // The 9-byte message: x, y, h, w as little-endian signed 16-bit values, then the size flag.
 struct RegionMessage {

@@ -20,21 +20,21 @@ struct Settings {
   int32_t hueYellow;
   int32_t huePurple;
   // Capture tool only; the selector never reads SETTING and leaves these at their defaults.
-  int32_t interval;       // capture period in milliseconds, at least kLeastInterval
-  std::string host;       // the simulator's host, checked by IsPlainHostName
-  std::string hotKey;     // as written; the capture window parses it, falling back to kDefaultHotKey
-  bool history;           // HISTORY: keep every list in history.txt
-  bool autoCapture;       // AUTO: hands-free recording on at start
-  std::string autoKey;    // AUTOKEY as written, switches hands-free recording; empty for none
-  std::string undoKey;    // UNDOKEY as written, does what the undo button does; empty for none
-  int32_t settle;         // SETTLE: milliseconds a new pair must hold still, at least 0
+  int32_t interval;     // capture period in milliseconds, at least kLeastInterval
+  std::string host;     // the simulator's host, checked by IsPlainHostName
+  std::string hotKey;   // as written; the capture window parses it, falling back to kDefaultHotKey
+  bool history;         // HISTORY: keep every list in history.txt
+  bool autoCapture;     // AUTO: hands-free recording on at start
+  std::string autoKey;  // AUTOKEY as written, switches hands-free recording; empty for none
+  std::string undoKey;  // UNDOKEY as written, does what the undo button does; empty for none
+  int32_t settle;       // SETTLE: milliseconds a new pair must hold still, at least 0
 };
 
 enum class SettingsReader { CaptureTool, Selector };
 
-extern const char* const kSettingsPath;   // "./setting.ini"
-extern const char* const kDefaultHost;    // "simulator.example"
-extern const char* const kDefaultHotKey;  // "ALT+F1"
+extern const char* const kSettingsPath;    // "./setting.ini"
+extern const char* const kDefaultHost;     // "simulator.example"
+extern const char* const kDefaultHotKey;   // "ALT+F1"
 extern const char* const kDefaultAutoKey;  // "ALT+F3"
 extern const char* const kDefaultUndoKey;  // "ALT+F2"
 const bool kDefaultAutoCapture = false;
@@ -53,7 +53,8 @@ const int32_t kDefaultHuePurple = 288;
 const int32_t kLeastInterval = 16;
 
 // Every field from the file, defaults for what is missing. The capture tool also reads SETTING
-// (INTERVAL with its floor, HOST, HOTKEY, AUTO, AUTOKEY, UNDOKEY, SETTLE); the selector never looks at that section.
+// (INTERVAL with its floor, HOST, HOTKEY, AUTO, AUTOKEY, UNDOKEY, SETTLE); the selector never looks
+// at that section.
 void LoadSettings(Settings& target, SettingsReader reader);
 
 // The selector's save: REGION X, Y, W, H then WINDOW X, Y, W, H of source. A failed write

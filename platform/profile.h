@@ -8,7 +8,8 @@
 // A write keeps every other byte of the file as it was, in whatever code page it is.
 
 // The integer reader of GetPrivateProfileIntA: the default when the key is missing or empty.
-int32_t ProfileReadInt(const char* section, const char* key, int32_t defaultValue, const char* path);
+int32_t ProfileReadInt(const char* section, const char* key, int32_t defaultValue,
+                       const char* path);
 
 // The string reader of GetPrivateProfileStringA: copies at most size - 1 characters and a
 // terminator into out and returns the number copied; the default when the key is missing.

@@ -5,7 +5,7 @@
 struct WindowMeasurement {
   int32_t clientWidth;
   int32_t clientHeight;
-  int32_t clientLeft;   // screen position of the client area's top-left corner
+  int32_t clientLeft;  // screen position of the client area's top-left corner
   int32_t clientTop;
   int32_t outerLeft;
   int32_t outerTop;

@@ -24,7 +24,7 @@ bool UpdateRegionFromWindow(HWND window) {
   GetClientRect(window, &client);
   GetWindowRect(window, &outer);
   ClientToScreen(window, &origin);
-  WindowMeasurement measured = {client.right, client.bottom, origin.x, origin.y,
+  WindowMeasurement measured = {client.right, client.bottom, origin.x,    origin.y,
                                 outer.left,   outer.top,     outer.right, outer.bottom};
   return ApplyWindowMeasurement(settings, measured);
 }
@@ -81,10 +81,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   windowClass.lpszClassName = kSelectorWindowClass;
   if (!RegisterClassA(&windowClass)) return 0;
 
-  HWND window = CreateWindowExA(WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kSelectorWindowClass,
-                                "領域選択", WS_OVERLAPPEDWINDOW | WS_VISIBLE, settings.window.x,
-                                settings.window.y, settings.window.w, settings.window.h, nullptr,
-                                nullptr, instance, nullptr);
+  HWND window = CreateWindowExA(WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_TOPMOST,
+                                kSelectorWindowClass, "領域選択", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                                settings.window.x, settings.window.y, settings.window.w,
+                                settings.window.h, nullptr, nullptr, instance, nullptr);
   if (!window) return 0;
 
   MSG message;

@@ -21,11 +21,16 @@ const int32_t kSettle = 120;
 // Pairs are written upper then lower, one letter per colour: "rg" is red over green.
 ColorValue CellColor(char letter) {
   switch (letter) {
-    case 'r': return MakeColor(230, 20, 30);
-    case 'g': return MakeColor(30, 200, 60);
-    case 'b': return MakeColor(40, 70, 230);
-    case 'y': return MakeColor(240, 220, 30);
-    case 'p': return MakeColor(190, 40, 220);
+    case 'r':
+      return MakeColor(230, 20, 30);
+    case 'g':
+      return MakeColor(30, 200, 60);
+    case 'b':
+      return MakeColor(40, 70, 230);
+    case 'y':
+      return MakeColor(240, 220, 30);
+    case 'p':
+      return MakeColor(190, 40, 220);
   }
   return 0;
 }
@@ -37,25 +42,25 @@ std::string Code(const ColorPair& pair) {
 }
 
 enum class Look {
-  Empty,     // the box between pairs: dark background
-  Pair,      // pair over the background, moved up by offset with next coming in from below
-  Grey,      // a grey picture
-  White,     // a white picture
-  Mixed,     // stripes of every colour
-  Pause,     // a pause screen: dark with white lettering
-  Window,    // another window over the box: light grey with a blue title bar
-  Noise,     // a picture that never holds still
-  Dim,       // the pair at a fifth of its brightness, as behind a dimmed overlay
+  Empty,   // the box between pairs: dark background
+  Pair,    // pair over the background, moved up by offset with next coming in from below
+  Grey,    // a grey picture
+  White,   // a white picture
+  Mixed,   // stripes of every colour
+  Pause,   // a pause screen: dark with white lettering
+  Window,  // another window over the box: light grey with a blue title bar
+  Noise,   // a picture that never holds still
+  Dim,     // the pair at a fifth of its brightness, as behind a dimmed overlay
 };
 
 enum class Style { Flat, Round };
 
 struct Frame {
   Look look;
-  std::string pair;   // two letters
-  std::string next;   // the pair sliding in, for offsets above 0
-  int32_t offset;     // pixels the box has slid up, 0..99
-  int32_t variant;    // blink spot lit, noise seed
+  std::string pair;  // two letters
+  std::string next;  // the pair sliding in, for offsets above 0
+  int32_t offset;    // pixels the box has slid up, 0..99
+  int32_t variant;   // blink spot lit, noise seed
   Style style;
 };
 
@@ -83,8 +88,7 @@ ColorValue Mixed(ColorValue a, ColorValue b, double share) {
 // line, so equal neighbours still show where one ends); round is a shaded ball with a highlight.
 ColorValue CellPixel(char letter, Style style, int32_t x, int32_t y) {
   const ColorValue base = CellColor(letter);
-  if (style == Style::Flat)
-    return x < 2 || x >= 48 || y < 2 || y >= 48 ? kBackground : base;
+  if (style == Style::Flat) return x < 2 || x >= 48 || y < 2 || y >= 48 ? kBackground : base;
   const double dx = x + 0.5 - 25, dy = y + 0.5 - 25;
   const double d = std::sqrt(dx * dx + dy * dy) / 23;
   if (d > 1) return kBackground;
@@ -105,7 +109,7 @@ ColorValue PixelOf(const Frame& f, int32_t x, int32_t y) {
       return CellColor("rgbyp"[(x / 5 + y / 5) % 5]);
     case Look::Pause:
       return (y % 12 < 3 && x > 8 && x < 42 && y > 30 && y < 70) ? MakeColor(255, 255, 255)
-                                                                : MakeColor(30, 30, 30);
+                                                                 : MakeColor(30, 30, 30);
     case Look::Window:
       return y < 8 ? MakeColor(0, 60, 200) : MakeColor(236, 236, 236);
     case Look::Noise: {
@@ -203,9 +207,14 @@ Outcome Play(const std::vector<Step>& steps, bool startOn) {
       drawn = true;
     }
     switch (step.action) {
-      case Action::None: break;
-      case Action::SwitchOn: SwitchAutoCapture(state, true); break;
-      case Action::SwitchOff: SwitchAutoCapture(state, false); break;
+      case Action::None:
+        break;
+      case Action::SwitchOn:
+        SwitchAutoCapture(state, true);
+        break;
+      case Action::SwitchOff:
+        SwitchAutoCapture(state, false);
+        break;
       case Action::Undo:
         if (!out.list.empty()) out.list.pop_back();
         NoteUndo(state);
@@ -217,7 +226,8 @@ Outcome Play(const std::vector<Step>& steps, bool startOn) {
     }
     for (int32_t t = 0; t < step.ticks; ++t) {
       if (StepAutoCapture(state, capture, kDefaultReferenceHues)) {
-        const std::string code = Code(RecognizePair(capture, kDefaultReferenceHues, nullptr, nullptr));
+        const std::string code =
+            Code(RecognizePair(capture, kDefaultReferenceHues, nullptr, nullptr));
         out.list.push_back(code);
         out.recordedByAuto.push_back(code);
       }
@@ -244,28 +254,50 @@ const Frame kEmpty = Plain(Look::Empty);
 
 TEST(AutoCapture, SlidesAtSeveralSpeedsRecordEachPairOnce) {
   RunCases({
-      {"fast slides, one tick a frame", true,
-       Sequence().Then(Hold(kEmpty, 10)).Then(Hold(Shown("rg"), 20)).Then(Slide("rg", "by", 3, 1))
-           .Then(Hold(Shown("by"), 20)).Then(Slide("by", "pr", 3, 1)).Then(Hold(Shown("pr"), 20)),
+      {"fast slides, one tick a frame",
+       true,
+       Sequence()
+           .Then(Hold(kEmpty, 10))
+           .Then(Hold(Shown("rg"), 20))
+           .Then(Slide("rg", "by", 3, 1))
+           .Then(Hold(Shown("by"), 20))
+           .Then(Slide("by", "pr", 3, 1))
+           .Then(Hold(Shown("pr"), 20)),
        {"rg", "by", "pr"}},
-      {"slow slides, two and three ticks a frame", true,
-       Sequence().Then(Hold(kEmpty, 10)).Then(Hold(Shown("gb"), 20)).Then(Slide("gb", "yr", 6, 2))
-           .Then(Hold(Shown("yr"), 20)).Then(Slide("yr", "pp", 12, 3)).Then(Hold(Shown("pp"), 20)),
+      {"slow slides, two and three ticks a frame",
+       true,
+       Sequence()
+           .Then(Hold(kEmpty, 10))
+           .Then(Hold(Shown("gb"), 20))
+           .Then(Slide("gb", "yr", 6, 2))
+           .Then(Hold(Shown("yr"), 20))
+           .Then(Slide("yr", "pp", 12, 3))
+           .Then(Hold(Shown("pp"), 20)),
        {"gb", "yr", "pp"}},
-      {"flat cells", true,
-       Sequence().Then(Hold(kEmpty, 10)).Then(Hold(Shown("ry", Style::Flat), 20))
-           .Then(Slide("ry", "bg", 5, 1, Style::Flat)).Then(Hold(Shown("bg", Style::Flat), 20)),
+      {"flat cells",
+       true,
+       Sequence()
+           .Then(Hold(kEmpty, 10))
+           .Then(Hold(Shown("ry", Style::Flat), 20))
+           .Then(Slide("ry", "bg", 5, 1, Style::Flat))
+           .Then(Hold(Shown("bg", Style::Flat), 20)),
        {"ry", "bg"}},
       // Halfway, the upper half shows the old lower cell and the lower half the new upper one:
       // a pair in each half, for as long as a slow game holds that frame.
-      {"the halfway frame of a slide is no pair", true,
-       Sequence().Then(Hold(kEmpty, 10)).Then(Hold(Shown("rg", Style::Flat), 20))
-           .Then(Slide("rg", "by", 2, 4, Style::Flat)).Then(Hold(Shown("by", Style::Flat), 20)),
+      {"the halfway frame of a slide is no pair",
+       true,
+       Sequence()
+           .Then(Hold(kEmpty, 10))
+           .Then(Hold(Shown("rg", Style::Flat), 20))
+           .Then(Slide("rg", "by", 2, 4, Style::Flat))
+           .Then(Hold(Shown("by", Style::Flat), 20)),
        {"rg", "by"}},
-      {"a pair that never settles records nothing", true,
+      {"a pair that never settles records nothing",
+       true,
        Sequence().Then(Hold(kEmpty, 10)).Then(Slide("rg", "by", 40, 1)).Then(Hold(kEmpty, 20)),
        {}},
-      {"a pair shown shorter than the settle time records nothing", true,
+      {"a pair shown shorter than the settle time records nothing",
+       true,
        Sequence().Then(Hold(kEmpty, 10)).Then(Hold(Shown("rg"), 4)).Then(Hold(kEmpty, 20)),
        {}},
   });
@@ -273,18 +305,35 @@ TEST(AutoCapture, SlidesAtSeveralSpeedsRecordEachPairOnce) {
 
 TEST(AutoCapture, EqualConsecutivePairsAfterARealTransition) {
   RunCases({
-      {"after slides", true,
-       Sequence().Then(Hold(kEmpty, 10)).Then(Hold(Shown("rg"), 20)).Then(Slide("rg", "rg", 4, 1))
-           .Then(Hold(Shown("rg"), 20)).Then(Slide("rg", "rg", 8, 2)).Then(Hold(Shown("rg"), 20)),
+      {"after slides",
+       true,
+       Sequence()
+           .Then(Hold(kEmpty, 10))
+           .Then(Hold(Shown("rg"), 20))
+           .Then(Slide("rg", "rg", 4, 1))
+           .Then(Hold(Shown("rg"), 20))
+           .Then(Slide("rg", "rg", 8, 2))
+           .Then(Hold(Shown("rg"), 20)),
        {"rg", "rg", "rg"}},
-      {"after slides of flat cells", true,
-       Sequence().Then(Hold(kEmpty, 10)).Then(Hold(Shown("bb", Style::Flat), 20))
-           .Then(Slide("bb", "bb", 4, 1, Style::Flat)).Then(Hold(Shown("bb", Style::Flat), 20)),
+      {"after slides of flat cells",
+       true,
+       Sequence()
+           .Then(Hold(kEmpty, 10))
+           .Then(Hold(Shown("bb", Style::Flat), 20))
+           .Then(Slide("bb", "bb", 4, 1, Style::Flat))
+           .Then(Hold(Shown("bb", Style::Flat), 20)),
        {"bb", "bb"}},
-      {"after an empty box of two ticks, of half a second and of a second", true,
-       Sequence().Then(Hold(kEmpty, 10)).Then(Hold(Shown("yp"), 20)).Then(Hold(kEmpty, 2))
-           .Then(Hold(Shown("yp"), 20)).Then(Hold(kEmpty, 21)).Then(Hold(Shown("yp"), 20))
-           .Then(Hold(kEmpty, 42)).Then(Hold(Shown("yp"), 20)),
+      {"after an empty box of two ticks, of half a second and of a second",
+       true,
+       Sequence()
+           .Then(Hold(kEmpty, 10))
+           .Then(Hold(Shown("yp"), 20))
+           .Then(Hold(kEmpty, 2))
+           .Then(Hold(Shown("yp"), 20))
+           .Then(Hold(kEmpty, 21))
+           .Then(Hold(Shown("yp"), 20))
+           .Then(Hold(kEmpty, 42))
+           .Then(Hold(Shown("yp"), 20)),
        {"yp", "yp", "yp", "yp"}},
   });
 }
@@ -293,32 +342,64 @@ TEST(AutoCapture, InterruptionsGlitchesAndBlinksAreNoNewPair) {
   const Frame blinkOn = {Look::Pair, "gy", "", 0, 1, Style::Round};
   const Frame glitch = Plain(Look::Noise, 3);
   RunCases({
-      {"another window over the box for three seconds", true,
-       Sequence().Then(Hold(kEmpty, 10)).Then(Hold(Shown("gy"), 20))
-           .Then(Hold(Plain(Look::Window), 125)).Then(Hold(Shown("gy"), 20)),
-       {"gy"}},
-      {"a pause screen for three seconds, then the same pair and a new one", true,
-       Sequence().Then(Hold(kEmpty, 10)).Then(Hold(Shown("gy"), 20))
-           .Then(Hold(Plain(Look::Pause), 125)).Then(Hold(Shown("gy"), 20))
-           .Then(Slide("gy", "rb", 4, 1)).Then(Hold(Shown("rb"), 20)),
-       {"gy", "rb"}},
-      {"an empty box for two seconds", true,
-       Sequence().Then(Hold(kEmpty, 10)).Then(Hold(Shown("gy"), 20)).Then(Hold(kEmpty, 84))
+      {"another window over the box for three seconds",
+       true,
+       Sequence()
+           .Then(Hold(kEmpty, 10))
+           .Then(Hold(Shown("gy"), 20))
+           .Then(Hold(Plain(Look::Window), 125))
            .Then(Hold(Shown("gy"), 20)),
        {"gy"}},
-      {"a different pair after an interruption is new", true,
-       Sequence().Then(Hold(kEmpty, 10)).Then(Hold(Shown("gy"), 20))
-           .Then(Hold(Plain(Look::Window), 125)).Then(Hold(Shown("pb"), 20)),
+      {"a pause screen for three seconds, then the same pair and a new one",
+       true,
+       Sequence()
+           .Then(Hold(kEmpty, 10))
+           .Then(Hold(Shown("gy"), 20))
+           .Then(Hold(Plain(Look::Pause), 125))
+           .Then(Hold(Shown("gy"), 20))
+           .Then(Slide("gy", "rb", 4, 1))
+           .Then(Hold(Shown("rb"), 20)),
+       {"gy", "rb"}},
+      {"an empty box for two seconds",
+       true,
+       Sequence()
+           .Then(Hold(kEmpty, 10))
+           .Then(Hold(Shown("gy"), 20))
+           .Then(Hold(kEmpty, 84))
+           .Then(Hold(Shown("gy"), 20)),
+       {"gy"}},
+      {"a different pair after an interruption is new",
+       true,
+       Sequence()
+           .Then(Hold(kEmpty, 10))
+           .Then(Hold(Shown("gy"), 20))
+           .Then(Hold(Plain(Look::Window), 125))
+           .Then(Hold(Shown("pb"), 20)),
        {"gy", "pb"}},
-      {"a glitch of one frame, settled and while settling", true,
-       Sequence().Then(Hold(kEmpty, 10)).Then(Hold(Shown("gy"), 20)).Then(Hold(glitch, 1))
-           .Then(Hold(Shown("gy"), 20)).Then(Slide("gy", "bb", 3, 1)).Then(Hold(Shown("bb"), 2))
-           .Then(Hold(glitch, 1)).Then(Hold(Shown("bb"), 20)),
+      {"a glitch of one frame, settled and while settling",
+       true,
+       Sequence()
+           .Then(Hold(kEmpty, 10))
+           .Then(Hold(Shown("gy"), 20))
+           .Then(Hold(glitch, 1))
+           .Then(Hold(Shown("gy"), 20))
+           .Then(Slide("gy", "bb", 3, 1))
+           .Then(Hold(Shown("bb"), 2))
+           .Then(Hold(glitch, 1))
+           .Then(Hold(Shown("bb"), 20)),
        {"gy", "bb"}},
-      {"a cell that blinks quickly and slowly", true,
-       Sequence().Then(Hold(kEmpty, 10)).Then(Hold(Shown("gy"), 20)).Then(Hold(blinkOn, 2))
-           .Then(Hold(Shown("gy"), 2)).Then(Hold(blinkOn, 2)).Then(Hold(Shown("gy"), 2))
-           .Then(Hold(blinkOn, 10)).Then(Hold(Shown("gy"), 10)).Then(Hold(blinkOn, 10))
+      {"a cell that blinks quickly and slowly",
+       true,
+       Sequence()
+           .Then(Hold(kEmpty, 10))
+           .Then(Hold(Shown("gy"), 20))
+           .Then(Hold(blinkOn, 2))
+           .Then(Hold(Shown("gy"), 2))
+           .Then(Hold(blinkOn, 2))
+           .Then(Hold(Shown("gy"), 2))
+           .Then(Hold(blinkOn, 10))
+           .Then(Hold(Shown("gy"), 10))
+           .Then(Hold(blinkOn, 10))
            .Then(Hold(Shown("gy"), 20)),
        {"gy"}},
   });
@@ -326,79 +407,147 @@ TEST(AutoCapture, InterruptionsGlitchesAndBlinksAreNoNewPair) {
 
 TEST(AutoCapture, OnlyClearPairsAreRecorded) {
   RunCases({
-      {"black, white, grey, mixed, noise and a dimmed pair", true,
-       Sequence().Then(Hold(kEmpty, 20)).Then(Hold(Plain(Look::White), 20))
-           .Then(Hold(Plain(Look::Grey), 20)).Then(Hold(Plain(Look::Mixed), 20))
-           .Then(Hold(Plain(Look::Noise, 1), 20)).Then(Hold({Look::Dim, "rg", "", 0, 0, Style::Round}, 20))
-           .Then(Hold(Plain(Look::Pause), 20)).Then(Hold(Plain(Look::Window), 20)),
+      {"black, white, grey, mixed, noise and a dimmed pair",
+       true,
+       Sequence()
+           .Then(Hold(kEmpty, 20))
+           .Then(Hold(Plain(Look::White), 20))
+           .Then(Hold(Plain(Look::Grey), 20))
+           .Then(Hold(Plain(Look::Mixed), 20))
+           .Then(Hold(Plain(Look::Noise, 1), 20))
+           .Then(Hold({Look::Dim, "rg", "", 0, 0, Style::Round}, 20))
+           .Then(Hold(Plain(Look::Pause), 20))
+           .Then(Hold(Plain(Look::Window), 20)),
        {}},
-      {"a pair half out of the box", true,
-       Sequence().Then(Hold(kEmpty, 10)).Then(Hold({Look::Pair, "rg", "", 25, 0, Style::Round}, 20)),
+      {"a pair half out of the box",
+       true,
+       Sequence()
+           .Then(Hold(kEmpty, 10))
+           .Then(Hold({Look::Pair, "rg", "", 25, 0, Style::Round}, 20)),
        {}},
   });
 }
 
 TEST(AutoCapture, StartAndSwitching) {
   RunCases({
-      {"off at start records nothing", false,
-       Sequence().Then(Hold(kEmpty, 10)).Then(Hold(Shown("rg"), 20)).Then(Slide("rg", "by", 3, 1))
+      {"off at start records nothing",
+       false,
+       Sequence()
+           .Then(Hold(kEmpty, 10))
+           .Then(Hold(Shown("rg"), 20))
+           .Then(Slide("rg", "by", 3, 1))
            .Then(Hold(Shown("by"), 20)),
        {}},
-      {"on at start over a pair: that pair counts as seen", true,
-       Sequence().Then(Hold(Shown("rg"), 20)).Then(Slide("rg", "by", 3, 1)).Then(Hold(Shown("by"), 20)),
+      {"on at start over a pair: that pair counts as seen",
+       true,
+       Sequence()
+           .Then(Hold(Shown("rg"), 20))
+           .Then(Slide("rg", "by", 3, 1))
+           .Then(Hold(Shown("by"), 20)),
        {"by"}},
-      {"on at start over a pair that slides to an equal one", true,
-       Sequence().Then(Hold(Shown("rg"), 20)).Then(Slide("rg", "rg", 3, 1)).Then(Hold(Shown("rg"), 20)),
+      {"on at start over a pair that slides to an equal one",
+       true,
+       Sequence()
+           .Then(Hold(Shown("rg"), 20))
+           .Then(Slide("rg", "rg", 3, 1))
+           .Then(Hold(Shown("rg"), 20)),
        {"rg"}},
-      {"switched on over a pair, then the next", false,
-       Sequence().Then(Hold(Shown("rg"), 20)).Then(Do(Action::SwitchOn, Shown("rg"), 20))
-           .Then(Slide("rg", "rg", 3, 1)).Then(Hold(Shown("rg"), 20)),
+      {"switched on over a pair, then the next",
+       false,
+       Sequence()
+           .Then(Hold(Shown("rg"), 20))
+           .Then(Do(Action::SwitchOn, Shown("rg"), 20))
+           .Then(Slide("rg", "rg", 3, 1))
+           .Then(Hold(Shown("rg"), 20)),
        {"rg"}},
-      {"switched on over an empty box", false,
-       Sequence().Then(Hold(kEmpty, 10)).Then(Do(Action::SwitchOn, kEmpty, 10))
+      {"switched on over an empty box",
+       false,
+       Sequence()
+           .Then(Hold(kEmpty, 10))
+           .Then(Do(Action::SwitchOn, kEmpty, 10))
            .Then(Hold(Shown("pg"), 20)),
        {"pg"}},
-      {"switched on while the pair is still settling", false,
-       Sequence().Then(Hold(Shown("rg"), 20)).Then(Slide("rg", "by", 3, 1)).Then(Hold(Shown("by"), 2))
-           .Then(Do(Action::SwitchOn, Shown("by"), 20)).Then(Slide("by", "yy", 3, 1))
+      {"switched on while the pair is still settling",
+       false,
+       Sequence()
+           .Then(Hold(Shown("rg"), 20))
+           .Then(Slide("rg", "by", 3, 1))
+           .Then(Hold(Shown("by"), 2))
+           .Then(Do(Action::SwitchOn, Shown("by"), 20))
+           .Then(Slide("by", "yy", 3, 1))
            .Then(Hold(Shown("yy"), 20)),
        {"yy"}},
-      {"off in the middle misses what came meanwhile, on again takes the shown pair as seen", true,
-       Sequence().Then(Hold(kEmpty, 10)).Then(Hold(Shown("rg"), 20))
-           .Then(Do(Action::SwitchOff, Shown("rg"), 5)).Then(Slide("rg", "by", 3, 1))
-           .Then(Hold(Shown("by"), 20)).Then(Do(Action::SwitchOn, Shown("by"), 20))
-           .Then(Slide("by", "gg", 3, 1)).Then(Hold(Shown("gg"), 20)),
+      {"off in the middle misses what came meanwhile, on again takes the shown pair as seen",
+       true,
+       Sequence()
+           .Then(Hold(kEmpty, 10))
+           .Then(Hold(Shown("rg"), 20))
+           .Then(Do(Action::SwitchOff, Shown("rg"), 5))
+           .Then(Slide("rg", "by", 3, 1))
+           .Then(Hold(Shown("by"), 20))
+           .Then(Do(Action::SwitchOn, Shown("by"), 20))
+           .Then(Slide("by", "gg", 3, 1))
+           .Then(Hold(Shown("gg"), 20)),
        {"rg", "gg"}},
   });
 }
 
 TEST(AutoCapture, UndoAndManualCaptureTakeTheShownPairAsSeen) {
   RunCases({
-      {"undo after a record: the pair on display is not recorded again", true,
-       Sequence().Then(Hold(kEmpty, 10)).Then(Hold(Shown("rg"), 20)).Then(Slide("rg", "by", 3, 1))
-           .Then(Hold(Shown("by"), 20)).Then(Do(Action::Undo, Shown("by"), 30))
-           .Then(Slide("by", "pp", 3, 1)).Then(Hold(Shown("pp"), 20)),
+      {"undo after a record: the pair on display is not recorded again",
+       true,
+       Sequence()
+           .Then(Hold(kEmpty, 10))
+           .Then(Hold(Shown("rg"), 20))
+           .Then(Slide("rg", "by", 3, 1))
+           .Then(Hold(Shown("by"), 20))
+           .Then(Do(Action::Undo, Shown("by"), 30))
+           .Then(Slide("by", "pp", 3, 1))
+           .Then(Hold(Shown("pp"), 20)),
        {"rg", "pp"}},
-      {"undo while the next pair settles", true,
-       Sequence().Then(Hold(kEmpty, 10)).Then(Hold(Shown("rg"), 20)).Then(Slide("rg", "by", 3, 1))
-           .Then(Hold(Shown("by"), 2)).Then(Do(Action::Undo, Shown("by"), 30)),
+      {"undo while the next pair settles",
+       true,
+       Sequence()
+           .Then(Hold(kEmpty, 10))
+           .Then(Hold(Shown("rg"), 20))
+           .Then(Slide("rg", "by", 3, 1))
+           .Then(Hold(Shown("by"), 2))
+           .Then(Do(Action::Undo, Shown("by"), 30)),
        {}},
-      {"undo over an empty box: the next pair is recorded", true,
-       Sequence().Then(Hold(kEmpty, 10)).Then(Hold(Shown("rg"), 20)).Then(Hold(kEmpty, 10))
-           .Then(Do(Action::Undo, kEmpty, 10)).Then(Hold(Shown("rg"), 20)),
+      {"undo over an empty box: the next pair is recorded",
+       true,
+       Sequence()
+           .Then(Hold(kEmpty, 10))
+           .Then(Hold(Shown("rg"), 20))
+           .Then(Hold(kEmpty, 10))
+           .Then(Do(Action::Undo, kEmpty, 10))
+           .Then(Hold(Shown("rg"), 20)),
        {"rg"}},
-      {"manual capture before the settle time", true,
-       Sequence().Then(Hold(kEmpty, 10)).Then(Hold(Shown("rg"), 20)).Then(Slide("rg", "by", 3, 1))
-           .Then(Hold(Shown("by"), 2)).Then(Do(Action::Manual, Shown("by"), 30))
-           .Then(Slide("by", "by", 3, 1)).Then(Hold(Shown("by"), 20)),
+      {"manual capture before the settle time",
+       true,
+       Sequence()
+           .Then(Hold(kEmpty, 10))
+           .Then(Hold(Shown("rg"), 20))
+           .Then(Slide("rg", "by", 3, 1))
+           .Then(Hold(Shown("by"), 2))
+           .Then(Do(Action::Manual, Shown("by"), 30))
+           .Then(Slide("by", "by", 3, 1))
+           .Then(Hold(Shown("by"), 20)),
        {"rg", "by", "by"}},
-      {"manual capture after auto-capture took the pair", true,
-       Sequence().Then(Hold(kEmpty, 10)).Then(Hold(Shown("rg"), 20))
+      {"manual capture after auto-capture took the pair",
+       true,
+       Sequence()
+           .Then(Hold(kEmpty, 10))
+           .Then(Hold(Shown("rg"), 20))
            .Then(Do(Action::Manual, Shown("rg"), 30)),
        {"rg", "rg"}},
-      {"manual capture with auto-capture off, then on", false,
-       Sequence().Then(Hold(Shown("rg"), 10)).Then(Do(Action::Manual, Shown("rg"), 10))
-           .Then(Do(Action::SwitchOn, Shown("rg"), 20)).Then(Slide("rg", "yb", 3, 1))
+      {"manual capture with auto-capture off, then on",
+       false,
+       Sequence()
+           .Then(Hold(Shown("rg"), 10))
+           .Then(Do(Action::Manual, Shown("rg"), 10))
+           .Then(Do(Action::SwitchOn, Shown("rg"), 20))
+           .Then(Slide("rg", "yb", 3, 1))
            .Then(Hold(Shown("yb"), 20)),
        {"rg", "yb"}},
   });

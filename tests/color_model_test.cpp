@@ -105,9 +105,8 @@ TEST_F(ColorModelTest, NearestColorSplitsTheDefaultCircleAtTheseDegrees) {
     int deg;
     ColorId expected;
   } cases[] = {
-      {0, 1},   {36, 1},  {37, 4},  {72, 4},  {107, 4}, {108, 2}, {144, 2},
-      {180, 2}, {181, 3}, {216, 3}, {252, 3}, {253, 5}, {288, 5}, {323, 5},
-      {324, 1}, {359, 1},
+      {0, 1},   {36, 1},  {37, 4},  {72, 4},  {107, 4}, {108, 2}, {144, 2}, {180, 2},
+      {181, 3}, {216, 3}, {252, 3}, {253, 5}, {288, 5}, {323, 5}, {324, 1}, {359, 1},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(c.expected, NearestColor(HueOfDegree(c.deg), hues)) << "deg " << c.deg;
@@ -143,10 +142,15 @@ TEST_F(ColorModelTest, FullIntensityColoursClassifyByTheirFloatHue) {
     float red, green, blue;
     ColorId expected;
   } cases[] = {
-      {"red", 1, 0, 0, 1},     {"yellow", 1, 1, 0, 4},  {"green", 0, 1, 0, 2},
-      {"cyan ties to green", 0, 1, 1, 2},  {"blue", 0, 0, 1, 3},
-      {"magenta at 299", 1, 0, 1, 5},      {"black", 0, 0, 0, 1},
-      {"white", 1, 1, 1, 1},   {"grey", 0.25f, 0.25f, 0.25f, 1},
+      {"red", 1, 0, 0, 1},
+      {"yellow", 1, 1, 0, 4},
+      {"green", 0, 1, 0, 2},
+      {"cyan ties to green", 0, 1, 1, 2},
+      {"blue", 0, 0, 1, 3},
+      {"magenta at 299", 1, 0, 1, 5},
+      {"black", 0, 0, 0, 1},
+      {"white", 1, 1, 1, 1},
+      {"grey", 0.25f, 0.25f, 0.25f, 1},
   };
   for (const auto& c : cases) {
     Hsv hsv;
@@ -172,8 +176,12 @@ TEST_F(ColorModelTest, NearestColorUsesTheReferencesAsTheyStand) {
 }
 
 TEST_F(ColorModelTest, NearestColorAlwaysNamesOneOfTheFiveColours) {
-  const double extremeHues[] = {1e300, -1e300, std::numeric_limits<double>::infinity(),
-                                std::numeric_limits<double>::quiet_NaN(), 5.9e6, -5.9e6};
+  const double extremeHues[] = {1e300,
+                                -1e300,
+                                std::numeric_limits<double>::infinity(),
+                                std::numeric_limits<double>::quiet_NaN(),
+                                5.9e6,
+                                -5.9e6};
   const int32_t extremeRefs[] = {INT32_MIN, INT32_MAX};
   for (int32_t ref : extremeRefs) {
     hues.hueRed = ref;

@@ -153,9 +153,9 @@ TEST(History, LinesAddedMeanwhileByAnotherProgramStay) {
   // An editor saves the file with a line of its own before and after ours.
   WriteFileBytes(kHistoryPath, "note above\r\n" + ours + "note below\r\n");
   ASSERT_TRUE(run.Capture({2, 2}, "2026-12-16 12:00:01"));
-  EXPECT_EQ("note above\r\n" + Line("2026-12-16 12:00:00", ListOf({{1, 1}, {2, 2}})) +
-                "note below\r\n",
-            ReadFileBytes(kHistoryPath));
+  EXPECT_EQ(
+      "note above\r\n" + Line("2026-12-16 12:00:00", ListOf({{1, 1}, {2, 2}})) + "note below\r\n",
+      ReadFileBytes(kHistoryPath));
   // Our line deleted by hand: the list's line comes back at the end.
   WriteFileBytes(kHistoryPath, "note above\r\n");
   ASSERT_TRUE(run.Capture({3, 3}, "2026-12-16 12:00:02"));

@@ -77,14 +77,35 @@ struct CaptureCase {
   SourceOf source;
 };
 
-void OneToOne(int32_t x, int32_t y, int32_t* sx, int32_t* sy) { *sx = x; *sy = y; }
-void Halved(int32_t x, int32_t y, int32_t* sx, int32_t* sy) { *sx = 2 * x; *sy = 2 * y; }
-void Doubled(int32_t x, int32_t y, int32_t* sx, int32_t* sy) { *sx = x / 2; *sy = y / 2; }
-void MirroredX(int32_t x, int32_t y, int32_t* sx, int32_t* sy) { *sx = 49 - x; *sy = y; }
-void MirroredY(int32_t x, int32_t y, int32_t* sx, int32_t* sy) { *sx = x; *sy = 99 - y; }
-void MirroredBoth(int32_t x, int32_t y, int32_t* sx, int32_t* sy) { *sx = 49 - x; *sy = 99 - y; }
+void OneToOne(int32_t x, int32_t y, int32_t* sx, int32_t* sy) {
+  *sx = x;
+  *sy = y;
+}
+void Halved(int32_t x, int32_t y, int32_t* sx, int32_t* sy) {
+  *sx = 2 * x;
+  *sy = 2 * y;
+}
+void Doubled(int32_t x, int32_t y, int32_t* sx, int32_t* sy) {
+  *sx = x / 2;
+  *sy = y / 2;
+}
+void MirroredX(int32_t x, int32_t y, int32_t* sx, int32_t* sy) {
+  *sx = 49 - x;
+  *sy = y;
+}
+void MirroredY(int32_t x, int32_t y, int32_t* sx, int32_t* sy) {
+  *sx = x;
+  *sy = 99 - y;
+}
+void MirroredBoth(int32_t x, int32_t y, int32_t* sx, int32_t* sy) {
+  *sx = 49 - x;
+  *sy = 99 - y;
+}
 // Shrinking by three: every third column and row of a picture in 3 x 3 blocks.
-void Thirds(int32_t x, int32_t y, int32_t* sx, int32_t* sy) { *sx = 3 * x; *sy = 3 * y; }
+void Thirds(int32_t x, int32_t y, int32_t* sx, int32_t* sy) {
+  *sx = 3 * x;
+  *sy = 3 * y;
+}
 
 TEST(CaptureRegion, MapsTheWholeRegionOntoTheWholeBuffer) {
   // Shrunk regions use blocks of one colour, so whichever way the platform merges pixels the
@@ -124,8 +145,8 @@ TEST(CaptureRegion, MapsTheWholeRegionOntoTheWholeBuffer) {
 TEST(CaptureRegion, EmptyRegionKeepsThePreviousPicture) {
   std::vector<ColorValue> picture = BlockPicture(50, 100, 1, 1);
   ScopedScreenPicture shown(kLeft, kTop, 50, 100, picture);
-  const Region empties[] = {{kLeft, kTop, 0, 100}, {kLeft, kTop, 50, 0}, {kLeft, kTop, 0, 0},
-                            {kLeft, kTop, 0, -100}};
+  const Region empties[] = {
+      {kLeft, kTop, 0, 100}, {kLeft, kTop, 50, 0}, {kLeft, kTop, 0, 0}, {kLeft, kTop, 0, -100}};
   for (const Region& empty : empties) {
     SCOPED_TRACE("w " + std::to_string(empty.w) + " h " + std::to_string(empty.h));
     ImageBuffer capture = NewCaptureBuffer();
@@ -156,8 +177,8 @@ TEST(CaptureRegion, PixelsBeyondTheScreenEdgeCopyAsBlack) {
 TEST(FillBackground, GreysOnlyTheClientSizedCorner) {
   const struct {
     int32_t clientWidth, clientHeight;
-  } cases[] = {{300, 200}, {1, 1}, {kBackBufferWidth, kBackBufferHeight}, {0, 0}, {0, 50},
-               {1500, 600}};
+  } cases[] = {{300, 200}, {1, 1},  {kBackBufferWidth, kBackBufferHeight},
+               {0, 0},     {0, 50}, {1500, 600}};
   ImageBuffer back;
   CreateImageBuffer(back, kBackBufferWidth, kBackBufferHeight, DesktopWindow());
   for (const auto& c : cases) {

@@ -103,8 +103,9 @@ TEST(PairListEditing, ResetEmptiesTheList) {
 TEST(StripLayout, SlotsPerRowTruncate) {
   const struct {
     int32_t clientWidth, slots;
-  } cases[] = {{kIntMin, 0}, {-100, 0}, {0, 0},  {24, 0},  {25, 1},   {44, 1},
-               {45, 2},      {64, 2},   {65, 3}, {344, 16}, {1200, 59}, {kIntMax, (kIntMax - 5) / 20}};
+  } cases[] = {{kIntMin, 0}, {-100, 0}, {0, 0},     {24, 0},
+               {25, 1},      {44, 1},   {45, 2},    {64, 2},
+               {65, 3},      {344, 16}, {1200, 59}, {kIntMax, (kIntMax - 5) / 20}};
   for (const auto& c : cases)
     EXPECT_EQ(c.slots, StripSlotsPerRow(c.clientWidth)) << "client width " << c.clientWidth;
 }
@@ -115,9 +116,9 @@ TEST(StripLayout, SlotOriginsWrapIntoRows) {
     size_t index;
     int32_t x, y;
   } cases[] = {
-      {25, 0, 5, 110},   {25, 1, 5, 150},   {25, 6, 5, 350},   {344, 0, 5, 110},
-      {344, 1, 25, 110}, {344, 15, 305, 110}, {344, 16, 5, 150}, {344, 33, 25, 190},
-      {45, 5, 25, 190},
+      {25, 0, 5, 110},   {25, 1, 5, 150},    {25, 6, 5, 350},
+      {344, 0, 5, 110},  {344, 1, 25, 110},  {344, 15, 305, 110},
+      {344, 16, 5, 150}, {344, 33, 25, 190}, {45, 5, 25, 190},
   };
   for (const auto& c : cases) {
     int32_t x = -1, y = -1;
@@ -141,9 +142,16 @@ TEST(StripColor, MapsColorIdsAndFallsBackToWhite) {
   const struct {
     ColorId id;
     ColorValue color;
-  } cases[] = {{1, MakeColor(255, 0, 0)}, {2, kGreen},   {3, MakeColor(0, 0, 255)},
-               {4, MakeColor(255, 255, 0)}, {5, kPurple}, {0, kWhite},
-               {6, kWhite},               {-1, kWhite}, {kIntMax, kWhite}, {kIntMin, kWhite}};
+  } cases[] = {{1, MakeColor(255, 0, 0)},
+               {2, kGreen},
+               {3, MakeColor(0, 0, 255)},
+               {4, MakeColor(255, 255, 0)},
+               {5, kPurple},
+               {0, kWhite},
+               {6, kWhite},
+               {-1, kWhite},
+               {kIntMax, kWhite},
+               {kIntMin, kWhite}};
   for (const auto& c : cases) EXPECT_EQ(Hex(c.color), Hex(StripColor(c.id))) << "id " << c.id;
 }
 
@@ -151,7 +159,8 @@ TEST(DrawPairStrip, DrawsUpperAboveLowerInsideTheSlot) {
   const struct {
     ColorId lower, upper;
     ColorValue lowerColor, upperColor;
-  } cases[] = {{2, 5, kGreen, kPurple}, {0, 9, kWhite, kWhite}, {-3, 1, kWhite, MakeColor(255, 0, 0)}};
+  } cases[] = {
+      {2, 5, kGreen, kPurple}, {0, 9, kWhite, kWhite}, {-3, 1, kWhite, MakeColor(255, 0, 0)}};
   for (const auto& c : cases) {
     SCOPED_TRACE("lower " + std::to_string(c.lower) + " upper " + std::to_string(c.upper));
     ImageBuffer back = GreyBack();

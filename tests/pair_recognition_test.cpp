@@ -250,12 +250,9 @@ TEST_F(PairRecognitionTest, VoteAreaCountsAndPaintsOnlyItsRectangle) {
     int32_t left, top, width, height;
     ColorId vote;
   } cases[] = {
-      {"no columns", 6, 6, 0, 38, 1},
-      {"no rows", 6, 6, 38, 0, 1},
-      {"negative width", 10, 10, -3, 5, 1},
-      {"negative height", 10, 10, 5, -3, 1},
-      {"a small block", 10, 20, 3, 4, 3},
-      {"a single pixel", 49, 99, 1, 1, 3},
+      {"no columns", 6, 6, 0, 38, 1},       {"no rows", 6, 6, 38, 0, 1},
+      {"negative width", 10, 10, -3, 5, 1}, {"negative height", 10, 10, 5, -3, 1},
+      {"a small block", 10, 20, 3, 4, 3},   {"a single pixel", 49, 99, 1, 1, 3},
   };
   SurfaceFillRect(capture_.dc, 0, 0, kViewWidth, kViewHeight, kBlue);
   for (const auto& c : cases) {
@@ -321,7 +318,7 @@ TEST_F(PairRecognitionTest, ClearOnlyForVividCellsOfOneClass) {
   const struct {
     const char* name;
     ColorValue upper, lower;
-    double diameter;   // 0 for halves filled flat
+    double diameter;  // 0 for halves filled flat
     bool clear;
   } cases[] = {
       {"flat halves", kRed, kGreen, 0, true},

@@ -49,8 +49,9 @@ void ExpectSamePixels(const std::vector<ColorValue>& expected,
   ASSERT_EQ(expected.size(), actual.size()) << what;
   for (size_t i = 0; i < expected.size(); ++i) {
     if (expected[i] != actual[i]) {
-      ADD_FAILURE() << what << " differs at (" << i % width << ", " << i / width << "): "
-                    << Hex(expected[i]) << " through GDI, " << Hex(actual[i]) << " in memory";
+      ADD_FAILURE() << what << " differs at (" << i % width << ", " << i / width
+                    << "): " << Hex(expected[i]) << " through GDI, " << Hex(actual[i])
+                    << " in memory";
       return;
     }
   }
@@ -106,8 +107,10 @@ TEST_F(PixelAccess, RecognitionOfRandomPicturesIsTheSameBothWays) {
     const char* name;
     uint32_t seed;
     bool fewColors;
-  } cases[] = {{"any colours", 1, false}, {"any colours", 2, false},
-               {"few colours", 3, true},  {"few colours", 4, true}};
+  } cases[] = {{"any colours", 1, false},
+               {"any colours", 2, false},
+               {"few colours", 3, true},
+               {"few colours", 4, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.name) + ", seed " + std::to_string(c.seed));
     std::mt19937 random(c.seed);
@@ -136,15 +139,15 @@ TEST_F(PixelAccess, RecognitionOfRandomPicturesIsTheSameBothWays) {
 
 TEST_F(PixelAccess, EdgesAndOutsideBehaveLikeTheOnePixelCalls) {
   const int32_t w = 7, h = 5;
-  const int32_t kMin = std::numeric_limits<int32_t>::min(), kMax = std::numeric_limits<int32_t>::max();
+  const int32_t kMin = std::numeric_limits<int32_t>::min(),
+                kMax = std::numeric_limits<int32_t>::max();
   const struct {
     int32_t x, y;
     bool inside;
   } cases[] = {
-      {0, 0, true},         {w - 1, 0, true},  {0, h - 1, true}, {w - 1, h - 1, true},
-      {3, 2, true},         {-1, 0, false},    {0, -1, false},   {w, 0, false},
-      {0, h, false},        {w, h, false},     {-1, -1, false},  {kMin, 0, false},
-      {0, kMax, false},     {kMax, kMin, false},
+      {0, 0, true},    {w - 1, 0, true}, {0, h - 1, true}, {w - 1, h - 1, true}, {3, 2, true},
+      {-1, 0, false},  {0, -1, false},   {w, 0, false},    {0, h, false},        {w, h, false},
+      {-1, -1, false}, {kMin, 0, false}, {0, kMax, false}, {kMax, kMin, false},
   };
   const ColorValue color = MakeColor(0x12, 0x34, 0x56);
   for (bool gdi : kAccessModes) {

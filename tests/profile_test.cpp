@@ -41,7 +41,7 @@ struct ReadCase {
   std::optional<std::string> file;  // nullopt: no file at all
   const char* section;
   const char* key;
-  int32_t expectInt;  // ProfileReadInt with kIntDefault
+  int32_t expectInt;       // ProfileReadInt with kIntDefault
   const char* expectText;  // ProfileReadString with textDefault into a buffer of size
   size_t size = 64;
   const char* textDefault = "dflt";
@@ -210,8 +210,9 @@ const WriteCase kWriteCases[] = {
     {"one unterminated line takes CRLF", "[A]", "A", "K", "1", "[A]\r\nK=1\r\n"},
     {"spacing of other lines kept; the written line is rewritten",
      "[A]\r\nL = 2\r\n  K\t=  1  \r\nM= 3\r\n", "A", "K", "9", "[A]\r\nL = 2\r\nK=9\r\nM= 3\r\n"},
-    {"blank lines and comments kept", "\r\n; top\r\n\r\n[A]\r\nK=1\r\n; end of A\r\n\r\n\r\n[B]\r\n",
-     "A", "L", "2", "\r\n; top\r\n\r\n[A]\r\nK=1\r\n; end of A\r\nL=2\r\n\r\n\r\n[B]\r\n"},
+    {"blank lines and comments kept",
+     "\r\n; top\r\n\r\n[A]\r\nK=1\r\n; end of A\r\n\r\n\r\n[B]\r\n", "A", "L", "2",
+     "\r\n; top\r\n\r\n[A]\r\nK=1\r\n; end of A\r\nL=2\r\n\r\n\r\n[B]\r\n"},
     {"unknown sections and keys kept", "[X]\r\nFOO=bar\r\n[A]\r\nBAZ\r\nK=1\r\n[Y]\r\nQ = r\r\n",
      "A", "K", "2", "[X]\r\nFOO=bar\r\n[A]\r\nBAZ\r\nK=2\r\n[Y]\r\nQ = r\r\n"},
 };
@@ -256,16 +257,17 @@ TEST(ProfileWrite, HandWrittenFileKeepsItsOtherLines) {
     const char* key;
     int32_t expected;
   } values[] = {
-      {"REGION", "X", -300}, {"REGION", "Y", 2},      {"REGION", "H", 480},
-      {"WINDOW", "W", 90},   {"COLOR", "RED", 10},    {"COLOR", "GREEN", 150},
+      {"REGION", "X", -300},       {"REGION", "Y", 2},   {"REGION", "H", 480},
+      {"WINDOW", "W", 90},         {"COLOR", "RED", 10}, {"COLOR", "GREEN", 150},
       {"SETTING", "INTERVAL", 30},
   };
   for (const auto& v : values)
     EXPECT_EQ(v.expected, ProfileReadInt(v.section, v.key, kIntDefault, kPath))
         << v.section << " " << v.key;
-  EXPECT_EQ("; tuned by hand\n\n[COLOR]\nRED = 10\n; greener than usual\nGREEN=150\n\n"
-            "[SETTING]\nINTERVAL = 30\n\n[REGION]\nX=-300\nY=2\nH=480\n[WINDOW]\nW=90\n",
-            ReadFileBytes("setting.ini"));
+  EXPECT_EQ(
+      "; tuned by hand\n\n[COLOR]\nRED = 10\n; greener than usual\nGREEN=150\n\n"
+      "[SETTING]\nINTERVAL = 30\n\n[REGION]\nX=-300\nY=2\nH=480\n[WINDOW]\nW=90\n",
+      ReadFileBytes("setting.ini"));
 }
 
 // A file as an editor on a Japanese system leaves it, saved the way the selector does on close.

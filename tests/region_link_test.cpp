@@ -101,7 +101,7 @@ TEST(Mailslot, MessagesArriveWholeAndInOrder) {
     uint32_t next = 0;
     uint32_t count = 0;
     ASSERT_TRUE(MailslotQuery(slot, &next, &count));
-    EXPECT_NE(0u, count);   // Windows gives the number waiting, Wine 1
+    EXPECT_NE(0u, count);  // Windows gives the number waiting, Wine 1
     ASSERT_EQ(sent[i].size(), next);
     std::string received(next, '\0');
     uint32_t got = 0;
@@ -204,8 +204,8 @@ TEST(Mailslot, AnotherProcessOfTheUserCanWrite) {
   ASSERT_EQ(14u, next);
   std::string received(next, '\0');
   uint32_t got = 0;
-    ASSERT_TRUE(MailslotRead(slot, &received[0], next, &got));
-    EXPECT_EQ(next, got);
+  ASSERT_TRUE(MailslotRead(slot, &received[0], next, &got));
+  EXPECT_EQ(next, got);
   EXPECT_EQ("from the child", received);
   MailslotClose(slot);
 }
@@ -275,8 +275,8 @@ TEST_F(RegionLink, SentBytesAreTheEncodedRegion) {
   ASSERT_EQ(kRegionMessageSize, next);
   uint8_t bytes[kRegionMessageSize];
   uint32_t got = 0;
-    ASSERT_TRUE(MailslotRead(regionMailslot, bytes, next, &got));
-    EXPECT_EQ(next, got);
+  ASSERT_TRUE(MailslotRead(regionMailslot, bytes, next, &got));
+  EXPECT_EQ(next, got);
   const uint8_t expected[kRegionMessageSize] = {0xD4, 0xFE, 25, 0, 60, 0, 40, 0, 1};
   for (uint32_t i = 0; i < kRegionMessageSize; ++i)
     EXPECT_EQ(expected[i], bytes[i]) << "byte " << i;
@@ -288,8 +288,8 @@ TEST_F(RegionLink, ValuesCrossAsLow16BitsSignExtended) {
     int32_t arrives;
   };
   const Case cases[] = {
-      {-300, -300},       {100 + 65536, 100}, {32767, 32767}, {32768, -32768},
-      {-32768, -32768},   {-32769, 32767},    {65535, -1},    {0x7FFFFFFF, -1},
+      {-300, -300},     {100 + 65536, 100}, {32767, 32767}, {32768, -32768},
+      {-32768, -32768}, {-32769, 32767},    {65535, -1},    {0x7FFFFFFF, -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.sent);
@@ -308,7 +308,7 @@ TEST_F(RegionLink, EmptySlotChangesNothing) {
 TEST_F(RegionLink, MessagesSentWithoutSlotAreLost) {
   MailslotClose(regionMailslot);
   regionMailslot = nullptr;
-  Send(10, 20, 30, 40, 1);   // must return quietly
+  Send(10, 20, 30, 40, 1);  // must return quietly
   regionMailslot = CreateRegionMailslot();
   region = Region{1, 2, 3, 4};
   Drain();
@@ -318,7 +318,7 @@ TEST_F(RegionLink, MessagesSentWithoutSlotAreLost) {
 TEST_F(RegionLink, InvalidHandleDrainsNothing) {
   Send(10, 20, 30, 40, 1);
   MailslotHandle held = regionMailslot;
-  regionMailslot = CreateRegionMailslot();   // the name is taken: this handle is invalid
+  regionMailslot = CreateRegionMailslot();  // the name is taken: this handle is invalid
   region = Region{1, 2, 3, 4};
   Drain();
   ExpectRegion(region, 1, 2, 3, 4);
@@ -398,7 +398,7 @@ TEST_F(RegionLink, ZeroByteMessageNeverDeafensTheLink) {
   // message right behind it is lost with the slot; the ones after must arrive again.
   const struct {
     const char* name;
-    int behind;   // valid messages sent right after the empty one, before the first drain
+    int behind;  // valid messages sent right after the empty one, before the first drain
   } cases[] = {{"alone", 0}, {"with one behind it", 1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -59,20 +59,23 @@ TEST_F(RepaintCheck, EachInputOfThePaintCounts) {
        [this](PairList&, int32_t&, int32_t&) {
          SurfaceFillRect(captureBuffer.dc, 49, 99, 50, 100, MakeColor(9, 8, 6));
        }},
-      {"one capture pixel, set", [this](PairList&, int32_t&, int32_t&) {
-         SurfaceSetPixel(captureBuffer.dc, 0, 0, 0);
-       }},
-      {"the hue view", [this](PairList&, int32_t&, int32_t&) {
+      {"one capture pixel, set",
+       [this](PairList&, int32_t&, int32_t&) { SurfaceSetPixel(captureBuffer.dc, 0, 0, 0); }},
+      {"the hue view",
+       [this](PairList&, int32_t&, int32_t&) {
          SurfaceSetPixel(hueView.dc, 25, 50, MakeColor(255, 0, 0));
        }},
-      {"the class view", [this](PairList&, int32_t&, int32_t&) {
-         SurfaceSetPixel(classView.dc, 6, 93, 0);
+      {"the class view",
+       [this](PairList&, int32_t&, int32_t&) { SurfaceSetPixel(classView.dc, 6, 93, 0); }},
+      {"a capture appends",
+       [](PairList& l, int32_t&, int32_t&) {
+         AppendPair(l, {1, 1});
        }},
-      {"a capture appends", [](PairList& l, int32_t&, int32_t&) { AppendPair(l, {1, 1}); }},
       {"undo", [](PairList& l, int32_t&, int32_t&) { UndoPair(l); }},
       {"reset", [](PairList& l, int32_t&, int32_t&) { ResetPairs(l); }},
       // Same length, other content: undo and a new capture between two ticks.
-      {"undo then another pair", [](PairList& l, int32_t&, int32_t&) {
+      {"undo then another pair",
+       [](PairList& l, int32_t&, int32_t&) {
          UndoPair(l);
          AppendPair(l, {3, 2});
        }},

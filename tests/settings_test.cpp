@@ -12,7 +12,7 @@ namespace {
 
 // All integer fields in record order, so a mismatch prints both records side by side.
 std::vector<int32_t> Fields(const Settings& s) {
-  return {s.region.x, s.region.y, s.region.w, s.region.h, s.window.x, s.window.y, s.window.w,
+  return {s.region.x, s.region.y, s.region.w, s.region.h, s.window.x,  s.window.y,  s.window.w,
           s.window.h, s.hueRed,   s.hueGreen, s.hueBlue,  s.hueYellow, s.huePurple, s.interval};
 }
 
@@ -186,9 +186,9 @@ TEST(SaveSelectorSettings, CreatesFileWithRegionAndWindowOnly) {
       "[WINDOW]\r\nX=-310\r\nY=-50\r\nW=660\r\nH=520\r\n",
       ReadFileBytes("setting.ini"));
   Settings loaded = Load(SettingsReader::CaptureTool);
-  EXPECT_EQ((std::vector<int32_t>{-300, -20, 640, 480, -310, -50, 660, 520, 0, 144, 216, 72, 288,
-                                  24}),
-            Fields(loaded));
+  EXPECT_EQ(
+      (std::vector<int32_t>{-300, -20, 640, 480, -310, -50, 660, 520, 0, 144, 216, 72, 288, 24}),
+      Fields(loaded));
   EXPECT_EQ(kDefaultHost, loaded.host);
 }
 

@@ -23,8 +23,8 @@ PairList ListOf(const std::vector<ColorPair>& pairs) {
 PairList LongList(size_t count) {
   PairList list;
   for (size_t i = 0; i < count; ++i)
-    list.pairs.push_back(ColorPair{static_cast<ColorId>(i % 5 + 1),
-                                   static_cast<ColorId>(i / 5 % 5 + 1)});
+    list.pairs.push_back(
+        ColorPair{static_cast<ColorId>(i % 5 + 1), static_cast<ColorId>(i / 5 % 5 + 1)});
   return list;
 }
 
@@ -56,7 +56,8 @@ TEST(PairCode, EveryPairHasItsCode) {
       {5, 1, "81"}, {5, 2, "k1"}, {5, 3, "w1"}, {5, 4, "I1"}, {5, 5, "U1"},
   };
   for (const Case& c : cases)
-    EXPECT_STREQ(c.code, PairCode(c.lower, c.upper)) << "lower " << c.lower << ", upper " << c.upper;
+    EXPECT_STREQ(c.code, PairCode(c.lower, c.upper))
+        << "lower " << c.lower << ", upper " << c.upper;
 }
 
 TEST(PairCode, ValuesOutsideOneToFiveGiveA0) {
@@ -91,7 +92,7 @@ TEST(SimulatorAddress, PrefixThenOneCodePerPairInRecordingOrder) {
 }
 
 TEST(SimulatorAddress, LongListsComeOutWhole) {
-  const std::string host = "simulator.jp";   // a prefix of 34 characters
+  const std::string host = "simulator.jp";  // a prefix of 34 characters
   const size_t prefixLength = std::string("http://").size() + host.size() + sizeof kPage - 1;
   ASSERT_EQ(34u, prefixLength);
   const size_t counts[] = {494, 495, 100000};

@@ -23,13 +23,15 @@ TEST(CaptureWindowTitle, SaysAutoAndTheCountOnlyWhileOn) {
       // Off, the title stays as it was before hands-free recording: the capture key alone.
       {false, 5, "ALT+F1", {"ALT+F2", "ALT+F3"}, "Glimmerdeck - ALT+F1 unavailable"},
       {false, 5, "", {"ALT+F3"}, "Glimmerdeck"},
-      {true, 5, "ALT+F1", {"ALT+F2", "ALT+F3"},
+      {true,
+       5,
+       "ALT+F1",
+       {"ALT+F2", "ALT+F3"},
        "Glimmerdeck - auto - 5 - ALT+F1, ALT+F2, ALT+F3 unavailable"},
       {true, 120, "", {"CTRL+F3"}, "Glimmerdeck - auto - 120 - CTRL+F3 unavailable"},
   };
   for (const auto& c : cases) {
-    const std::string title =
-        CaptureWindowTitle(c.on, c.pairs, c.captureKey, c.otherKeys, false);
+    const std::string title = CaptureWindowTitle(c.on, c.pairs, c.captureKey, c.otherKeys, false);
     EXPECT_EQ(c.title, title);
     EXPECT_EQ(c.on, title.find("auto") != std::string::npos) << title;
   }

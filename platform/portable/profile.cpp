@@ -33,8 +33,7 @@ std::string LoadBytes(const char* path) {
 // truncation, and its closing one only when the buffer could have held the whole rest.
 size_t CopyOut(std::string value, char* out, size_t size) {
   bool quoted = false;
-  if (value.size() > 1 && (value[0] == '"' || value[0] == '\'') &&
-      value.back() == value[0]) {
+  if (value.size() > 1 && (value[0] == '"' || value[0] == '\'') && value.back() == value[0]) {
     quoted = true;
     value.erase(0, 1);
   }
@@ -44,7 +43,6 @@ size_t CopyOut(std::string value, char* out, size_t size) {
   out[copy.size()] = '\0';
   return copy.size();
 }
-
 
 }  // namespace
 
@@ -97,4 +95,3 @@ int32_t ProfileReadInt(const char* section, const char* key, int32_t defaultValu
   if (negative) total = 0u - total;
   return static_cast<int32_t>(total);
 }
-

@@ -196,8 +196,10 @@ void SurfaceBlockCopy(SurfaceDc dst, int32_t dx, int32_t dy, int32_t w, int32_t 
   // Only pixels that exist on both sides are copied; the rest of the destination stays.
   int64_t firstI = std::max<int64_t>({0, -static_cast<int64_t>(sx), -static_cast<int64_t>(dx)});
   int64_t firstJ = std::max<int64_t>({0, -static_cast<int64_t>(sy), -static_cast<int64_t>(dy)});
-  int64_t endI = std::min<int64_t>({w, s->width - static_cast<int64_t>(sx), d->width - static_cast<int64_t>(dx)});
-  int64_t endJ = std::min<int64_t>({h, s->height - static_cast<int64_t>(sy), d->height - static_cast<int64_t>(dy)});
+  int64_t endI = std::min<int64_t>(
+      {w, s->width - static_cast<int64_t>(sx), d->width - static_cast<int64_t>(dx)});
+  int64_t endJ = std::min<int64_t>(
+      {h, s->height - static_cast<int64_t>(sy), d->height - static_cast<int64_t>(dy)});
   if (firstI >= endI || firstJ >= endJ) return;
   // Read the whole block before writing, so a copy within one surface may overlap itself.
   std::vector<ColorValue> block;

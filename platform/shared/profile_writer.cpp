@@ -75,8 +75,7 @@ std::string EditProfile(const std::string& raw, const std::string& section, cons
          file.raw.substr(std::min(file.raw.size(), file.bomSize + to * unit));
 }
 
-bool ProfileWriteString(const char* section, const char* key, const char* value,
-                        const char* path) {
+bool ProfileWriteString(const char* section, const char* key, const char* value, const char* path) {
   // Deleting keys or sections (null key or value) is not something the programs do.
   if (!section || !key || !value || !path) return false;
   std::string bytes;

@@ -133,12 +133,12 @@ bool FileReadAt(const char* path, uint64_t offset, size_t size, std::string& byt
 bool FileWriteAt(const char* path, uint64_t offset, const std::string& bytes) {
   const std::wstring target = Wide(path);
   if (target.empty() || bytes.size() > (1u << 30)) return false;
-  HANDLE file = CreateFileW(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE file = CreateFileW(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
   LARGE_INTEGER length;
-  bool ok = GetFileSizeEx(file, &length) != FALSE &&
-            offset <= static_cast<uint64_t>(length.QuadPart);
+  bool ok =
+      GetFileSizeEx(file, &length) != FALSE && offset <= static_cast<uint64_t>(length.QuadPart);
   LARGE_INTEGER at;
   at.QuadPart = static_cast<LONGLONG>(offset);
   ok = ok && SetFilePointerEx(file, at, nullptr, FILE_BEGIN) != FALSE;

@@ -19,8 +19,7 @@ PSECURITY_DESCRIPTOR CurrentUserOnlyDescriptor() {
   GetTokenInformation(token, TokenUser, nullptr, 0, &needed);
   std::string userBuffer(needed, '\0');
   char* userSid = nullptr;
-  if (needed != 0 &&
-      GetTokenInformation(token, TokenUser, &userBuffer[0], needed, &needed)) {
+  if (needed != 0 && GetTokenInformation(token, TokenUser, &userBuffer[0], needed, &needed)) {
     const TOKEN_USER* user = reinterpret_cast<const TOKEN_USER*>(userBuffer.data());
     ConvertSidToStringSidA(user->User.Sid, &userSid);
   }

@@ -7,7 +7,8 @@
 // The readers are the platform's own, whose rules stored files were written for. The writer is
 // shared with the portable backend, over this backend's file store.
 
-int32_t ProfileReadInt(const char* section, const char* key, int32_t defaultValue, const char* path) {
+int32_t ProfileReadInt(const char* section, const char* key, int32_t defaultValue,
+                       const char* path) {
   // The platform returns the parsed value as unsigned; the settings are signed.
   return static_cast<int32_t>(GetPrivateProfileIntA(section, key, defaultValue, path));
 }

@@ -12,9 +12,8 @@ namespace {
 
 // About a 150-pair game per line.
 std::string EarlierLines(int64_t count) {
-  const std::string line =
-      "2025-01-01 00:00:00\thttp://simulator.example/simu/ps.html?_" + std::string(300, 'g') +
-      "\r\n";
+  const std::string line = "2025-01-01 00:00:00\thttp://simulator.example/simu/ps.html?_" +
+                           std::string(300, 'g') + "\r\n";
   std::string lines;
   lines.reserve(line.size() * static_cast<size_t>(count));
   for (int64_t i = 0; i < count; ++i) lines += line;

@@ -19,7 +19,9 @@ void FillCapture() {
 void BM_RecognizePair(benchmark::State& state, bool gdi) {
   FillCapture();
   SurfaceUseGdiPixelAccess(gdi);
-  for (auto _ : state) benchmark::DoNotOptimize(RecognizePair(captureBuffer, kDefaultReferenceHues, &hueView, &classView));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(
+        RecognizePair(captureBuffer, kDefaultReferenceHues, &hueView, &classView));
   SurfaceUseGdiPixelAccess(false);
 }
 BENCHMARK_CAPTURE(BM_RecognizePair, gdi, true);
@@ -29,7 +31,8 @@ BENCHMARK_CAPTURE(BM_RecognizePair, direct, false);
 void FillCells() {
   EnsureImageBuffers();
   SurfaceFillRect(captureBuffer.dc, 0, 0, kViewWidth, kViewHeight, MakeColor(20, 20, 30));
-  SurfaceFillRect(captureBuffer.dc, 3, 3, kViewWidth - 3, kViewHeight / 2 - 3, MakeColor(40, 200, 60));
+  SurfaceFillRect(captureBuffer.dc, 3, 3, kViewWidth - 3, kViewHeight / 2 - 3,
+                  MakeColor(40, 200, 60));
   SurfaceFillRect(captureBuffer.dc, 3, kViewHeight / 2 + 3, kViewWidth - 3, kViewHeight - 3,
                   MakeColor(30, 60, 220));
 }
@@ -37,7 +40,9 @@ void FillCells() {
 void BM_RecognizePairCells(benchmark::State& state, bool gdi) {
   FillCells();
   SurfaceUseGdiPixelAccess(gdi);
-  for (auto _ : state) benchmark::DoNotOptimize(RecognizePair(captureBuffer, kDefaultReferenceHues, &hueView, &classView));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(
+        RecognizePair(captureBuffer, kDefaultReferenceHues, &hueView, &classView));
   SurfaceUseGdiPixelAccess(false);
 }
 BENCHMARK_CAPTURE(BM_RecognizePairCells, gdi, true);
@@ -48,8 +53,8 @@ BENCHMARK_CAPTURE(BM_RecognizePairCells, direct, false);
 Hsv ReferenceHsv(int32_t x, int32_t y) {
   const ColorValue color = SurfaceGetPixel(captureBuffer.dc, x, y);
   Hsv hsv;
-  RgbToHsv(hsv, static_cast<float>(RedOf(color) / 255.0), static_cast<float>(GreenOf(color) / 255.0),
-           static_cast<float>(BlueOf(color) / 255.0));
+  RgbToHsv(hsv, static_cast<float>(RedOf(color) / 255.0),
+           static_cast<float>(GreenOf(color) / 255.0), static_cast<float>(BlueOf(color) / 255.0));
   return hsv;
 }
 
@@ -58,7 +63,8 @@ ColorId ReferenceVote(int32_t left, int32_t top) {
   int32_t counts[6] = {};
   for (int32_t x = left; x < left + 38; ++x)
     for (int32_t y = top; y < top + 38; ++y) {
-      const ColorId id = NearestColor(static_cast<double>(ReferenceHsv(x, y).hue), kDefaultReferenceHues);
+      const ColorId id =
+          NearestColor(static_cast<double>(ReferenceHsv(x, y).hue), kDefaultReferenceHues);
       ++counts[id];
       SurfaceSetPixel(classView.dc, x, y, classes[id]);
     }
@@ -86,7 +92,10 @@ ColorPair ReferenceRecognizePair() {
 }
 
 void BM_RecognizePairReference(benchmark::State& state, bool cells) {
-  if (cells) FillCells(); else FillCapture();
+  if (cells)
+    FillCells();
+  else
+    FillCapture();
   SurfaceUseGdiPixelAccess(true);
   for (auto _ : state) benchmark::DoNotOptimize(ReferenceRecognizePair());
   SurfaceUseGdiPixelAccess(false);
@@ -97,7 +106,9 @@ BENCHMARK_CAPTURE(BM_RecognizePairReference, cells, true);
 void BM_VoteArea(benchmark::State& state, bool gdi) {
   FillCapture();
   SurfaceUseGdiPixelAccess(gdi);
-  for (auto _ : state) benchmark::DoNotOptimize(VoteArea(captureBuffer, 6, 6, 38, 38, kDefaultReferenceHues, &classView));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(
+        VoteArea(captureBuffer, 6, 6, 38, 38, kDefaultReferenceHues, &classView));
   SurfaceUseGdiPixelAccess(false);
 }
 BENCHMARK_CAPTURE(BM_VoteArea, gdi, true);
@@ -122,7 +133,8 @@ void BM_CopyPixelsPlainLoop(benchmark::State& state) {
   std::vector<uint32_t> hue(capture.size());
   for (auto _ : state) {
     for (int32_t x = 0; x < kViewWidth; ++x)
-      for (int32_t y = 0; y < kViewHeight; ++y) hue[y * kViewWidth + x] = capture[y * kViewWidth + x];
+      for (int32_t y = 0; y < kViewHeight; ++y)
+        hue[y * kViewWidth + x] = capture[y * kViewWidth + x];
     benchmark::DoNotOptimize(hue.data());
     benchmark::ClobberMemory();
   }
@@ -134,8 +146,8 @@ const ColorValue kClassColors[6] = {0, 0x0000FF, 0x00FF00, 0xFF0000, 0x00FFFF, 0
 
 Hsv PlainHsv(ColorValue color) {
   Hsv hsv;
-  RgbToHsv(hsv, static_cast<float>(RedOf(color) / 255.0), static_cast<float>(GreenOf(color) / 255.0),
-           static_cast<float>(BlueOf(color) / 255.0));
+  RgbToHsv(hsv, static_cast<float>(RedOf(color) / 255.0),
+           static_cast<float>(GreenOf(color) / 255.0), static_cast<float>(BlueOf(color) / 255.0));
   return hsv;
 }
 
@@ -148,7 +160,8 @@ ColorId PlainVote(const uint32_t* capture, uint32_t* classes, int32_t w, int32_t
   int32_t counts[6] = {0, 0, 0, 0, 0, 0};
   for (int32_t x = left; x < left + width; ++x) {
     for (int32_t y = top; y < top + height; ++y) {
-      const ColorId id = NearestColor(static_cast<double>(PlainHsv(capture[y * w + x]).hue), kDefaultReferenceHues);
+      const ColorId id = NearestColor(static_cast<double>(PlainHsv(capture[y * w + x]).hue),
+                                      kDefaultReferenceHues);
       ++counts[id];
       classes[y * w + x] = kClassColors[id];
     }
@@ -168,7 +181,8 @@ void BM_RecognizePairPlainLoop(benchmark::State& state) {
       for (int32_t y = 0; y < h; ++y) {
         Rgb rgb = {1.0f, 1.0f, 1.0f};
         HsvToRgb(PlainHsv(capture[y * w + x]).hue, 1.0f, rgb);
-        hue[y * w + x] = MakeColor(PlainChannel(rgb.red), PlainChannel(rgb.green), PlainChannel(rgb.blue));
+        hue[y * w + x] =
+            MakeColor(PlainChannel(rgb.red), PlainChannel(rgb.green), PlainChannel(rgb.blue));
       }
     }
     std::fill(classes.begin(), classes.end(), 0);

@@ -24,6 +24,12 @@ void BM_DrainRegionMessages(benchmark::State& state) {
     state.SetIterationTime(std::chrono::duration<double>(stop - start).count());
   }
 }
-BENCHMARK(BM_DrainRegionMessages)->ArgName("waiting")->Arg(0)->Arg(1)->Arg(10)->Arg(1000)->UseManualTime();
+BENCHMARK(BM_DrainRegionMessages)
+    ->ArgName("waiting")
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(10)
+    ->Arg(1000)
+    ->UseManualTime();
 
 }  // namespace

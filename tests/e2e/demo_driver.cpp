@@ -51,10 +51,12 @@ int wmain(int argc, wchar_t** argv) {
   const int cellsX = 430, cellsY = 80, cellsW = 100, cellsH = 200;
   std::wstring folder = MakeTempFolder();
   Process cells, glimmerdeck;
-  HWND fixture = ShowCells(cells, cellsX, cellsY, cellsW, cellsH, steps[0].upper, steps[0].lower, folder);
+  HWND fixture =
+      ShowCells(cells, cellsX, cellsY, cellsW, cellsH, steps[0].upper, steps[0].lower, folder);
   glimmerdeck = Launch(L"Glimmerdeck.exe", L"", folder);
   HWND window = nullptr;
-  WaitUntil([&] { return (window = FindProcessWindow(glimmerdeck.id, kCaptureClass.c_str())); }, 30000);
+  WaitUntil([&] { return (window = FindProcessWindow(glimmerdeck.id, kCaptureClass.c_str())); },
+            30000);
   int status = 1;
   if (fixture && window) {
     SetWindowPos(window, nullptr, 20, 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);

@@ -21,8 +21,8 @@ const std::wstring kCaptureClass = Widened(kCaptureWindowClass);
 const std::wstring kSelectorClass = Widened(kSelectorWindowClass);
 
 std::string RegionSection(int x, int y, int w, int h) {
-  return "[REGION]\r\nX=" + std::to_string(x) + "\r\nY=" + std::to_string(y) + "\r\nW=" +
-         std::to_string(w) + "\r\nH=" + std::to_string(h) + "\r\n";
+  return "[REGION]\r\nX=" + std::to_string(x) + "\r\nY=" + std::to_string(y) +
+         "\r\nW=" + std::to_string(w) + "\r\nH=" + std::to_string(h) + "\r\n";
 }
 
 std::wstring ProgramFolder() {
@@ -296,8 +296,8 @@ HWND ShowCells(Process& fixture, int x, int y, int width, int height, COLORREF u
                COLORREF lower, const std::wstring& workFolder) {
   wchar_t arguments[128];
   swprintf(arguments, 128, L"%d %d %d %d %02X%02X%02X %02X%02X%02X", x, y, width, height,
-           GetRValue(upper), GetGValue(upper), GetBValue(upper), GetRValue(lower),
-           GetGValue(lower), GetBValue(lower));
+           GetRValue(upper), GetGValue(upper), GetBValue(upper), GetRValue(lower), GetGValue(lower),
+           GetBValue(lower));
   fixture = Launch(L"e2e_fixture.exe", arguments, workFolder);
   HWND window = nullptr;
   WaitUntil([&] { return (window = FindProcessWindow(fixture.id, L"GlimmerdeckFixture")); }, 30000);
@@ -329,8 +329,7 @@ bool ClientAreaIs(HWND window, int x, int y, int width, int height) {
   return origin.x == x && origin.y == y && client.right == width && client.bottom == height;
 }
 
-bool PlaceClientAreaAndWait(HWND window, int x, int y, int width, int height,
-                            DWORD milliseconds) {
+bool PlaceClientAreaAndWait(HWND window, int x, int y, int width, int height, DWORD milliseconds) {
   PlaceClientArea(window, x, y, width, height);
   return WaitUntil([&] { return ClientAreaIs(window, x, y, width, height); }, milliseconds);
 }
@@ -387,8 +386,8 @@ long KernelHandleCount(DWORD processId) {
   std::vector<char> buffer(1 << 20);
   for (;;) {
     ULONG needed = 0;
-    NTSTATUS status = query(kSystemHandleInformation, buffer.data(),
-                            static_cast<ULONG>(buffer.size()), &needed);
+    NTSTATUS status =
+        query(kSystemHandleInformation, buffer.data(), static_cast<ULONG>(buffer.size()), &needed);
     if (status == 0) break;
     if (buffer.size() >= (64u << 20)) return -1;
     buffer.resize(buffer.size() * 2);
@@ -412,8 +411,10 @@ long GdiObjectCount(HANDLE process) {
   if (query(process, ProcessBasicInformation, &basic, sizeof basic, nullptr) != 0) return -1;
   ULONG64 table = 0;
   SIZE_T got = 0;
-  if (!ReadProcessMemory(process, reinterpret_cast<char*>(basic.PebBaseAddress) + kPebGdiTableOffset,
-                         &table, sizeof table, &got) || table == 0)
+  if (!ReadProcessMemory(process,
+                         reinterpret_cast<char*>(basic.PebBaseAddress) + kPebGdiTableOffset, &table,
+                         sizeof table, &got) ||
+      table == 0)
     return -1;
   std::vector<GdiHandleEntry> entries(kGdiHandleSlots);
   if (!ReadProcessMemory(process, reinterpret_cast<void*>(table), entries.data(),

@@ -27,8 +27,8 @@ const int kCellsX = 600, kCellsY = 500, kCellsW = 50, kCellsH = 100;
 // A REGION section naming that rectangle, as setting.ini holds it.
 std::string RegionSection(int x, int y, int w, int h);
 
-std::wstring ProgramFolder();    // the folder of the running test program, with a trailing '\'
-std::wstring MakeTempFolder();   // a fresh folder under the system's temporary folder
+std::wstring ProgramFolder();   // the folder of the running test program, with a trailing '\'
+std::wstring MakeTempFolder();  // a fresh folder under the system's temporary folder
 void RemoveFolder(const std::wstring& folder);
 void WriteTextFile(const std::wstring& path, const std::string& text);
 std::string ReadTextFile(const std::wstring& path);
@@ -109,8 +109,7 @@ bool WaitForCaptureView(HWND captureWindow, COLORREF upper, COLORREF lower, DWOR
 // Stricter: every pixel of the view's upper half is upper and of its lower half lower (the rows at
 // the seam aside), so no rectangle but one framing exactly such cells can pass for them.
 bool CaptureViewShowsOnly(HWND captureWindow, COLORREF upper, COLORREF lower);
-bool WaitForCaptureViewOnly(HWND captureWindow, COLORREF upper, COLORREF lower,
-                            DWORD milliseconds);
+bool WaitForCaptureViewOnly(HWND captureWindow, COLORREF upper, COLORREF lower, DWORD milliseconds);
 
 // The address on the last line of history.txt in folder, "" when there is none. Glimmerdeck
 // writes the file before a capture or undo returns, so it says when a posted click or a hot key
@@ -123,8 +122,7 @@ bool WaitForHistoryAddress(const std::wstring& folder, const std::string& addres
 void PlaceClientArea(HWND window, int x, int y, int width, int height);
 bool ClientAreaIs(HWND window, int x, int y, int width, int height);
 // Places the client area and waits until the window reports it there.
-bool PlaceClientAreaAndWait(HWND window, int x, int y, int width, int height,
-                            DWORD milliseconds);
+bool PlaceClientAreaAndWait(HWND window, int x, int y, int width, int height, DWORD milliseconds);
 
 // Object counts of another process, for leak checks. Wine's GetGuiResources and
 // GetProcessHandleCount always say 0, so these read what Wine does keep: the system's handle

@@ -37,7 +37,8 @@ class EndToEnd : public ::testing::Test {
 
   // Starts Glimmerdeck watching the fixture cells and waits until it is ready for a player.
   HWND StartGlimmerdeck(const std::string& extraSettings = "") {
-    WriteTextFile(SettingsPath(), RegionSection(kCellsX, kCellsY, kCellsW, kCellsH) + extraSettings);
+    WriteTextFile(SettingsPath(),
+                  RegionSection(kCellsX, kCellsY, kCellsW, kCellsH) + extraSettings);
     glimmerdeck = Launch(L"Glimmerdeck.exe", L"", folder);
     return WaitForCaptureTool(glimmerdeck.id, 30000);
   }
@@ -63,17 +64,17 @@ class EndToEnd : public ::testing::Test {
   }
 
   // A posted click, as a player's is queued; history.txt changes before the capture returns.
-  bool CaptureWithButton(HWND window) {
-    return ClickAndWaitForHistory(window, kCommandCapture);
-  }
+  bool CaptureWithButton(HWND window) { return ClickAndWaitForHistory(window, kCommandCapture); }
 
   bool ClickAndWaitForHistory(HWND window, int command) {
     const std::string before = History();
     ClickButton(window, command);
-    return WaitUntil([&] {
-      const std::string now = History();
-      return !now.empty() && now != before;
-    }, 15000);
+    return WaitUntil(
+        [&] {
+          const std::string now = History();
+          return !now.empty() && now != before;
+        },
+        15000);
   }
 
   std::wstring folder;
@@ -122,7 +123,8 @@ TEST_F(EndToEnd, UndoResetAndTheEmptyList) {
 TEST_F(EndToEnd, JapaneseTextsReadRightUnderAnyLocale) {
   HWND window = StartGlimmerdeck();
   ASSERT_TRUE(window);
-  const wchar_t* captions[] = {L"キャプチャ(ALT+F1)", L"1手戻す", L"RESET", L"URL生成", L"領域選択"};
+  const wchar_t* captions[] = {L"キャプチャ(ALT+F1)", L"1手戻す", L"RESET", L"URL生成",
+                               L"領域選択"};
   for (int id = 0; id < kCaptureCommandCount; ++id)
     EXPECT_EQ(WindowText(GetDlgItem(window, id)), captions[id]) << id;
   EXPECT_EQ(WindowText(window), L"Glimmerdeck");
@@ -180,12 +182,12 @@ TEST_F(EndToEnd, SelectorSteersTheCaptureAndSavesOnClose) {
   EXPECT_EQ(IniValue(ini, L"WINDOW", L"W"), outer.right - outer.left);
   EXPECT_EQ(IniValue(ini, L"WINDOW", L"H"), outer.bottom - outer.top);
   // REGION replaced in place, WINDOW added at the end, the hand-written lines as they were.
-  EXPECT_EQ(ReadTextFile(ini),
-            RegionSection(origin.x, origin.y, client.right, client.bottom) +
-                "[COLOR]\r\n; tuned by hand\r\nRED=3\r\n[WINDOW]\r\nX=" + std::to_string(outer.left) +
-                "\r\nY=" + std::to_string(outer.top) + "\r\nW=" +
-                std::to_string(outer.right - outer.left) + "\r\nH=" +
-                std::to_string(outer.bottom - outer.top) + "\r\n");
+  EXPECT_EQ(ReadTextFile(ini), RegionSection(origin.x, origin.y, client.right, client.bottom) +
+                                   "[COLOR]\r\n; tuned by hand\r\nRED=3\r\n[WINDOW]\r\nX=" +
+                                   std::to_string(outer.left) +
+                                   "\r\nY=" + std::to_string(outer.top) +
+                                   "\r\nW=" + std::to_string(outer.right - outer.left) +
+                                   "\r\nH=" + std::to_string(outer.bottom - outer.top) + "\r\n");
   EXPECT_EQ(IniValue(ini, L"COLOR", L"RED"), 3);
 }
 
@@ -227,11 +229,14 @@ struct Received {
 std::vector<Received> DrainSlot(HANDLE slot) {
   std::vector<Received> messages;
   DWORD next = 0, count = 0;
-  while (GetMailslotInfo(slot, nullptr, &next, &count, nullptr) && count && next != MAILSLOT_NO_MESSAGE) {
+  while (GetMailslotInfo(slot, nullptr, &next, &count, nullptr) && count &&
+         next != MAILSLOT_NO_MESSAGE) {
     unsigned char bytes[64] = {};
     DWORD read = 0;
     ReadFile(slot, bytes, next, &read, nullptr);
-    auto field = [&](int at) { return static_cast<int>(static_cast<short>(bytes[at] | bytes[at + 1] << 8)); };
+    auto field = [&](int at) {
+      return static_cast<int>(static_cast<short>(bytes[at] | bytes[at + 1] << 8));
+    };
     messages.push_back({{field(0), field(2), field(6), field(4)}, bytes[8]});
   }
   return messages;
@@ -243,7 +248,8 @@ TEST_F(EndToEnd, SelectorSendsTheSizeFlagOnceAndTheLastMessageWithIt) {
   ASSERT_NE(slot, INVALID_HANDLE_VALUE);
   scopewick = Launch(L"Scopewick.exe", L"", folder);
   HWND selector = nullptr;
-  ASSERT_TRUE(WaitUntil([&] { return (selector = FindProcessWindow(scopewick.id, kSelectorClass.c_str())); }, 15000));
+  ASSERT_TRUE(WaitUntil(
+      [&] { return (selector = FindProcessWindow(scopewick.id, kSelectorClass.c_str())); }, 15000));
 
   // With no settings file the 50 x 100 outer size leaves another client size: flag 1 first.
   std::vector<Received> first;
@@ -260,13 +266,15 @@ TEST_F(EndToEnd, SelectorSendsTheSizeFlagOnceAndTheLastMessageWithIt) {
   PlaceClientArea(selector, 300, 350, 200, 150);
   // Until the new size has been sent and a message after it.
   std::vector<Received> resized;
-  WaitUntil([&] {
-    for (const Received& message : DrainSlot(slot)) resized.push_back(message);
-    for (size_t i = 0; i + 1 < resized.size(); ++i)
-      if (resized[i].flag == 1 && resized[i].rect.right == 200 && resized[i].rect.bottom == 150)
-        return true;
-    return false;
-  }, 15000);
+  WaitUntil(
+      [&] {
+        for (const Received& message : DrainSlot(slot)) resized.push_back(message);
+        for (size_t i = 0; i + 1 < resized.size(); ++i)
+          if (resized[i].flag == 1 && resized[i].rect.right == 200 && resized[i].rect.bottom == 150)
+            return true;
+        return false;
+      },
+      15000);
   int flagged = 0;
   for (const Received& message : resized) {
     if (message.flag != 1) continue;
@@ -286,10 +294,13 @@ TEST_F(EndToEnd, SelectorSendsTheSizeFlagOnceAndTheLastMessageWithIt) {
   ClientToScreen(selector, &origin);
   // Until the new origin has been sent.
   std::vector<Received> moved;
-  WaitUntil([&] {
-    for (const Received& message : DrainSlot(slot)) moved.push_back(message);
-    return !moved.empty() && moved.back().rect.left == origin.x && moved.back().rect.top == origin.y;
-  }, 15000);
+  WaitUntil(
+      [&] {
+        for (const Received& message : DrainSlot(slot)) moved.push_back(message);
+        return !moved.empty() && moved.back().rect.left == origin.x &&
+               moved.back().rect.top == origin.y;
+      },
+      15000);
   ASSERT_FALSE(moved.empty());
   for (const Received& message : moved) EXPECT_EQ(message.flag, 0);
 
@@ -313,16 +324,21 @@ TEST_F(EndToEnd, ClipboardHeldElsewhereIsReportedAndCaptureGoesOn) {
 
   HANDLE release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   HANDLE held = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  struct Hold { HANDLE release, held; } hold = {release, held};
-  HANDLE holder = CreateThread(nullptr, 0, [](void* data) -> DWORD {
-    Hold* hold = static_cast<Hold*>(data);
-    if (OpenClipboard(nullptr)) {
-      SetEvent(hold->held);
-      WaitForSingleObject(hold->release, 60000);
-      CloseClipboard();
-    }
-    return 0;
-  }, &hold, 0, nullptr);
+  struct Hold {
+    HANDLE release, held;
+  } hold = {release, held};
+  HANDLE holder = CreateThread(
+      nullptr, 0,
+      [](void* data) -> DWORD {
+        Hold* hold = static_cast<Hold*>(data);
+        if (OpenClipboard(nullptr)) {
+          SetEvent(hold->held);
+          WaitForSingleObject(hold->release, 60000);
+          CloseClipboard();
+        }
+        return 0;
+      },
+      &hold, 0, nullptr);
   ASSERT_EQ(WaitForSingleObject(held, 5000), WAIT_OBJECT_0);
 
   ASSERT_TRUE(CaptureWithButton(window));

@@ -21,8 +21,8 @@ bool framed = false;
 WPARAM frame = 0;
 
 COLORREF FrameColor(unsigned number) {
-  const COLORREF colors[] = {0, RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255), RGB(255, 255, 0),
-                             RGB(255, 0, 255)};
+  const COLORREF colors[] = {
+      0, RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255), RGB(255, 255, 0), RGB(255, 0, 255)};
   return number <= 5 ? colors[number] : 0;
 }
 
@@ -130,8 +130,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   windowClass.lpszClassName = "GlimmerdeckFixture";
   RegisterClassA(&windowClass);
   HWND window = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE,
-                                "GlimmerdeckFixture", "fixture", WS_POPUP | WS_VISIBLE, x, y,
-                                width, height, nullptr, nullptr, instance, nullptr);
+                                "GlimmerdeckFixture", "fixture", WS_POPUP | WS_VISIBLE, x, y, width,
+                                height, nullptr, nullptr, instance, nullptr);
   if (!window) return 3;
   UpdateWindow(window);
   MSG message;

@@ -54,8 +54,7 @@ class HandsFree : public ::testing::Test {
     return WaitUntil(
         [&] {
           const std::vector<DWORD> shown = ScreenPixels(kCellsX, kCellsY, kCellsW, kCellsH);
-          return shown != lastSeen &&
-                 shown == ScreenPixels(view.x, view.y, kCellsW, kCellsH) &&
+          return shown != lastSeen && shown == ScreenPixels(view.x, view.y, kCellsW, kCellsH) &&
                  (lastSeen = shown, true);
         },
         20000);
@@ -71,7 +70,9 @@ class HandsFree : public ::testing::Test {
   // quarters: with four cells of one colour that frame would be the same as the first.)
   bool Transition(Pair from, Pair to, bool gap) {
     const Pair none = {0, 0};
-    if (gap) return ShowAndWaitSeen(FrameOf(none, none, 0, 0)) && ShowAndWaitSeen(FrameOf(none, none, 0, 1));
+    if (gap)
+      return ShowAndWaitSeen(FrameOf(none, none, 0, 0)) &&
+             ShowAndWaitSeen(FrameOf(none, none, 0, 1));
     return ShowAndWaitSeen(FrameOf(from, to, 25, 0)) && ShowAndWaitSeen(FrameOf(from, to, 70, 0));
   }
 
@@ -102,14 +103,15 @@ TEST_F(HandsFree, RecordsAPlayedSequenceAndTheKeysUndoAndSwitch) {
   WriteTextFile(folder + L"\\setting.ini",
                 RegionSection(kCellsX, kCellsY, kCellsW, kCellsH) + "[SETTING]\r\nAUTO=1\r\n");
   glimmerdeck = Launch(L"Glimmerdeck.exe", L"", folder);
-  ASSERT_TRUE(WaitUntil([&] { return (window = FindProcessWindow(glimmerdeck.id, kCaptureClass.c_str())); }, 30000));
+  ASSERT_TRUE(WaitUntil(
+      [&] { return (window = FindProcessWindow(glimmerdeck.id, kCaptureClass.c_str())); }, 30000));
   ASSERT_TRUE(WaitForTitle(AutoTitle(0))) << Title();
 
   // 24 pairs: slides and empty boxes between them, equal neighbours after both.
   const std::vector<Pair> sequence = {
-      {1, 2}, {3, 4}, {3, 4}, {5, 1}, {2, 2}, {2, 2}, {4, 3}, {1, 5}, {1, 5}, {1, 5},
-      {5, 5}, {3, 1}, {2, 4}, {4, 4}, {4, 4}, {1, 1}, {5, 2}, {3, 3}, {3, 3}, {2, 1},
-      {4, 5}, {1, 3}, {5, 4}, {5, 4},
+      {1, 2}, {3, 4}, {3, 4}, {5, 1}, {2, 2}, {2, 2}, {4, 3}, {1, 5},
+      {1, 5}, {1, 5}, {5, 5}, {3, 1}, {2, 4}, {4, 4}, {4, 4}, {1, 1},
+      {5, 2}, {3, 3}, {3, 3}, {2, 1}, {4, 5}, {1, 3}, {5, 4}, {5, 4},
   };
   std::string expected = kPrefix;
   Pair shown = {0, 0};
@@ -166,8 +168,8 @@ TEST_F(HandsFree, TakenKeysAreNamedWhileOnAndTheTitleIsAsBeforeWhileOff) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.settings);
-    WriteTextFile(folder + L"\\setting.ini", RegionSection(kCellsX, kCellsY, kCellsW, kCellsH) +
-                                                "[SETTING]\r\n" + c.settings);
+    WriteTextFile(folder + L"\\setting.ini",
+                  RegionSection(kCellsX, kCellsY, kCellsW, kCellsH) + "[SETTING]\r\n" + c.settings);
     glimmerdeck = Launch(L"Glimmerdeck.exe", L"", folder);
     // The title is set while the window is made, before its buttons.
     window = WaitForCaptureTool(glimmerdeck.id, 30000);

@@ -10,8 +10,8 @@
 
 namespace {
 
-const char kGreenOverBlue[] = "g1";   // upper green, lower blue
-const char kRedOverYellow[] = "61";   // upper red, lower yellow
+const char kGreenOverBlue[] = "g1";  // upper green, lower blue
+const char kRedOverYellow[] = "61";  // upper red, lower yellow
 
 // The lines of the file, each without its CRLF; a line not ended by CRLF is kept as it is.
 std::vector<std::string> LinesOf(const std::string& text) {

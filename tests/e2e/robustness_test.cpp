@@ -48,8 +48,8 @@ double TimedSend(HWND window, UINT message, WPARAM wParam, DWORD limit) {
 }
 
 bool SendToSlot(const void* bytes, DWORD size) {
-  HANDLE slot = CreateFileW(L"\\\\.\\mailslot\\glimmerdeck", GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE slot = CreateFileW(L"\\\\.\\mailslot\\glimmerdeck", GENERIC_WRITE, FILE_SHARE_READ,
+                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (slot == INVALID_HANDLE_VALUE) return false;
   DWORD written = 0;
   BOOL ok = WriteFile(slot, bytes, size, &written, nullptr);
@@ -125,7 +125,8 @@ class Robustness : public ::testing::Test {
   HWND StartScopewick(Process& process, const std::wstring& workFolder) {
     process = Launch(L"Scopewick.exe", L"", workFolder);
     HWND window = nullptr;
-    WaitUntil([&] { return (window = FindProcessWindow(process.id, kSelectorClass.c_str())); }, 15000);
+    WaitUntil([&] { return (window = FindProcessWindow(process.id, kSelectorClass.c_str())); },
+              15000);
     if (window && !RoundTrip(window)) return nullptr;  // its message loop runs
     return window;
   }
@@ -171,7 +172,8 @@ TEST_F(Robustness, TakenHotKeyIsNamedInTheTitleAndTheButtonStillCaptures) {
   // ALT+F1 reaches its holder, not Glimmerdeck.
   PressKeys({VK_MENU, VK_F1});
   MSG hotKey;
-  EXPECT_TRUE(WaitUntil([&] { return PeekMessageW(&hotKey, nullptr, WM_HOTKEY, WM_HOTKEY, PM_REMOVE) != 0; }, 3000));
+  EXPECT_TRUE(WaitUntil(
+      [&] { return PeekMessageW(&hotKey, nullptr, WM_HOTKEY, WM_HOTKEY, PM_REMOVE) != 0; }, 3000));
   // A hot key is posted as the key goes down: had Glimmerdeck got one too, it would be handled
   // before the copy's click, posted later.
   UnregisterHotKey(nullptr, 1);
@@ -198,7 +200,8 @@ TEST_F(Robustness, ConfiguredHotKeyCapturesAndAltF1NoLonger) {
   SetCells(shown, kPurple, kBlue);
   ASSERT_TRUE(WaitForCaptureView(window, kPurple, kBlue, 15000));
   PressKeys({VK_MENU, VK_CONTROL, VK_F1});  // the order of pressing does not matter
-  ASSERT_TRUE(WaitForHistoryAddress(folder, kPrefix + Code(kRed, kYellow) + Code(kPurple, kBlue), 15000))
+  ASSERT_TRUE(
+      WaitForHistoryAddress(folder, kPrefix + Code(kRed, kYellow) + Code(kPurple, kBlue), 15000))
       << LastHistoryAddress(folder);
   EXPECT_EQ(CopyAddress(window, glimmerdeck), kPrefix + Code(kRed, kYellow) + Code(kPurple, kBlue));
 }
@@ -233,8 +236,14 @@ SavedPlace PlaceOf(HWND selector) {
   GetWindowRect(selector, &outer);
   GetClientRect(selector, &client);
   ClientToScreen(selector, &origin);
-  return {origin.x,   origin.y,  client.right,           client.bottom,
-          outer.left, outer.top, outer.right - outer.left, outer.bottom - outer.top};
+  return {origin.x,
+          origin.y,
+          client.right,
+          client.bottom,
+          outer.left,
+          outer.top,
+          outer.right - outer.left,
+          outer.bottom - outer.top};
 }
 
 std::string SavedRegion(const SavedPlace& p) {
@@ -275,7 +284,7 @@ struct BrokenFile {
   const char* name;
   std::string bytes;  // empty: no file is written (see kind)
   enum Kind { Plain, ReadOnly, Folder, Locked } kind;
-  int x, y, w, h;     // the REGION the platform's reader gives for it
+  int x, y, w, h;  // the REGION the platform's reader gives for it
   // The file after the selector's save, every line it does not own as it was; null where the
   // save cannot write and the file must stay as it is.
   std::string (*saved)(const SavedPlace& place);
@@ -294,12 +303,13 @@ std::vector<BrokenFile> BrokenFiles() {
          return SavedRegion(p) + BinaryJunk() + "\r\n" + kHand + SavedWindow(p);
        }},
       {"1 MiB line",
-       "[REGION]\r\nX=600\r\nNOTE=" + std::string(1 << 20, 'x') + "\r\nY=500\r\nW=50\r\nH=100\r\n" + kHand,
+       "[REGION]\r\nX=600\r\nNOTE=" + std::string(1 << 20, 'x') + "\r\nY=500\r\nW=50\r\nH=100\r\n" +
+           kHand,
        BrokenFile::Plain, kCellsX, kCellsY, kCellsW, kCellsH,
        [](const SavedPlace& p) {
          return "[REGION]\r\nX=" + Value(p.regionX) + "\r\nNOTE=" + std::string(1 << 20, 'x') +
-                "\r\nY=" + Value(p.regionY) + "\r\nW=" + Value(p.regionW) + "\r\nH=" +
-                Value(p.regionH) + "\r\n" + kHand + SavedWindow(p);
+                "\r\nY=" + Value(p.regionY) + "\r\nW=" + Value(p.regionW) +
+                "\r\nH=" + Value(p.regionH) + "\r\n" + kHand + SavedWindow(p);
        }},
       {"duplicated sections and keys",
        "[REGION]\r\nX=620\r\nX=10\r\nY=520\r\n[COLOR]\r\nRED=3\r\n[region]\r\nX=30\r\nW=40\r\n"
@@ -315,7 +325,9 @@ std::vector<BrokenFile> BrokenFiles() {
        }},
       {"UTF-8 byte-order mark", "\xEF\xBB\xBF" + RegionSection(640, 530, 50, 100) + kHand,
        BrokenFile::Plain, 640, 530, 50, 100,
-       [](const SavedPlace& p) { return "\xEF\xBB\xBF" + SavedRegion(p) + kHand + SavedWindow(p); }},
+       [](const SavedPlace& p) {
+         return "\xEF\xBB\xBF" + SavedRegion(p) + kHand + SavedWindow(p);
+       }},
       {"UTF-16 byte-order mark", Utf16WithBom(RegionSection(660, 540, 50, 100) + kHand),
        BrokenFile::Plain, 660, 540, 50, 100,
        [](const SavedPlace& p) { return Utf16WithBom(SavedRegion(p) + kHand + SavedWindow(p)); }},
@@ -323,8 +335,8 @@ std::vector<BrokenFile> BrokenFiles() {
        BrokenFile::Plain, 610, 510, 50, 100,
        [](const SavedPlace& p) {
          // Added lines end like the file's first line.
-         return "[REGION]\rX=" + Value(p.regionX) + "\nY=" + Value(p.regionY) + "\r\nW=" +
-                Value(p.regionW) + "\n\rH=" + Value(p.regionH) + "\r\r\n" + kHand +
+         return "[REGION]\rX=" + Value(p.regionX) + "\nY=" + Value(p.regionY) +
+                "\r\nW=" + Value(p.regionW) + "\n\rH=" + Value(p.regionH) + "\r\r\n" + kHand +
                 SavedWindow(p, "\r");
        }},
       {"numbers out of range",
@@ -356,10 +368,11 @@ TEST_F(Robustness, BrokenSettingsFilesStillStartBothPrograms) {
     }
     if (c.kind == BrokenFile::ReadOnly) SetFileAttributesW(ini.c_str(), FILE_ATTRIBUTE_READONLY);
 
-    const int read[4] = {static_cast<int>(GetPrivateProfileIntW(L"REGION", L"X", 0, ini.c_str())),
-                         static_cast<int>(GetPrivateProfileIntW(L"REGION", L"Y", 0, ini.c_str())),
-                         static_cast<int>(GetPrivateProfileIntW(L"REGION", L"W", 50, ini.c_str())),
-                         static_cast<int>(GetPrivateProfileIntW(L"REGION", L"H", 100, ini.c_str()))};
+    const int read[4] = {
+        static_cast<int>(GetPrivateProfileIntW(L"REGION", L"X", 0, ini.c_str())),
+        static_cast<int>(GetPrivateProfileIntW(L"REGION", L"Y", 0, ini.c_str())),
+        static_cast<int>(GetPrivateProfileIntW(L"REGION", L"W", 50, ini.c_str())),
+        static_cast<int>(GetPrivateProfileIntW(L"REGION", L"H", 100, ini.c_str()))};
     EXPECT_EQ(c.x, read[0]);
     EXPECT_EQ(c.y, read[1]);
     EXPECT_EQ(c.w, read[2]);
@@ -409,9 +422,10 @@ TEST_F(Robustness, BrokenSettingsFilesStillStartBothPrograms) {
     // A read-only file is refused even where the system would let this user write it (root
     // under Wine): the replacement never goes over a read-only file.
     const std::string expected = c.saved ? c.saved(place) : before;
-    EXPECT_TRUE(after == expected) << (c.saved ? "the save changed a line it does not own: "
-                                               : "a save that could not be written changed the file: ")
-                                   << FirstDifference(after, expected);
+    EXPECT_TRUE(after == expected)
+        << (c.saved ? "the save changed a line it does not own: "
+                    : "a save that could not be written changed the file: ")
+        << FirstDifference(after, expected);
     // Nothing of the replacement is left beside the file; the capture kept its list.
     EXPECT_EQ(FilesIn(folder), (std::vector<std::wstring>{L"history.txt", L"setting.ini"}));
     if (c.saved) {
@@ -433,10 +447,12 @@ TEST_F(Robustness, SelectorSaveKeepsEveryByteItDoesNotOwn) {
   const std::string shiftJis = "; \x95\x5C\x8E\xA6\x90\xDD\x92\xE8 \x83\x5D\x95\x5B";
   const std::string utf8 = "NOTE = \xE9\xA0\x98\xE5\x9F\x9F\xE3\x81\xAE\xE8\xA8\xAD\xE5\xAE\x9A";
   const std::string head = shiftJis + "\r\n" + utf8 + "\r\n\r\n[REGION]\r\n";
-  const std::string middle = "\r\n" + binary + "\r\n\r\n[COLOR]\r\nRED = 3\r\n; tuned by hand\r\n"
+  const std::string middle = "\r\n" + binary +
+                             "\r\n\r\n[COLOR]\r\nRED = 3\r\n; tuned by hand\r\n"
                              "[\x95\x5C\x8E\xA6]\r\nKEY=\x83\x5D\r\n[WINDOW]\r\n";
   const std::string tail = "\r\n[UNKNOWN]\r\n  SOME KEY\t= some value  \r\nLONE LINE\r\n";
-  WriteTextFile(ini, head + "X = 600\r\nY=500\r\nw=50\r\nH=100" + middle + "X=10\r\nY=20\r\n" + tail);
+  WriteTextFile(ini,
+                head + "X = 600\r\nY=500\r\nw=50\r\nH=100" + middle + "X=10\r\nY=20\r\n" + tail);
 
   Process& scopewick = NewProcess();
   HWND selector = StartScopewick(scopewick, folder);
@@ -447,10 +463,10 @@ TEST_F(Robustness, SelectorSaveKeepsEveryByteItDoesNotOwn) {
   ASSERT_EQ(WaitForExit(scopewick, 10000), 0);
 
   // Written lines take the file's own names; WINDOW's missing W and H go after its last key.
-  const std::string expected = head + "X=" + Value(p.regionX) + "\r\nY=" + Value(p.regionY) +
-                               "\r\nw=" + Value(p.regionW) + "\r\nH=" + Value(p.regionH) + middle +
-                               "X=" + Value(p.windowX) + "\r\nY=" + Value(p.windowY) + "\r\nW=" +
-                               Value(p.windowW) + "\r\nH=" + Value(p.windowH) + "\r\n" + tail;
+  const std::string expected =
+      head + "X=" + Value(p.regionX) + "\r\nY=" + Value(p.regionY) + "\r\nw=" + Value(p.regionW) +
+      "\r\nH=" + Value(p.regionH) + middle + "X=" + Value(p.windowX) + "\r\nY=" + Value(p.windowY) +
+      "\r\nW=" + Value(p.windowW) + "\r\nH=" + Value(p.windowH) + "\r\n" + tail;
   const std::string after = ReadTextFile(ini);
   EXPECT_TRUE(after == expected) << FirstDifference(after, expected);
   EXPECT_EQ(FilesIn(folder), std::vector<std::wstring>{L"setting.ini"});
@@ -459,13 +475,13 @@ TEST_F(Robustness, SelectorSaveKeepsEveryByteItDoesNotOwn) {
     const wchar_t* section;
     const wchar_t* key;
     int value;
-  } values[] = {{L"REGION", L"X", p.regionX}, {L"REGION", L"Y", p.regionY},
-                {L"REGION", L"W", p.regionW}, {L"REGION", L"H", p.regionH},
-                {L"WINDOW", L"X", p.windowX}, {L"WINDOW", L"Y", p.windowY},
-                {L"WINDOW", L"W", p.windowW}, {L"WINDOW", L"H", p.windowH},
-                {L"COLOR", L"RED", 3}};
+  } values[] = {
+      {L"REGION", L"X", p.regionX}, {L"REGION", L"Y", p.regionY}, {L"REGION", L"W", p.regionW},
+      {L"REGION", L"H", p.regionH}, {L"WINDOW", L"X", p.windowX}, {L"WINDOW", L"Y", p.windowY},
+      {L"WINDOW", L"W", p.windowW}, {L"WINDOW", L"H", p.windowH}, {L"COLOR", L"RED", 3}};
   for (const auto& v : values)
-    EXPECT_EQ(static_cast<int>(GetPrivateProfileIntW(v.section, v.key, -12345, ini.c_str())), v.value)
+    EXPECT_EQ(static_cast<int>(GetPrivateProfileIntW(v.section, v.key, -12345, ini.c_str())),
+              v.value)
         << v.section << L" " << v.key;
 }
 
@@ -483,8 +499,8 @@ void Flood(int messages, FloodResult* result) {
   std::mt19937 random(2024);
   std::vector<unsigned char> buffer(64 * 1024);
   for (unsigned char& byte : buffer) byte = static_cast<unsigned char>(random() & 0xFF);
-  HANDLE slot = CreateFileW(L"\\\\.\\mailslot\\glimmerdeck", GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE slot = CreateFileW(L"\\\\.\\mailslot\\glimmerdeck", GENERIC_WRITE, FILE_SHARE_READ,
+                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (slot == INVALID_HANDLE_VALUE) {
     result->failed = messages;
     return;
@@ -515,22 +531,30 @@ TEST_F(Robustness, FloodedSlotKeepsTheWindowResponsiveAndTheNextMessageApplies) 
   struct Job {
     FloodResult* result;
   } job = {&flood};
-  HANDLE sender = CreateThread(nullptr, 0, [](void* data) -> DWORD {
-    Flood(20000, static_cast<Job*>(data)->result);
-    return 0;
-  }, &job, 0, nullptr);
+  HANDLE sender = CreateThread(
+      nullptr, 0,
+      [](void* data) -> DWORD {
+        Flood(20000, static_cast<Job*>(data)->result);
+        return 0;
+      },
+      &job, 0, nullptr);
   ASSERT_TRUE(sender);
   int probes = 0, late = 0;
   double slowest = 0;
   while (WaitForSingleObject(sender, 50) == WAIT_TIMEOUT) {
     double took = TimedSend(window, WM_COMMAND, 1000, 1000);  // an unknown command: no change
     ++probes;
-    if (took < 0) ++late; else if (took > slowest) slowest = took;
+    if (took < 0)
+      ++late;
+    else if (took > slowest)
+      slowest = took;
   }
   CloseHandle(sender);
   double floodMs = Milliseconds(start, Now());
-  std::printf("[ info ] flood: %d sent (%lld bytes), %d failed, %.0f ms; %d probes, %d over 1 s, "
-              "slowest %.1f ms\n", flood.sent, flood.bytes, flood.failed, floodMs, probes, late, slowest);
+  std::printf(
+      "[ info ] flood: %d sent (%lld bytes), %d failed, %.0f ms; %d probes, %d over 1 s, "
+      "slowest %.1f ms\n",
+      flood.sent, flood.bytes, flood.failed, floodMs, probes, late, slowest);
   EXPECT_EQ(flood.failed, 0);
   EXPECT_EQ(late, 0);
   EXPECT_GT(probes, 0);
@@ -577,11 +601,14 @@ TEST_F(Robustness, EmptyMessageLeavesTheSlotListening) {
 
   ASSERT_TRUE(SendToSlot("", 0));
   // As the selector does: the same rectangle again and again until it shows.
-  const bool moved = WaitUntil([&] {
-    SendRegion(200, 600, 120, 160, 1);
-    Settle(window, 50);  // paced like the selector's ticks, never faster than Glimmerdeck answers
-    return CaptureViewShows(window, kRed, kYellow);
-  }, 15000);
+  const bool moved = WaitUntil(
+      [&] {
+        SendRegion(200, 600, 120, 160, 1);
+        Settle(window,
+               50);  // paced like the selector's ticks, never faster than Glimmerdeck answers
+        return CaptureViewShows(window, kRed, kYellow);
+      },
+      15000);
   ASSERT_TRUE(moved) << "the capture never followed a message sent after the empty one";
   ASSERT_TRUE(Capture(window));
   EXPECT_EQ(CopyAddress(window, glimmerdeck), kPrefix + Code(kRed, kYellow));
@@ -658,10 +685,12 @@ TEST_F(Robustness, StreamingSelectorLosesNothingAndLeaksNothing) {
   }
   const Counts glimmerdeckAfter = CountsOf(glimmerdeck);
   const Counts scopewickAfter = CountsOf(scopewick);
-  std::printf("[ info ] %d moves, %d parks in %.0f ms; Glimmerdeck handles %ld -> %ld, GDI %ld -> %ld; "
-              "Scopewick handles %ld -> %ld, GDI %ld -> %ld\n", step, parks, Milliseconds(start, Now()),
-              glimmerdeckBefore.handles, glimmerdeckAfter.handles, glimmerdeckBefore.gdi, glimmerdeckAfter.gdi,
-              scopewickBefore.handles, scopewickAfter.handles, scopewickBefore.gdi, scopewickAfter.gdi);
+  std::printf(
+      "[ info ] %d moves, %d parks in %.0f ms; Glimmerdeck handles %ld -> %ld, GDI %ld -> %ld; "
+      "Scopewick handles %ld -> %ld, GDI %ld -> %ld\n",
+      step, parks, Milliseconds(start, Now()), glimmerdeckBefore.handles, glimmerdeckAfter.handles,
+      glimmerdeckBefore.gdi, glimmerdeckAfter.gdi, scopewickBefore.handles, scopewickAfter.handles,
+      scopewickBefore.gdi, scopewickAfter.gdi);
   // A little slack for what the platform itself caches; a leak per tick would be hundreds.
   EXPECT_LE(glimmerdeckAfter.handles, glimmerdeckBefore.handles + 5);
   EXPECT_LE(glimmerdeckAfter.gdi, glimmerdeckBefore.gdi + 5);
@@ -737,9 +766,10 @@ TEST_F(Robustness, LongListKeepsCapturingUndoingCopyingAndPainting) {
 
   double slowestFull = 0;
   const double paintFull = AveragePaint(window, 20, &slowestFull);
-  std::printf("[ info ] %d pairs in %.0f ms (%.3f ms each); paint %.2f ms (slowest %.2f) empty, "
-              "%.2f ms (slowest %.2f) full\n", pairs, fillMs, perPair, paintEmpty, slowestEmpty,
-              paintFull, slowestFull);
+  std::printf(
+      "[ info ] %d pairs in %.0f ms (%.3f ms each); paint %.2f ms (slowest %.2f) empty, "
+      "%.2f ms (slowest %.2f) full\n",
+      pairs, fillMs, perPair, paintEmpty, slowestEmpty, paintFull, slowestFull);
   EXPECT_GE(pairs, kLeastPairs) << "too slow to test a long list";
   EXPECT_EQ(unanswered, 0);
   // Only the visible part of the strip is drawn: a long list paints as fast as a short one.

@@ -14,11 +14,8 @@ namespace {
 
 // The simulator's table, written out rather than computed, by lower (rows) and upper (columns).
 const char* const kCodes[5][5] = {
-    {"01", "c1", "o1", "A1", "M1"},
-    {"21", "e1", "q1", "C1", "O1"},
-    {"41", "g1", "s1", "E1", "Q1"},
-    {"61", "i1", "u1", "G1", "S1"},
-    {"81", "k1", "w1", "I1", "U1"},
+    {"01", "c1", "o1", "A1", "M1"}, {"21", "e1", "q1", "C1", "O1"}, {"41", "g1", "s1", "E1", "Q1"},
+    {"61", "i1", "u1", "G1", "S1"}, {"81", "k1", "w1", "I1", "U1"},
 };
 const char kOutOfRange[] = "a0";
 const size_t kMostPairs = 5000;
@@ -58,8 +55,8 @@ void CheckClipboard(const PairList& list, const std::string& host, const std::st
   FUZZ_CHECK(CopySimulatorAddress(nullptr, list, host), "nothing reached the clipboard");
   std::vector<unsigned char> block;
   FUZZ_CHECK(ClipboardReadBlock(&block), "clipboard holds no text");
-  FUZZ_CHECK(block.size() == AddressBlockSize(address.size()), "block of %zu bytes for %zu characters",
-             block.size(), address.size());
+  FUZZ_CHECK(block.size() == AddressBlockSize(address.size()),
+             "block of %zu bytes for %zu characters", block.size(), address.size());
   FUZZ_CHECK(std::memcmp(block.data(), address.data(), address.size()) == 0,
              "clipboard text differs from the address");
   for (size_t i = address.size(); i < block.size(); ++i)

@@ -7,14 +7,14 @@
 #include "capture/pair_list.h"
 
 // A failed property aborts, so libFuzzer keeps the input; unlike assert it survives NDEBUG.
-#define FUZZ_CHECK(condition, ...)                                                     \
-  do {                                                                                 \
-    if (!(condition)) {                                                                \
+#define FUZZ_CHECK(condition, ...)                                                       \
+  do {                                                                                   \
+    if (!(condition)) {                                                                  \
       std::fprintf(stderr, "%s:%d: check failed: %s: ", __FILE__, __LINE__, #condition); \
-      std::fprintf(stderr, __VA_ARGS__);                                               \
-      std::fputc('\n', stderr);                                                        \
-      std::abort();                                                                    \
-    }                                                                                  \
+      std::fprintf(stderr, __VA_ARGS__);                                                 \
+      std::fputc('\n', stderr);                                                          \
+      std::abort();                                                                      \
+    }                                                                                    \
   } while (0)
 
 // The fuzzer's bytes, taken from the front; an exhausted input reads as zeros.
@@ -24,7 +24,9 @@ struct FuzzInput {
   size_t position;
 };
 
-inline FuzzInput MakeFuzzInput(const uint8_t* data, size_t size) { return FuzzInput{data, size, 0}; }
+inline FuzzInput MakeFuzzInput(const uint8_t* data, size_t size) {
+  return FuzzInput{data, size, 0};
+}
 
 inline size_t RemainingBytes(const FuzzInput& input) { return input.size - input.position; }
 
@@ -35,7 +37,8 @@ inline uint8_t TakeByte(FuzzInput& input) {
 // Little-endian, so seed files can be written by hand.
 inline uint32_t TakeUint32(FuzzInput& input) {
   uint32_t value = 0;
-  for (int shift = 0; shift < 32; shift += 8) value |= static_cast<uint32_t>(TakeByte(input)) << shift;
+  for (int shift = 0; shift < 32; shift += 8)
+    value |= static_cast<uint32_t>(TakeByte(input)) << shift;
   return value;
 }
 

@@ -25,9 +25,9 @@ struct ProfileKey {
 };
 
 const ProfileKey kProgramKeys[] = {
-    {"REGION", "X"},    {"REGION", "Y"},       {"REGION", "W"},     {"REGION", "H"},
-    {"WINDOW", "X"},    {"WINDOW", "Y"},       {"WINDOW", "W"},     {"WINDOW", "H"},
-    {"COLOR", "RED"},   {"COLOR", "GREEN"},    {"COLOR", "BLUE"},   {"COLOR", "YELLOW"},
+    {"REGION", "X"},     {"REGION", "Y"},         {"REGION", "W"},     {"REGION", "H"},
+    {"WINDOW", "X"},     {"WINDOW", "Y"},         {"WINDOW", "W"},     {"WINDOW", "H"},
+    {"COLOR", "RED"},    {"COLOR", "GREEN"},      {"COLOR", "BLUE"},   {"COLOR", "YELLOW"},
     {"COLOR", "PURPLE"}, {"SETTING", "INTERVAL"}, {"SETTING", "HOST"},
 };
 const size_t kMaxFileKeys = 24;
@@ -120,8 +120,8 @@ std::string ReadWhole(const ProfileKey& name, size_t fileSize,
   std::vector<char> out(fileSize + std::strlen(defaultValue) + 2, '\0');
   size_t n = ProfileReadString(name.section.c_str(), name.key.c_str(), defaultValue, out.data(),
                                out.size(), kSettingsPath);
-  FUZZ_CHECK(n < out.size() && out[n] == '\0', "[%s] %s: %zu characters into %zu", name.section.c_str(),
-             name.key.c_str(), n, out.size());
+  FUZZ_CHECK(n < out.size() && out[n] == '\0', "[%s] %s: %zu characters into %zu",
+             name.section.c_str(), name.key.c_str(), n, out.size());
   return std::string(out.data(), n);
 }
 
@@ -157,16 +157,14 @@ void CheckLoad(const Settings& tool, const Settings& selector, const std::string
   const std::string expectedHost = IsPlainHostName(value) ? value : kDefaultHost;
   FUZZ_CHECK(tool.host == expectedHost, "host %s, file says %s", tool.host.c_str(), value.c_str());
   // The selector never reads SETTING and otherwise reads the same file the same way.
-  FUZZ_CHECK(selector.interval == 24 && selector.host == kDefaultHost, "selector read SETTING: %d %s",
-             selector.interval, selector.host.c_str());
-  const int32_t a[] = {tool.region.x, tool.region.y, tool.region.w, tool.region.h,
-                       tool.window.x, tool.window.y, tool.window.w, tool.window.h,
-                       tool.hueRed,   tool.hueGreen, tool.hueBlue,  tool.hueYellow,
-                       tool.huePurple};
-  const int32_t b[] = {selector.region.x, selector.region.y, selector.region.w,
-                       selector.region.h, selector.window.x, selector.window.y,
-                       selector.window.w, selector.window.h, selector.hueRed,
-                       selector.hueGreen, selector.hueBlue,  selector.hueYellow,
+  FUZZ_CHECK(selector.interval == 24 && selector.host == kDefaultHost,
+             "selector read SETTING: %d %s", selector.interval, selector.host.c_str());
+  const int32_t a[] = {tool.region.x, tool.region.y,  tool.region.w, tool.region.h, tool.window.x,
+                       tool.window.y, tool.window.w,  tool.window.h, tool.hueRed,   tool.hueGreen,
+                       tool.hueBlue,  tool.hueYellow, tool.huePurple};
+  const int32_t b[] = {selector.region.x, selector.region.y, selector.region.w, selector.region.h,
+                       selector.window.x, selector.window.y, selector.window.w, selector.window.h,
+                       selector.hueRed,   selector.hueGreen, selector.hueBlue,  selector.hueYellow,
                        selector.huePurple};
   for (size_t i = 0; i < sizeof a / sizeof a[0]; ++i)
     FUZZ_CHECK(a[i] == b[i], "field %zu: capture tool %d, selector %d", i, a[i], b[i]);

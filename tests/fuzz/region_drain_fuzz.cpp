@@ -70,8 +70,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(regionMailslot != nullptr, "the region slot could not be made");
   Region region = kStartRegion;
   for (const std::vector<uint8_t>& message : messages)
-    FUZZ_CHECK(MailslotSend(kRegionMailslotName, message.data(), static_cast<uint32_t>(message.size())),
-               "send of %zu bytes failed", message.size());
+    FUZZ_CHECK(
+        MailslotSend(kRegionMailslotName, message.data(), static_cast<uint32_t>(message.size())),
+        "send of %zu bytes failed", message.size());
 
   // Each drain takes the oldest messages, up to its bound, and leaves the rest waiting.
   Region model = kStartRegion;
@@ -82,8 +83,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     DrainRegionMessages(regionMailslot, region);
     FUZZ_CHECK(SameRegion(region, model),
                "after %zu of %zu messages: region %d %d %d %d, expected %d %d %d %d", applied,
-               messages.size(), region.x, region.y, region.w,
-               region.h, model.x, model.y, model.w, model.h);
+               messages.size(), region.x, region.y, region.w, region.h, model.x, model.y, model.w,
+               model.h);
     uint32_t nextSize = 0, count = 0;
     FUZZ_CHECK(MailslotQuery(regionMailslot, &nextSize, &count), "query after a drain failed");
     const bool left = applied < messages.size();

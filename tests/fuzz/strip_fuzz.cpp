@@ -14,10 +14,25 @@
 
 namespace {
 
-const int32_t kWidthTable[] = {
-    std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::min() + 1, -25, -1, 0, 1, 5,
-    24, 25, 44, 45, 344, 1200, 1204, 1205, 1225, 4000, std::numeric_limits<int32_t>::max() - 20,
-    std::numeric_limits<int32_t>::max()};
+const int32_t kWidthTable[] = {std::numeric_limits<int32_t>::min(),
+                               std::numeric_limits<int32_t>::min() + 1,
+                               -25,
+                               -1,
+                               0,
+                               1,
+                               5,
+                               24,
+                               25,
+                               44,
+                               45,
+                               344,
+                               1200,
+                               1204,
+                               1205,
+                               1225,
+                               4000,
+                               std::numeric_limits<int32_t>::max() - 20,
+                               std::numeric_limits<int32_t>::max()};
 const size_t kWidthTableSize = sizeof kWidthTable / sizeof kWidthTable[0];
 const size_t kMostPairs = 4000;
 const int64_t kLeft = 5, kTop = 110, kSlot = 20, kRow = 40;
@@ -29,12 +44,18 @@ const int64_t kVisibleRows = (kBackBufferHeight - kTop + kRow - 1) / kRow;
 
 ColorValue ExpectedColor(ColorId id) {
   switch (id) {
-    case 1: return MakeColor(255, 0, 0);
-    case 2: return MakeColor(0, 255, 0);
-    case 3: return MakeColor(0, 0, 255);
-    case 4: return MakeColor(255, 255, 0);
-    case 5: return MakeColor(200, 0, 200);
-    default: return MakeColor(255, 255, 255);
+    case 1:
+      return MakeColor(255, 0, 0);
+    case 2:
+      return MakeColor(0, 255, 0);
+    case 3:
+      return MakeColor(0, 0, 255);
+    case 4:
+      return MakeColor(255, 255, 0);
+    case 5:
+      return MakeColor(200, 0, 200);
+    default:
+      return MakeColor(255, 255, 255);
   }
 }
 
@@ -60,7 +81,9 @@ ImageBuffer& Buffer(int which) {
   return buffers[which];
 }
 
-const uint32_t* Bits(const ImageBuffer& buffer) { return static_cast<const uint32_t*>(buffer.bits); }
+const uint32_t* Bits(const ImageBuffer& buffer) {
+  return static_cast<const uint32_t*>(buffer.bits);
+}
 
 // The buffer's own words for line y: rows run bottom-up, and words are compared, never decoded.
 const uint32_t* Line(const ImageBuffer& buffer, int64_t y) {
@@ -104,10 +127,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int64_t bottom = slots == 0 ? kBackBufferHeight : kTop + kRow * rows;
   for (int64_t y = 0; y < kBackBufferHeight; ++y) {
     const bool stripLine = y >= kTop && y < bottom;
-    const bool kept = stripLine ? KeepsSentinel(back, y, 0, kLeft, sentinelLine) &&
-                                      KeepsSentinel(back, y, std::min<int64_t>(right, kBackBufferWidth),
-                                                    kBackBufferWidth, sentinelLine)
-                                : KeepsSentinel(back, y, 0, kBackBufferWidth, sentinelLine);
+    const bool kept = stripLine
+                          ? KeepsSentinel(back, y, 0, kLeft, sentinelLine) &&
+                                KeepsSentinel(back, y, std::min<int64_t>(right, kBackBufferWidth),
+                                              kBackBufferWidth, sentinelLine)
+                          : KeepsSentinel(back, y, 0, kBackBufferWidth, sentinelLine);
     FUZZ_CHECK(kept, "width %d, %lld pairs: line %lld changed outside the strip", clientWidth,
                static_cast<long long>(count), static_cast<long long>(y));
   }

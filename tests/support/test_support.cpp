@@ -1,6 +1,5 @@
 #include "test_support.h"
 
-
 #include <atomic>
 #include <chrono>
 #include <fstream>

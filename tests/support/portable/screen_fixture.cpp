@@ -20,7 +20,8 @@ ScreenPicture* ShowScreenPicture(int32_t left, int32_t top, int32_t width, int32
     for (int32_t x = 0; x < width; ++x)
       picture->covered.push_back(PortableScreenPixel(left + x, top + y));
   std::vector<ColorValue> shown(pixels);
-  shown.resize(width > 0 && height > 0 ? static_cast<size_t>(width) * static_cast<size_t>(height) : 0, 0);
+  shown.resize(
+      width > 0 && height > 0 ? static_cast<size_t>(width) * static_cast<size_t>(height) : 0, 0);
   PortableScreenPaint(left, top, width, height, shown.data());
   return picture;
 }

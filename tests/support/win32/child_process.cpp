@@ -11,15 +11,15 @@ int RunCurrentTestInChild(const std::string& variable, const std::string& value)
   const DWORD length = GetModuleFileNameA(nullptr, program, MAX_PATH);
   if (length == 0 || length >= MAX_PATH) return -1;
   const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::string commandLine = std::string("\"") + program + "\" --gtest_filter=" +
-                            test->test_suite_name() + "." + test->name();
+  std::string commandLine = std::string("\"") + program +
+                            "\" --gtest_filter=" + test->test_suite_name() + "." + test->name();
   // The child inherits the environment as it is at the start.
   SetEnvironmentVariableA(variable.c_str(), value.c_str());
   STARTUPINFOA startup = {};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process = {};
-  const BOOL started = CreateProcessA(program, &commandLine[0], nullptr, nullptr, FALSE, 0,
-                                      nullptr, nullptr, &startup, &process);
+  const BOOL started = CreateProcessA(program, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
+                                      nullptr, &startup, &process);
   SetEnvironmentVariableA(variable.c_str(), nullptr);
   if (!started) return -1;
   int exitCode = -1;

@@ -38,8 +38,8 @@ void HoldUntilReleased() {
 
 NativeWindow ClipboardOwnerWindow() {
   if (ownerWindow == nullptr)
-    ownerWindow = CreateWindowA("STATIC", "clipboard owner", WS_POPUP, 0, 0, 1, 1, nullptr,
-                                nullptr, GetModuleHandleA(nullptr), nullptr);
+    ownerWindow = CreateWindowA("STATIC", "clipboard owner", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
+                                GetModuleHandleA(nullptr), nullptr);
   return reinterpret_cast<NativeWindow>(ownerWindow);
 }
 

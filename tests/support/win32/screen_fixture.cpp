@@ -74,9 +74,9 @@ ScreenPicture* ShowScreenPicture(int32_t left, int32_t top, int32_t width, int32
     for (size_t i = 0; i < picture->rows.size() && i < pixels.size(); ++i)
       picture->rows[i] = RedOf(pixels[i]) << 16 | GreenOf(pixels[i]) << 8 | BlueOf(pixels[i]);
   }
-  picture->window = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kPictureClass, "", WS_POPUP,
-                                    left, top, width, height, nullptr, nullptr,
-                                    GetModuleHandleA(nullptr), nullptr);
+  picture->window =
+      CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kPictureClass, "", WS_POPUP, left, top,
+                      width, height, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
   if (picture->window) {
     SetWindowLongPtrA(picture->window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(picture));
     ShowWindow(picture->window, SW_SHOWNOACTIVATE);
