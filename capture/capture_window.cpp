@@ -5,42 +5,18 @@
 #include <string>
 #include <vector>
 
-#include "capture/auto_capture.h"
 #include "capture/capture_paint.h"
-#include "capture/history.h"
-#include "capture/hot_key.h"
-#include "capture/image_buffer.h"
-#include "capture/pair_list.h"
-#include "capture/pair_recognition.h"
-#include "capture/repaint_check.h"
+#include "capture/capture_session.h"
 #include "capture/selector_launch.h"
-#include "capture/simulator_link.h"
-#include "capture/window_title.h"
 #include "common/program_ids.h"
-#include "common/region_link.h"
-#include "common/settings.h"
 
 namespace {
 
 const UINT_PTR kCaptureTimerId = 0;
 
-// The program's records, handed to the logic by the handlers below.
-Settings settings;
-ImageBuffer backBuffer;
-ImageBuffer captureBuffer;
-ImageBuffer hueView;
-ImageBuffer classView;
-// No slot until WM_CREATE: every query on a null handle fails on both platforms.
-MailslotHandle regionMailslot = nullptr;
-
+// The program's one record; the handlers below hand it to the session.
+CaptureSession session;
 HWND buttons[kCaptureCommandCount];
-HotKey captureHotKey;  // parsed from the settings when the window is created
-AutoCapture autoCapture;
-HistoryState history;
-// Hot keys another program holds, for the title: the capture key, the undo and auto keys.
-std::string unavailableCaptureKey;
-std::vector<std::string> unavailableKeys;
-std::string shownTitle = "Glimmerdeck";
 
 struct ButtonSpec {
   const char* caption;
@@ -54,58 +30,6 @@ const ButtonSpec kButtons[kCaptureCommandCount] = {
 };
 
 NativeWindow AsNative(HWND window) { return reinterpret_cast<NativeWindow>(window); }
-
-typedef DPI_AWARENESS_CONTEXT(WINAPI* SetThreadDpiAwarenessContextFn)(DPI_AWARENESS_CONTEXT);
-
-// The window stays DPI-unaware so the system scales its fixed layout, but the screen copy must
-// work in the physical pixels the selector reports. Looked up at run time: older systems lack it.
-SetThreadDpiAwarenessContextFn SetThreadDpiAwarenessContextIfAny() {
-  static SetThreadDpiAwarenessContextFn fn =
-      reinterpret_cast<SetThreadDpiAwarenessContextFn>(reinterpret_cast<void*>(
-          GetProcAddress(GetModuleHandleA("user32.dll"), "SetThreadDpiAwarenessContext")));
-  return fn;
-}
-
-void CaptureInPhysicalPixels(NativeWindow desktop) {
-  SetThreadDpiAwarenessContextFn setContext = SetThreadDpiAwarenessContextIfAny();
-  DPI_AWARENESS_CONTEXT previous = nullptr;
-  if (setContext) previous = setContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
-  CaptureRegion(captureBuffer, settings.region, desktop);
-  if (setContext && previous) setContext(previous);
-}
-
-const ViewBuffers kShownViews = {&captureBuffer, &hueView, &classView};
-
-// Every edit of the list reaches history.txt at once; a failed write is tried again at the next.
-void KeepHistory(const PairList& list) {
-  RecordHistory(history, list, settings.host, HistoryStampNow(), kHistoryPath);
-}
-
-void CapturePair(PairList& list) {
-  AppendPair(list, RecognizePair(captureBuffer, ReferenceHuesOf(settings), &hueView, &classView));
-  KeepHistory(list);
-}
-
-void UndoLastPair(PairList& list) {
-  UndoPair(list);
-  KeepHistory(list);
-}
-
-void ResetList(PairList& list) {
-  EndHistoryList(history, list, settings.host, kHistoryPath);
-  ResetPairs(list);
-}
-
-bool RegisterKey(HWND window, int32_t id, const HotKey& key) {
-  return RegisterHotKey(window, id, key.modifiers, key.virtualKey) != 0;
-}
-
-void UpdateTitle(HWND window, const PairList& list) {
-  const std::string title = CaptureWindowTitle(
-      autoCapture.on, list.pairs.size(), unavailableCaptureKey, unavailableKeys, !history.saved);
-  if (title != shownTitle) SetWindowTextA(window, title.c_str());
-  shownTitle = title;
-}
 
 void StartSelector() {
   std::vector<char> own(32768);
@@ -125,137 +49,56 @@ void StartSelector() {
   }
 }
 
-// Only the part the paint draws, under the buttons: the window lacks WS_CLIPCHILDREN, so
-// invalidating the whole client area would repaint all five buttons on every tick and flicker.
-void InvalidatePicture(HWND window) {
-  RECT client;
-  GetClientRect(window, &client);
-  client.top = kBackBufferTop;
-  InvalidateRect(window, &client, FALSE);
+void Perform(HWND window, const SessionEffects& effects) {
+  if (effects.setTitle) SetWindowTextA(window, session.title.c_str());
+  if (!IsEmptyRect(effects.repaint)) {
+    const RECT area = {effects.repaint.left, effects.repaint.top, effects.repaint.right,
+                       effects.repaint.bottom};
+    InvalidateRect(window, &area, FALSE);
+  }
+  if (effects.startSelector) StartSelector();
+  if (effects.message == SessionMessage::AddressCopied)
+    MessageBoxA(window, "クリップボードにコピーしました", "確認", MB_OK);
+  if (effects.message == SessionMessage::AddressNotCopied)
+    MessageBoxA(window, "クリップボードにコピーできませんでした", "エラー", MB_OK | MB_ICONWARNING);
 }
 
-#ifdef GLIMMERDECK_BASELINE
-// The reference build for measurements: every tick repaints and every paint copies it all.
-const bool kRepaintEveryTick = true;
-#else
-const bool kRepaintEveryTick = false;
-#endif
-
-// The inputs of the last paint: a tick that leaves them all as they were has nothing to show.
-PaintedState painted = {};
-
-bool PictureNeedsPaint(HWND window, const PairList& list) {
-  if (kRepaintEveryTick) return true;
-  RECT client;
-  GetClientRect(window, &client);
-  return PictureChanged(painted, kShownViews, client.right, client.bottom, list);
-}
-
-void Paint(HWND window, const PairList& list) {
+void Paint(HWND window) {
   PAINTSTRUCT paint;
   HDC target = BeginPaint(window, &paint);
   RECT client;
   GetClientRect(window, &client);
-  ComposeBackBuffer(backBuffer, kShownViews, client.right, client.bottom, list);
-  HDC back = static_cast<HDC>(SurfaceNativeContext(backBuffer.dc));
-  // Only what the update region shows: the platform would clip the rest away anyway, but
-  // only after paying for it.
-  const RECT whole = {0, kBackBufferTop, kBackBufferWidth, kBackBufferTop + kBackBufferHeight};
-  RECT picture, shown;
-  IntersectRect(&picture, &whole, &client);
-  IntersectRect(&shown, &picture, &paint.rcPaint);
-  // A partial paint leaves older pixels beside it, so only a whole one may end the repaints.
-  if (EqualRect(&shown, &picture))
-    RememberPainted(painted, kShownViews, client.right, client.bottom, list);
-  else
-    painted.valid = false;
-  if (kRepaintEveryTick) shown = whole;
-  if (!IsRectEmpty(&shown))
-    BitBlt(target, shown.left, shown.top, shown.right - shown.left, shown.bottom - shown.top, back,
-           shown.left, shown.top - kBackBufferTop, SRCCOPY);
+  const ClientRect shown = SessionPaint(
+      session, client.right, client.bottom,
+      {paint.rcPaint.left, paint.rcPaint.top, paint.rcPaint.right, paint.rcPaint.bottom});
+  if (!IsEmptyRect(shown))
+    BitBlt(target, shown.left, shown.top, shown.right - shown.left, shown.bottom - shown.top,
+           static_cast<HDC>(SurfaceNativeContext(session.backBuffer.dc)), shown.left,
+           shown.top - kBackBufferTop, SRCCOPY);
   EndPaint(window, &paint);
 }
 
 LRESULT CALLBACK CaptureWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  static PairList pairs;
-  static NativeWindow desktop = AsNative(GetDesktopWindow());
-
   switch (message) {
     case WM_CREATE:
-      LoadSettings(settings, SettingsReader::CaptureTool);
-      CreateImageBuffer(backBuffer, kBackBufferWidth, kBackBufferHeight, AsNative(window));
-      CreateImageBuffer(captureBuffer, kViewWidth, kViewHeight, desktop);
-      CreateImageBuffer(hueView, kViewWidth, kViewHeight, desktop);
-      CreateImageBuffer(classView, kViewWidth, kViewHeight, desktop);
-      captureHotKey = ParseHotKey(settings.hotKey);
-      // Often taken already (overlays); the title says so, and the button still captures.
-      if (!RegisterKey(window, kCaptureHotKeyId, captureHotKey))
-        unavailableCaptureKey = captureHotKey.text;
-      {
-        HotKey key;
-        if (ParseOptionalHotKey(settings.undoKey, kDefaultUndoKey, &key) &&
-            !RegisterKey(window, kUndoHotKeyId, key))
-          unavailableKeys.push_back(key.text);
-        if (ParseOptionalHotKey(settings.autoKey, kDefaultAutoKey, &key) &&
-            !RegisterKey(window, kAutoHotKeyId, key))
-          unavailableKeys.push_back(key.text);
-      }
-      StartAutoCapture(autoCapture, settings.autoCapture, settings.interval, settings.settle);
-      history.enabled = settings.history;
-      UpdateTitle(window, pairs);
-      regionMailslot = CreateRegionMailslot();
-      SetTimer(window, kCaptureTimerId, static_cast<UINT>(settings.interval), nullptr);
+      Perform(window, StartSession(session, AsNative(window), AsNative(GetDesktopWindow())));
+      SetTimer(window, kCaptureTimerId, static_cast<UINT>(session.settings.interval), nullptr);
       return 0;
-    case WM_TIMER:
-      DrainRegionMessages(regionMailslot, settings.region);
-      CaptureInPhysicalPixels(desktop);
-      if (StepAutoCapture(autoCapture, captureBuffer, ReferenceHuesOf(settings))) {
-        CapturePair(pairs);
-        UpdateTitle(window, pairs);
-      }
-      if (PictureNeedsPaint(window, pairs)) InvalidatePicture(window);
+    case WM_TIMER: {
+      RECT client;
+      GetClientRect(window, &client);
+      Perform(window, SessionTick(session, client.right, client.bottom));
       return 0;
+    }
     case WM_HOTKEY:
-      if (wParam == kCaptureHotKeyId) {
-        CapturePair(pairs);
-        NoteManualCapture(autoCapture);
-      }
-      if (wParam == kUndoHotKeyId) {
-        UndoLastPair(pairs);
-        NoteUndo(autoCapture);
-      }
-      if (wParam == kAutoHotKeyId) SwitchAutoCapture(autoCapture, !autoCapture.on);
-      UpdateTitle(window, pairs);
+      Perform(window, SessionHotKeyPressed(session, static_cast<int32_t>(wParam)));
       return 0;
     case WM_COMMAND:
-      switch (LOWORD(wParam)) {
-        case kCommandCapture:
-          CapturePair(pairs);
-          NoteManualCapture(autoCapture);
-          break;
-        case kCommandUndo:
-          UndoLastPair(pairs);
-          NoteUndo(autoCapture);
-          break;
-        case kCommandReset:
-          ResetList(pairs);
-          break;
-        case kCommandCopyAddress:
-          // A copy that failed says so: a confirmation would leave the player pasting old text.
-          if (CopySimulatorAddress(AsNative(window), pairs, settings.host))
-            MessageBoxA(window, "クリップボードにコピーしました", "確認", MB_OK);
-          else
-            MessageBoxA(window, "クリップボードにコピーできませんでした", "エラー",
-                        MB_OK | MB_ICONWARNING);
-          break;
-        case kCommandSelectRegion:
-          StartSelector();
-          break;
-      }
-      UpdateTitle(window, pairs);
+      if (LOWORD(wParam) < kCaptureCommandCount)
+        Perform(window, SessionRunCommand(session, static_cast<CaptureCommand>(LOWORD(wParam))));
       return 0;
     case WM_PAINT:
-      Paint(window, pairs);
+      Paint(window);
       return 0;
     case WM_GETMINMAXINFO:
       reinterpret_cast<MINMAXINFO*>(lParam)->ptMaxTrackSize = {kBackBufferWidth, kBackBufferHeight};
@@ -288,14 +131,14 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   windowClass.lpszClassName = kCaptureWindowClass;
   if (!RegisterClassA(&windowClass)) return -1;
 
-  HWND window = CreateWindowExA(WS_EX_TOPMOST, kCaptureWindowClass, "Glimmerdeck",
+  HWND window = CreateWindowExA(WS_EX_TOPMOST, kCaptureWindowClass, kCaptureTitleBase,
                                 WS_OVERLAPPEDWINDOW | WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT, 360,
                                 220, nullptr, nullptr, instance, nullptr);
   if (!window) return -1;
 
   for (int id = 0; id < kCaptureCommandCount; ++id) {
-    const std::string caption = id == kCommandCapture ? CaptureButtonCaption(captureHotKey)
-                                                      : std::string(kButtons[id].caption);
+    const std::string caption =
+        id == kCommandCapture ? SessionCaptureCaption(session) : std::string(kButtons[id].caption);
     buttons[id] = CreateWindowExA(
         0, "BUTTON", caption.c_str(), WS_CHILD | WS_VISIBLE, kButtons[id].x, 0, kButtons[id].width,
         20, window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);

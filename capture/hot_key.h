@@ -3,8 +3,8 @@
 #include <string>
 #include "common/settings.h"
 
-// The capture hot key as the SETTING key HOTKEY names it: modifiers CTRL, ALT, SHIFT, WIN in any
-// order and letter case, joined by '+', then one key F1..F24, A..Z or 0..9.
+// A hot key as the SETTING keys HOTKEY, UNDOKEY and AUTOKEY name it: modifiers CTRL, ALT, SHIFT,
+// WIN in any order and letter case, joined by '+', then one key F1..F24, A..Z or 0..9.
 struct HotKey {
   uint32_t modifiers;   // the platform's MOD_ bits: ALT 1, CONTROL 2, SHIFT 4, WIN 8
   uint32_t virtualKey;  // the platform's virtual-key code

@@ -1,20 +1,29 @@
 #include "capture/window_title.h"
 
-std::string CaptureWindowTitle(bool autoCaptureOn, size_t pairCount, const std::string& captureKey,
-                               const std::vector<std::string>& otherKeys, bool historyNotSaved) {
-  std::string title = "Glimmerdeck";
-  if (autoCaptureOn) title += " - auto - " + std::to_string(pairCount);
-  std::vector<std::string> named;
-  if (!captureKey.empty()) named.push_back(captureKey);
-  if (autoCaptureOn) named.insert(named.end(), otherKeys.begin(), otherKeys.end());
-  if (!named.empty()) {
-    title += " - ";
-    for (size_t i = 0; i < named.size(); ++i) {
-      if (i > 0) title += ", ";
-      title += named[i];
-    }
-    title += " unavailable";
+#include "common/program_ids.h"
+
+namespace {
+
+std::string Joined(const std::vector<std::string>& names) {
+  std::string text;
+  for (size_t i = 0; i < names.size(); ++i) text += (i > 0 ? ", " : "") + names[i];
+  return text;
+}
+
+}  // namespace
+
+std::string CaptureWindowTitle(const TitleParts& parts) {
+  std::string title = kCaptureTitleBase;
+  if (parts.autoCaptureOn) {
+    title += " - auto - " + std::to_string(parts.pairCount);
+    if (parts.trigger) title += " - trigger";
   }
-  if (historyNotSaved) title += " - history not saved";
+  if (!parts.unavailable.empty()) title += " - " + Joined(parts.unavailable) + " unavailable";
+  if (!parts.usedTwice.empty()) title += " - " + Joined(parts.usedTwice) + " used twice";
+  // Too big says why nothing is saved, so it stands in for not saved.
+  if (parts.historyTooBig)
+    title += " - history.txt too big";
+  else if (parts.historyNotSaved)
+    title += " - history not saved";
   return title;
 }

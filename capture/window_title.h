@@ -3,12 +3,17 @@
 #include <string>
 #include <vector>
 
-// The capture window's title: "Glimmerdeck"; while auto-capture is on, the word "auto" and the
-// number of pairs in the list; then the hot keys that could not be registered, by name:
-// "Glimmerdeck - auto - 37 - ALT+F1, ALT+F3 unavailable". With auto-capture off the title is
-// what it was before hands-free recording existed: it names the capture key alone.
-// captureKey is empty when the capture key was registered; otherKeys are the undo and
-// auto-capture keys that were not. Last, when the latest change of the list did not reach the
-// history file: "Glimmerdeck - history not saved".
-std::string CaptureWindowTitle(bool autoCaptureOn, size_t pairCount, const std::string& captureKey,
-                               const std::vector<std::string>& otherKeys, bool historyNotSaved);
+// What the capture window's title says, in this order:
+// "Glimmerdeck[ - auto - N[ - trigger]][ - K, L unavailable][ - K used twice]
+// [ - history not saved | - history.txt too big]".
+struct TitleParts {
+  bool autoCaptureOn = false;  // hands-free recording on: "auto" and the number of pairs
+  size_t pairCount = 0;
+  bool trigger = false;                  // a trigger rectangle is watched (only while on)
+  std::vector<std::string> unavailable;  // hot keys another program holds, by name
+  std::vector<std::string> usedTwice;    // hot keys a setting refused: an earlier one names them
+  bool historyNotSaved = false;          // a list has not reached history.txt
+  bool historyTooBig = false;            // history.txt is too big to be written any more
+};
+
+std::string CaptureWindowTitle(const TitleParts& parts);

@@ -3,21 +3,31 @@
 
 // Names and numbers the two programs and their tests must agree on.
 
-// Window classes; each program also finds the other's window by its class.
+// Window classes; each program also finds the other's window by its class. The capture
+// window's title starts with its class name.
 const char* const kCaptureWindowClass = "Glimmerdeck";
 const char* const kSelectorWindowClass = "Scopewick";
+const char* const kCaptureTitleBase = "Glimmerdeck";
 
-// The capture window's buttons, left to right; each button's control id is its command.
+// The selector's program file, looked for beside the capture tool's own.
+const char* const kSelectorProgramFile = "Scopewick.exe";
+
+// The slot the selector sends the watched rectangle to; the capture tool alone reads it.
+const char* const kRegionMailslotName = "\\\\.\\mailslot\\glimmerdeck";
+
+// What the capture tool can be asked to do. The first kCaptureCommandCount are its buttons, left
+// to right, each button's control id its command; switching hands-free recording has no button.
 enum CaptureCommand : int32_t {
   kCommandCapture = 0,
   kCommandUndo = 1,
   kCommandReset = 2,
   kCommandCopyAddress = 3,
   kCommandSelectRegion = 4,
+  kCommandSwitchAuto = 5,
 };
 const int32_t kCaptureCommandCount = 5;
 
-// The ids the hot keys are registered under: capture, undo, auto-capture on and off.
+// The ids the hot keys are registered under: capture, undo, hands-free recording on and off.
 const int32_t kCaptureHotKeyId = 0x2424;
 const int32_t kUndoHotKeyId = 0x2425;
 const int32_t kAutoHotKeyId = 0x2426;

@@ -2,8 +2,6 @@
 
 #include <vector>
 
-const char* const kRegionMailslotName = "\\\\.\\mailslot\\glimmerdeck";
-
 namespace {
 
 const uint32_t kReadBufferSize = 1024;

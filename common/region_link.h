@@ -1,9 +1,8 @@
 #pragma once
 #include <cstdint>
+#include "common/program_ids.h"
 #include "common/settings.h"
 #include "platform/mailslot.h"
-
-extern const char* const kRegionMailslotName;  // "\\\\.\\mailslot\\glimmerdeck"
 
 // The 9-byte message: x, y, h, w as little-endian signed 16-bit values, then the size flag.
 struct RegionMessage {

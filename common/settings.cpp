@@ -10,6 +10,12 @@ const char* const kDefaultHotKey = "ALT+F1";
 const char* const kDefaultAutoKey = "ALT+F3";
 const char* const kDefaultUndoKey = "ALT+F2";
 
+const HotKeySetting kHotKeySettings[kHotKeySettingCount] = {
+    {"HOTKEY", kDefaultHotKey, &Settings::hotKey, false, kCaptureHotKeyId, kCommandCapture},
+    {"UNDOKEY", kDefaultUndoKey, &Settings::undoKey, true, kUndoHotKeyId, kCommandUndo},
+    {"AUTOKEY", kDefaultAutoKey, &Settings::autoKey, true, kAutoHotKeyId, kCommandSwitchAuto},
+};
+
 namespace {
 
 int32_t ReadSetting(const char* section, const char* key, int32_t defaultValue) {
@@ -41,12 +47,10 @@ void LoadSettings(Settings& target, SettingsReader reader) {
   target.huePurple = ReadSetting("COLOR", "PURPLE", kDefaultHuePurple);
   target.interval = kDefaultInterval;
   target.host = kDefaultHost;
-  target.hotKey = kDefaultHotKey;
   target.history = kDefaultHistory;
   target.autoCapture = kDefaultAutoCapture;
-  target.autoKey = kDefaultAutoKey;
-  target.undoKey = kDefaultUndoKey;
   target.settle = kDefaultSettle;
+  for (const HotKeySetting& k : kHotKeySettings) target.*k.field = k.defaultValue;
   if (reader != SettingsReader::CaptureTool) return;
 
   target.interval = ReadSetting("SETTING", "INTERVAL", kDefaultInterval);
@@ -59,21 +63,14 @@ void LoadSettings(Settings& target, SettingsReader reader) {
   target.autoCapture = ReadSetting("SETTING", "AUTO", kDefaultAutoCapture ? 1 : 0) != 0;
   target.settle = ReadSetting("SETTING", "SETTLE", kDefaultSettle);
   if (target.settle < 0) target.settle = 0;
-  // The key combinations are kept as written, even empty: the capture window parses them, and an
+  // The key combinations are kept as written, even empty: the capture session parses them, and an
   // empty AUTOKEY or UNDOKEY asks for no key at all. A value that fills the buffer may be cut
   // off; it keeps the default rather than pass for a shorter combination.
-  const struct {
-    const char* key;
-    const char* defaultValue;
-    std::string* field;
-  } keys[] = {{"HOTKEY", kDefaultHotKey, &target.hotKey},
-              {"AUTOKEY", kDefaultAutoKey, &target.autoKey},
-              {"UNDOKEY", kDefaultUndoKey, &target.undoKey}};
-  for (const auto& k : keys) {
+  for (const HotKeySetting& k : kHotKeySettings) {
     char text[256];
     if (ProfileReadString("SETTING", k.key, k.defaultValue, text, sizeof text, kSettingsPath) <
         sizeof text - 1)
-      *k.field = text;
+      target.*k.field = text;
   }
 }
 

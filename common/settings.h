@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <string>
 
+#include "common/program_ids.h"
+
 struct Region {
   int32_t x;
   int32_t y;
@@ -22,7 +24,7 @@ struct Settings {
   // Capture tool only; the selector never reads SETTING and leaves these at their defaults.
   int32_t interval;     // capture period in milliseconds, at least kLeastInterval
   std::string host;     // the simulator's host, checked by IsPlainHostName
-  std::string hotKey;   // as written; the capture window parses it, falling back to kDefaultHotKey
+  std::string hotKey;   // as written; the capture session parses it, falling back to kDefaultHotKey
   bool history;         // HISTORY: keep every list in history.txt
   bool autoCapture;     // AUTO: hands-free recording on at start
   std::string autoKey;  // AUTOKEY as written, switches hands-free recording; empty for none
@@ -51,6 +53,20 @@ const int32_t kDefaultHueYellow = 72;
 const int32_t kDefaultHuePurple = 288;
 // A shorter period would copy the screen faster than it is drawn.
 const int32_t kLeastInterval = 16;
+
+// The hot keys, one row each, in the order they are registered and named in the title: the
+// SETTING key that names the combination, its default, whether an empty value asks for no key
+// (the capture key always has one), the id it is registered under and the command it gives.
+struct HotKeySetting {
+  const char* key;
+  const char* defaultValue;
+  std::string Settings::*field;
+  bool mayBeEmpty;
+  int32_t hotKeyId;
+  CaptureCommand command;
+};
+const int32_t kHotKeySettingCount = 3;
+extern const HotKeySetting kHotKeySettings[kHotKeySettingCount];
 
 // Every field from the file, defaults for what is missing. The capture tool also reads SETTING
 // (INTERVAL with its floor, HOST, HOTKEY, AUTO, AUTOKEY, UNDOKEY, SETTLE); the selector never looks

@@ -7,42 +7,54 @@
 
 namespace {
 
-TEST(CaptureWindowTitle, SaysAutoAndTheCountOnlyWhileOn) {
-  const struct {
-    bool on;
-    size_t pairs;
-    std::string captureKey;
-    std::vector<std::string> otherKeys;
-    const char* title;
-  } cases[] = {
-      {false, 0, "", {}, "Glimmerdeck"},
-      {false, 37, "", {}, "Glimmerdeck"},
-      {true, 0, "", {}, "Glimmerdeck - auto - 0"},
-      {true, 37, "", {}, "Glimmerdeck - auto - 37"},
-      {false, 5, "ALT+F1", {}, "Glimmerdeck - ALT+F1 unavailable"},
-      // Off, the title stays as it was before hands-free recording: the capture key alone.
-      {false, 5, "ALT+F1", {"ALT+F2", "ALT+F3"}, "Glimmerdeck - ALT+F1 unavailable"},
-      {false, 5, "", {"ALT+F3"}, "Glimmerdeck"},
-      {true,
-       5,
-       "ALT+F1",
-       {"ALT+F2", "ALT+F3"},
-       "Glimmerdeck - auto - 5 - ALT+F1, ALT+F2, ALT+F3 unavailable"},
-      {true, 120, "", {"CTRL+F3"}, "Glimmerdeck - auto - 120 - CTRL+F3 unavailable"},
-  };
-  for (const auto& c : cases) {
-    const std::string title = CaptureWindowTitle(c.on, c.pairs, c.captureKey, c.otherKeys, false);
-    EXPECT_EQ(c.title, title);
-    EXPECT_EQ(c.on, title.find("auto") != std::string::npos) << title;
-  }
+TitleParts Parts(bool on, size_t pairs, std::vector<std::string> unavailable = {},
+                 std::vector<std::string> usedTwice = {}) {
+  TitleParts parts;
+  parts.autoCaptureOn = on;
+  parts.pairCount = pairs;
+  parts.unavailable = unavailable;
+  parts.usedTwice = usedTwice;
+  return parts;
 }
 
-TEST(CaptureWindowTitle, SaysWhenTheHistoryWasNotSaved) {
-  EXPECT_EQ("Glimmerdeck - history not saved", CaptureWindowTitle(false, 3, "", {}, true));
-  EXPECT_EQ("Glimmerdeck - ALT+F1 unavailable - history not saved",
-            CaptureWindowTitle(false, 3, "ALT+F1", {"ALT+F3"}, true));
-  EXPECT_EQ("Glimmerdeck - auto - 3 - history not saved",
-            CaptureWindowTitle(true, 3, "", {}, true));
+TEST(CaptureWindowTitle, NamesEachPartInItsPlace) {
+  TitleParts notSaved = Parts(true, 3);
+  notSaved.historyNotSaved = true;
+  TitleParts tooBig = Parts(false, 3, {"ALT+F1"});
+  tooBig.historyTooBig = true;
+  tooBig.historyNotSaved = true;
+  TitleParts trigger = Parts(true, 37);
+  trigger.trigger = true;
+  TitleParts triggerOff = Parts(false, 37);
+  triggerOff.trigger = true;
+  TitleParts everything = Parts(true, 5, {"ALT+F1", "ALT+F3"}, {"ALT+F2"});
+  everything.trigger = true;
+  everything.historyNotSaved = true;
+  const struct {
+    TitleParts parts;
+    const char* title;
+  } cases[] = {
+      {Parts(false, 0), "Glimmerdeck"},
+      {Parts(false, 37), "Glimmerdeck"},
+      {Parts(true, 0), "Glimmerdeck - auto - 0"},
+      {Parts(true, 37), "Glimmerdeck - auto - 37"},
+      {Parts(false, 5, {"ALT+F1"}), "Glimmerdeck - ALT+F1 unavailable"},
+      {Parts(true, 5, {"ALT+F1", "ALT+F2", "ALT+F3"}),
+       "Glimmerdeck - auto - 5 - ALT+F1, ALT+F2, ALT+F3 unavailable"},
+      {Parts(true, 120, {"CTRL+F3"}), "Glimmerdeck - auto - 120 - CTRL+F3 unavailable"},
+      {Parts(false, 0, {}, {"ALT+F2"}), "Glimmerdeck - ALT+F2 used twice"},
+      {Parts(false, 0, {}, {"ALT+F2", "ALT+F3"}), "Glimmerdeck - ALT+F2, ALT+F3 used twice"},
+      {notSaved, "Glimmerdeck - auto - 3 - history not saved"},
+      // Too big is why nothing is saved; the title says it once.
+      {tooBig, "Glimmerdeck - ALT+F1 unavailable - history.txt too big"},
+      {trigger, "Glimmerdeck - auto - 37 - trigger"},
+      // A trigger matters only to hands-free recording.
+      {triggerOff, "Glimmerdeck"},
+      {everything,
+       "Glimmerdeck - auto - 5 - trigger - ALT+F1, ALT+F3 unavailable - ALT+F2 used twice - "
+       "history not saved"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.title, CaptureWindowTitle(c.parts));
 }
 
 }  // namespace

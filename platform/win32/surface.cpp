@@ -145,9 +145,18 @@ static bool FitsTheScreens(int32_t w, int32_t h) {
          std::llabs(static_cast<int64_t>(h)) <= mostHigh;
 }
 
-void SurfaceCopyFromScreen(SurfaceDc dst, int32_t dstWidth, int32_t dstHeight, NativeWindow desktop,
+typedef DPI_AWARENESS_CONTEXT(WINAPI* SetThreadDpiAwarenessContextFn)(DPI_AWARENESS_CONTEXT);
+
+// Looked up at run time: older systems lack it.
+static SetThreadDpiAwarenessContextFn SetThreadDpiAwarenessContextIfAny() {
+  static SetThreadDpiAwarenessContextFn fn =
+      reinterpret_cast<SetThreadDpiAwarenessContextFn>(reinterpret_cast<void*>(
+          GetProcAddress(GetModuleHandleA("user32.dll"), "SetThreadDpiAwarenessContext")));
+  return fn;
+}
+
+static void CopyFromScreen(SurfaceDc dst, int32_t dstWidth, int32_t dstHeight, HWND window,
                            int32_t x, int32_t y, int32_t w, int32_t h) {
-  HWND window = ToHwnd(desktop);
   // Taken once and kept: under Wine, getting and releasing the screen's context costs several
   // times a small copy, on every tick.
   static HWND screenWindow = nullptr;
@@ -167,6 +176,17 @@ void SurfaceCopyFromScreen(SurfaceDc dst, int32_t dstWidth, int32_t dstHeight, N
     screen = nullptr;
   }
   MarkGdi(dst);
+}
+
+void SurfaceCopyFromScreen(SurfaceDc dst, int32_t dstWidth, int32_t dstHeight, NativeWindow desktop,
+                           int32_t x, int32_t y, int32_t w, int32_t h) {
+  // The capture window stays DPI-unaware so the system scales its fixed layout, but the copy
+  // must take the physical pixels the selector reports.
+  SetThreadDpiAwarenessContextFn setContext = SetThreadDpiAwarenessContextIfAny();
+  DPI_AWARENESS_CONTEXT previous = nullptr;
+  if (setContext) previous = setContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
+  CopyFromScreen(dst, dstWidth, dstHeight, ToHwnd(desktop), x, y, w, h);
+  if (setContext && previous) setContext(previous);
 }
 
 void SurfaceBlockCopy(SurfaceDc dst, int32_t dx, int32_t dy, int32_t w, int32_t h, SurfaceDc src,

@@ -1,0 +1,197 @@
+#include "capture/capture_session.h"
+
+#include "capture/capture_paint.h"
+#include "capture/pair_recognition.h"
+#include "capture/simulator_link.h"
+#include "capture/window_title.h"
+#include "common/region_link.h"
+#include "platform/hot_keys.h"
+
+namespace {
+
+#ifdef GLIMMERDECK_BASELINE
+// The reference build for measurements: every tick repaints and every paint copies it all.
+const bool kRepaintEveryTick = true;
+#else
+const bool kRepaintEveryTick = false;
+#endif
+
+ClientRect Intersection(const ClientRect& a, const ClientRect& b) {
+  ClientRect r = {a.left > b.left ? a.left : b.left, a.top > b.top ? a.top : b.top,
+                  a.right < b.right ? a.right : b.right, a.bottom < b.bottom ? a.bottom : b.bottom};
+  if (IsEmptyRect(r)) return {0, 0, 0, 0};
+  return r;
+}
+
+bool SameRect(const ClientRect& a, const ClientRect& b) {
+  if (IsEmptyRect(a) || IsEmptyRect(b)) return IsEmptyRect(a) && IsEmptyRect(b);
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+// Only the part the paint draws, under the buttons: invalidating the whole client area would
+// repaint all five buttons on every tick and flicker.
+ClientRect PictureArea(int32_t clientWidth, int32_t clientHeight) {
+  return {0, kBackBufferTop, clientWidth, clientHeight};
+}
+
+ViewBuffers ShownViews(const CaptureSession& s) {
+  return {&s.captureBuffer, &s.hueView, &s.classView};
+}
+
+void UpdateTitle(CaptureSession& s, SessionEffects& effects) {
+  TitleParts parts;
+  parts.autoCaptureOn = s.autoCapture.on;
+  parts.pairCount = s.list.pairs.size();
+  for (const SessionHotKey& k : s.hotKeys) {
+    // The keys of hands-free recording are named only while it is on: with it off, the title is
+    // what it always was.
+    const bool shown = k.command == kCommandCapture || s.autoCapture.on;
+    if (!shown) continue;
+    if (k.usedTwice)
+      parts.usedTwice.push_back(k.key.text);
+    else if (!k.registered)
+      parts.unavailable.push_back(k.key.text);
+  }
+  parts.historyNotSaved = !s.history.saved;
+  const std::string title = CaptureWindowTitle(parts);
+  if (title == s.title) return;
+  s.title = title;
+  effects.setTitle = true;
+}
+
+// Every edit of the list reaches history.txt at once; a failed write is tried again at the next.
+void KeepHistory(CaptureSession& s) {
+  RecordHistory(s.history, s.list, s.settings.host, HistoryStampNow(), kHistoryPath);
+}
+
+void CapturePair(CaptureSession& s) {
+  AppendPair(s.list,
+             RecognizePair(s.captureBuffer, ReferenceHuesOf(s.settings), &s.hueView, &s.classView));
+  KeepHistory(s);
+}
+
+// The keys of the table that the settings ask for, each registered unless an earlier row names
+// the same combination.
+void RegisterHotKeys(CaptureSession& s) {
+  s.hotKeys.clear();
+  for (const HotKeySetting& row : kHotKeySettings) {
+    SessionHotKey k = {row.hotKeyId, row.command, {}, false, false};
+    const std::string& text = s.settings.*row.field;
+    if (row.mayBeEmpty) {
+      if (!ParseOptionalHotKey(text, row.defaultValue, &k.key)) continue;
+    } else {
+      k.key = ParseHotKey(text);
+      s.captureKey = k.key;
+    }
+    for (const SessionHotKey& earlier : s.hotKeys)
+      if (earlier.key.modifiers == k.key.modifiers && earlier.key.virtualKey == k.key.virtualKey)
+        k.usedTwice = true;
+    if (!k.usedTwice)
+      k.registered = HotKeyRegister(s.window, k.id, k.key.modifiers, k.key.virtualKey);
+    s.hotKeys.push_back(k);
+  }
+}
+
+}  // namespace
+
+SessionEffects StartSession(CaptureSession& s, NativeWindow window, NativeWindow desktop) {
+  SessionEffects effects;
+  s.window = window;
+  s.desktop = desktop;
+  LoadSettings(s.settings, SettingsReader::CaptureTool);
+  CreateImageBuffer(s.backBuffer, kBackBufferWidth, kBackBufferHeight, window);
+  CreateImageBuffer(s.captureBuffer, kViewWidth, kViewHeight, desktop);
+  CreateImageBuffer(s.hueView, kViewWidth, kViewHeight, desktop);
+  CreateImageBuffer(s.classView, kViewWidth, kViewHeight, desktop);
+  // Often taken already (overlays); the title says so, and the button still captures.
+  RegisterHotKeys(s);
+  StartAutoCapture(s.autoCapture, s.settings.autoCapture, s.settings.interval, s.settings.settle);
+  s.history.enabled = s.settings.history;
+  s.regionMailslot = CreateRegionMailslot();
+  // The window is made with the bare base as its title.
+  s.title = kCaptureTitleBase;
+  UpdateTitle(s, effects);
+  return effects;
+}
+
+SessionEffects SessionTick(CaptureSession& s, int32_t clientWidth, int32_t clientHeight) {
+  SessionEffects effects;
+  DrainRegionMessages(s.regionMailslot, s.settings.region);
+  CaptureRegion(s.captureBuffer, s.settings.region, s.desktop);
+  if (StepAutoCapture(s.autoCapture, s.captureBuffer, ReferenceHuesOf(s.settings))) {
+    CapturePair(s);
+    UpdateTitle(s, effects);
+  }
+  if (kRepaintEveryTick ||
+      PictureChanged(s.painted, ShownViews(s), clientWidth, clientHeight, s.list))
+    effects.repaint = PictureArea(clientWidth, clientHeight);
+  return effects;
+}
+
+SessionEffects SessionRunCommand(CaptureSession& s, CaptureCommand command) {
+  SessionEffects effects;
+  switch (command) {
+    case kCommandCapture:
+      CapturePair(s);
+      NoteManualCapture(s.autoCapture);
+      break;
+    case kCommandUndo:
+      UndoPair(s.list);
+      KeepHistory(s);
+      NoteUndo(s.autoCapture);
+      break;
+    case kCommandReset:
+      EndHistoryList(s.history, s.list, s.settings.host, kHistoryPath);
+      ResetPairs(s.list);
+      break;
+    case kCommandCopyAddress:
+      // A copy that failed says so: a confirmation would leave the player pasting old text.
+      effects.message = CopySimulatorAddress(s.window, s.list, s.settings.host)
+                            ? SessionMessage::AddressCopied
+                            : SessionMessage::AddressNotCopied;
+      break;
+    case kCommandSelectRegion:
+      effects.startSelector = true;
+      break;
+    case kCommandSwitchAuto:
+      SwitchAutoCapture(s.autoCapture, !s.autoCapture.on);
+      break;
+  }
+  UpdateTitle(s, effects);
+  return effects;
+}
+
+SessionEffects SessionHotKeyPressed(CaptureSession& s, int32_t id) {
+  for (const SessionHotKey& k : s.hotKeys)
+    if (k.id == id && k.registered) return SessionRunCommand(s, k.command);
+  return SessionEffects();
+}
+
+ClientRect SessionPaint(CaptureSession& s, int32_t clientWidth, int32_t clientHeight,
+                        const ClientRect& update) {
+  ComposeBackBuffer(s.backBuffer, ShownViews(s), clientWidth, clientHeight, s.list);
+  const ClientRect whole = {0, kBackBufferTop, kBackBufferWidth,
+                            kBackBufferTop + kBackBufferHeight};
+  const ClientRect picture = Intersection(whole, {0, 0, clientWidth, clientHeight});
+  // Only what the update region shows: the platform would clip the rest away anyway, but only
+  // after paying for it.
+  const ClientRect shown = Intersection(picture, update);
+  // A partial paint leaves older pixels beside it, so only a whole one may end the repaints.
+  if (SameRect(shown, picture))
+    RememberPainted(s.painted, ShownViews(s), clientWidth, clientHeight, s.list);
+  else
+    s.painted.valid = false;
+  return kRepaintEveryTick ? whole : shown;
+}
+
+std::string SessionCaptureCaption(const CaptureSession& s) {
+  return CaptureButtonCaption(s.captureKey);
+}
+
+void EndSession(CaptureSession& s) {
+  for (const SessionHotKey& k : s.hotKeys)
+    if (k.registered) HotKeyUnregister(s.window, k.id);
+  s.hotKeys.clear();
+  MailslotClose(s.regionMailslot);
+  s.regionMailslot = nullptr;
+}

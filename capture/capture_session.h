@@ -1,0 +1,94 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "capture/auto_capture.h"
+#include "capture/history.h"
+#include "capture/hot_key.h"
+#include "capture/image_buffer.h"
+#include "capture/pair_list.h"
+#include "capture/repaint_check.h"
+#include "common/program_ids.h"
+#include "common/settings.h"
+#include "platform/mailslot.h"
+#include "platform/types.h"
+
+// What Glimmerdeck is while it runs, and what happens to it. The window turns its messages into
+// the events below and performs the effects they return; everything the program decides happens
+// here, on the portable layer, so that a test drives the same events the window does.
+
+// A rectangle in client pixels; right and bottom are excluded.
+struct ClientRect {
+  int32_t left;
+  int32_t top;
+  int32_t right;
+  int32_t bottom;
+};
+inline bool IsEmptyRect(const ClientRect& r) { return r.right <= r.left || r.bottom <= r.top; }
+
+// A hot key the settings ask for: registered, or named in the title as unavailable or used twice.
+struct SessionHotKey {
+  int32_t id;
+  CaptureCommand command;
+  HotKey key;
+  bool registered;
+  bool usedTwice;  // an earlier setting names the same combination; never registered
+};
+
+struct CaptureSession {
+  Settings settings;
+  NativeWindow window = nullptr;
+  NativeWindow desktop = nullptr;
+  ImageBuffer backBuffer = {};
+  ImageBuffer captureBuffer = {};
+  ImageBuffer hueView = {};
+  ImageBuffer classView = {};
+  MailslotHandle regionMailslot = nullptr;
+  PairList list;
+  AutoCapture autoCapture;
+  HistoryState history;
+  HotKey captureKey = {};  // names the capture button, registered or not
+  std::vector<SessionHotKey> hotKeys;
+  PaintedState painted = {};
+  std::string title;  // as the window shows it
+};
+
+// The message box a command asks for.
+enum class SessionMessage { None, AddressCopied, AddressNotCopied };
+
+struct SessionEffects {
+  ClientRect repaint = {0, 0, 0, 0};  // to invalidate, without erasing; empty for none
+  bool setTitle = false;              // the title changed to session.title
+  bool startSelector = false;
+  SessionMessage message = SessionMessage::None;
+};
+
+// At window creation: loads the settings, makes the buffers (the back buffer compatible with
+// window, the others with desktop), registers the hot keys the settings ask for, creates the
+// region slot and starts hands-free recording as set. The window then starts its timer with
+// settings.interval.
+SessionEffects StartSession(CaptureSession& session, NativeWindow window, NativeWindow desktop);
+
+// One timer tick: the region messages, the screen copy, hands-free recording, and whether the
+// picture in a client area of this size must be painted again.
+SessionEffects SessionTick(CaptureSession& session, int32_t clientWidth, int32_t clientHeight);
+
+// A button, the system menu or a hot key.
+SessionEffects SessionRunCommand(CaptureSession& session, CaptureCommand command);
+
+// WM_HOTKEY: the command of the key registered under id; an id not registered does nothing.
+SessionEffects SessionHotKeyPressed(CaptureSession& session, int32_t id);
+
+// WM_PAINT of a client area of this size whose update region is bounded by update: composes the
+// back buffer and returns the part of the client area to copy from it (client y = back buffer
+// y + kBackBufferTop); empty for nothing.
+ClientRect SessionPaint(CaptureSession& session, int32_t clientWidth, int32_t clientHeight,
+                        const ClientRect& update);
+
+// The capture button's caption, naming the key in use.
+std::string SessionCaptureCaption(const CaptureSession& session);
+
+// Gives the hot keys and the slot back. The program leaves them to the end of its process; a
+// test that starts sessions one after another needs them free again.
+void EndSession(CaptureSession& session);

@@ -1,0 +1,272 @@
+#include "capture/capture_session.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "capture/capture_paint.h"
+#include "capture/simulator_link.h"
+#include "common/region_link.h"
+#include "platform/clipboard.h"
+#include "platform/hot_keys.h"
+#include "platform/surface.h"
+#include "support/clipboard_fixture.h"
+#include "support/screen_fixture.h"
+#include "support/test_support.h"
+
+namespace {
+
+// Where the tests show their cells: away from the screen's corner, where windows appear.
+const int32_t kLeft = 300, kTop = 200;
+const int32_t kClientWidth = 344, kClientHeight = 181;
+
+std::string SettingFile(const std::string& settingLines) {
+  return "[REGION]\r\nX=" + std::to_string(kLeft) + "\r\nY=" + std::to_string(kTop) +
+         "\r\nW=50\r\nH=100\r\n[SETTING]\r\n" + settingLines;
+}
+
+// Upper over lower, each filling its half.
+std::vector<ColorValue> CellsPicture(ColorValue upper, ColorValue lower) {
+  std::vector<ColorValue> pixels(50 * 100);
+  for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = i < pixels.size() / 2 ? upper : lower;
+  return pixels;
+}
+
+const ColorValue kRed = MakeColor(255, 0, 0);
+const ColorValue kGreen = MakeColor(0, 255, 0);
+const ColorValue kBlue = MakeColor(0, 0, 255);
+
+std::string Codes(const PairList& list) {
+  std::string codes;
+  for (const ColorPair& p : list.pairs)
+    codes += std::to_string(p.upper) + "/" + std::to_string(p.lower) + " ";
+  return codes;
+}
+
+// A session started in a working folder of its own, with the setting lines given, its hot keys
+// given back at the end. The session's window owns the clipboard when it copies.
+class SessionTest : public ::testing::Test {
+ protected:
+  void Start(const std::string& settingLines) {
+    WriteFileBytes(workDir.path() / "setting.ini", SettingFile(settingLines));
+    effects = StartSession(session, ClipboardOwnerWindow(), DesktopWindow());
+    started = true;
+  }
+  void TearDown() override {
+    if (started) EndSession(session);
+    for (int32_t id : takenIds) HotKeyUnregister(nullptr, id);
+  }
+  // Takes a combination as another program would, before the session starts.
+  void TakeKey(uint32_t modifiers, uint32_t virtualKey) {
+    const int32_t id = 0x3000 + static_cast<int32_t>(takenIds.size());
+    ASSERT_TRUE(HotKeyRegister(nullptr, id, modifiers, virtualKey));
+    takenIds.push_back(id);
+  }
+  SessionEffects Tick() { return SessionTick(session, kClientWidth, kClientHeight); }
+  // Ticks until the capture buffer shows the picture a recognition gives upper over lower of.
+  void TickUntilShown(ColorId upper, ColorId lower) {
+    for (int i = 0; i < 200; ++i) {
+      Tick();
+      ColorPair pair;
+      if (RecognizeClearPair(session.captureBuffer, ReferenceHuesOf(session.settings), &pair) &&
+          pair.upper == upper && pair.lower == lower)
+        return;
+      SleepMilliseconds(10);
+    }
+    FAIL() << "the capture never showed " << upper << " over " << lower;
+  }
+  std::string HistoryText() { return ReadFileBytes(workDir.path() / "history.txt"); }
+
+  ScopedWorkDir workDir;
+  CaptureSession session;
+  SessionEffects effects;
+  bool started = false;
+  std::vector<int32_t> takenIds;
+};
+
+const uint32_t kVkF7 = 0x76, kVkF8 = 0x77, kVkF9 = 0x78;
+
+TEST_F(SessionTest, TitleAtStartNamesWhatTheSettingsAndTheKeysGive) {
+  const struct {
+    const char* settingLines;
+    bool takeF7;  // another program holds CTRL+ALT+F7 before the start
+    const char* title;
+  } cases[] = {
+      {"", false, "Glimmerdeck"},
+      {"AUTO=1\r\n", false, "Glimmerdeck - auto - 0"},
+      {"HOTKEY=CTRL+ALT+F7\r\n", true, "Glimmerdeck - CTRL+ALT+F7 unavailable"},
+      // The keys of hands-free recording are named only while it is on.
+      {"UNDOKEY=CTRL+ALT+F7\r\n", true, "Glimmerdeck"},
+      {"AUTO=1\r\nUNDOKEY=CTRL+ALT+F7\r\n", true,
+       "Glimmerdeck - auto - 0 - CTRL+ALT+F7 unavailable"},
+      {"AUTO=1\r\nHOTKEY=CTRL+ALT+F7\r\nAUTOKEY=CTRL+ALT+F7\r\n", true,
+       "Glimmerdeck - auto - 0 - CTRL+ALT+F7 unavailable - CTRL+ALT+F7 used twice"},
+      // Compared as parsed, not as written; the capture key keeps its combination.
+      {"AUTO=1\r\nHOTKEY=CTRL+ALT+F8\r\nUNDOKEY=alt + ctrl + f8\r\n", false,
+       "Glimmerdeck - auto - 0 - CTRL+ALT+F8 used twice"},
+      {"AUTO=1\r\nUNDOKEY=\r\nAUTOKEY=\r\n", false, "Glimmerdeck - auto - 0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.settingLines);
+    if (c.takeF7) TakeKey(kModControl | kModAlt, kVkF7);
+    Start(c.settingLines);
+    EXPECT_EQ(c.title, session.title);
+    EXPECT_EQ(session.title != "Glimmerdeck", effects.setTitle);
+    EndSession(session);
+    started = false;
+    session = CaptureSession();
+    for (int32_t id : takenIds) HotKeyUnregister(nullptr, id);
+    takenIds.clear();
+  }
+}
+
+TEST_F(SessionTest, HotKeysGiveTheirCommandsOnlyWhenRegistered) {
+  // The undo key is switched off and the auto key taken: neither id may do anything, however
+  // it arrives (a message posted by another program carries any id).
+  TakeKey(kModControl | kModAlt, kVkF9);
+  Start("HOTKEY=CTRL+ALT+F8\r\nUNDOKEY=\r\nAUTOKEY=CTRL+ALT+F9\r\n");
+  ScopedScreenPicture shown(kLeft, kTop, 50, 100, CellsPicture(kRed, kGreen));
+  TickUntilShown(1, 2);
+
+  SessionHotKeyPressed(session, kCaptureHotKeyId);
+  ASSERT_EQ(1u, session.list.pairs.size());
+  EXPECT_EQ(1, session.list.pairs[0].upper);
+  EXPECT_EQ(2, session.list.pairs[0].lower);
+
+  const int32_t ignored[] = {kUndoHotKeyId, kAutoHotKeyId, 0, 0x2427, -1};
+  for (int32_t id : ignored) {
+    SessionEffects e = SessionHotKeyPressed(session, id);
+    EXPECT_EQ(1u, session.list.pairs.size()) << id;
+    EXPECT_FALSE(session.autoCapture.on) << id;
+    EXPECT_FALSE(e.setTitle || e.startSelector || e.message != SessionMessage::None) << id;
+  }
+}
+
+TEST_F(SessionTest, KeysAndButtonsGiveTheSameCommands) {
+  Start("HOTKEY=CTRL+ALT+F7\r\nUNDOKEY=CTRL+ALT+F8\r\nAUTOKEY=CTRL+ALT+F9\r\n");
+  ScopedScreenPicture shown(kLeft, kTop, 50, 100, CellsPicture(kBlue, kRed));
+  TickUntilShown(3, 1);
+
+  SessionHotKeyPressed(session, kCaptureHotKeyId);
+  SessionRunCommand(session, kCommandCapture);
+  EXPECT_EQ("3/1 3/1 ", Codes(session.list));
+  SessionHotKeyPressed(session, kUndoHotKeyId);
+  EXPECT_EQ("3/1 ", Codes(session.list));
+  SessionRunCommand(session, kCommandUndo);
+  EXPECT_EQ("", Codes(session.list));
+  // An undo of an empty list changes nothing.
+  SessionRunCommand(session, kCommandUndo);
+  EXPECT_EQ("", Codes(session.list));
+
+  SessionEffects on = SessionHotKeyPressed(session, kAutoHotKeyId);
+  EXPECT_TRUE(session.autoCapture.on);
+  EXPECT_TRUE(on.setTitle);
+  EXPECT_EQ("Glimmerdeck - auto - 0", session.title);
+  SessionRunCommand(session, kCommandSwitchAuto);
+  EXPECT_FALSE(session.autoCapture.on);
+  EXPECT_EQ("Glimmerdeck", session.title);
+
+  EXPECT_TRUE(SessionRunCommand(session, kCommandSelectRegion).startSelector);
+  EXPECT_FALSE(SessionRunCommand(session, kCommandReset).startSelector);
+}
+
+TEST_F(SessionTest, ACaptureOrAnUndoTellsHandsFreeRecording) {
+  // Recording on from the start over an empty box: the pair that appears is recorded once, by
+  // the capture key or by itself, never both.
+  Start("AUTO=1\r\n");
+  ScopedScreenPicture empty(kLeft, kTop, 50, 100, std::vector<ColorValue>(50 * 100, 0));
+  for (int i = 0; i < 10; ++i) Tick();
+  ScopedScreenPicture shown(kLeft, kTop, 50, 100, CellsPicture(kRed, kBlue));
+  TickUntilShown(1, 3);
+  SessionRunCommand(session, kCommandCapture);
+  for (int i = 0; i < 20; ++i) Tick();
+  EXPECT_EQ("1/3 ", Codes(session.list));
+  EXPECT_EQ("Glimmerdeck - auto - 1", session.title);
+
+  // After an undo the pair still on display is not recorded again.
+  SessionRunCommand(session, kCommandUndo);
+  for (int i = 0; i < 20; ++i) Tick();
+  EXPECT_EQ("", Codes(session.list));
+  EXPECT_EQ("Glimmerdeck - auto - 0", session.title);
+}
+
+TEST_F(SessionTest, ATickAsksForARepaintOnlyWhenThePictureChanged) {
+  Start("");
+  ScopedScreenPicture shown(kLeft, kTop, 50, 100, CellsPicture(kGreen, kBlue));
+  TickUntilShown(2, 3);
+  const ClientRect picture = {0, kBackBufferTop, kClientWidth, kClientHeight};
+  const ClientRect whole = {0, 0, kClientWidth, kClientHeight};
+  auto IsPicture = [&](const ClientRect& r) {
+    return r.left == picture.left && r.top == picture.top && r.right == picture.right &&
+           r.bottom == picture.bottom;
+  };
+
+  // Nothing painted yet: the picture is due, and stays due until a whole paint.
+  EXPECT_TRUE(IsPicture(Tick().repaint));
+  const ClientRect part = {0, 0, 100, 60};
+  ClientRect copied = SessionPaint(session, kClientWidth, kClientHeight, part);
+  EXPECT_EQ(0, copied.left);
+  EXPECT_EQ(kBackBufferTop, copied.top);
+  EXPECT_EQ(100, copied.right);
+  EXPECT_EQ(60, copied.bottom);
+  EXPECT_TRUE(IsPicture(Tick().repaint)) << "a partial paint ended the repaints";
+
+  copied = SessionPaint(session, kClientWidth, kClientHeight, whole);
+  EXPECT_TRUE(IsPicture(copied));
+  EXPECT_TRUE(IsEmptyRect(Tick().repaint));
+  EXPECT_TRUE(IsEmptyRect(Tick().repaint));
+
+  // A capture changes the strip and the views; a resize changes the picture's size.
+  SessionRunCommand(session, kCommandCapture);
+  EXPECT_TRUE(IsPicture(Tick().repaint));
+  SessionPaint(session, kClientWidth, kClientHeight, whole);
+  EXPECT_TRUE(IsEmptyRect(Tick().repaint));
+  EXPECT_FALSE(IsEmptyRect(SessionTick(session, kClientWidth + 10, kClientHeight).repaint));
+
+  // An update region under the buttons alone copies nothing.
+  EXPECT_TRUE(IsEmptyRect(SessionPaint(session, kClientWidth, kClientHeight, {0, 0, 300, 20})));
+}
+
+TEST_F(SessionTest, ResetEndsTheHistoryListAndTheNextCaptureStartsANewOne) {
+  Start("");
+  ScopedScreenPicture shown(kLeft, kTop, 50, 100, CellsPicture(kRed, kGreen));
+  TickUntilShown(1, 2);
+  SessionRunCommand(session, kCommandCapture);
+  SessionRunCommand(session, kCommandCapture);
+  SessionRunCommand(session, kCommandReset);
+  EXPECT_EQ("", Codes(session.list));
+  SessionRunCommand(session, kCommandCapture);
+
+  const std::string text = HistoryText();
+  const size_t first = text.find('\n');
+  ASSERT_NE(std::string::npos, first) << text;
+  const std::string code = PairCode(2, 1);
+  EXPECT_NE(std::string::npos, text.find("?_" + code + code + "\r\n")) << text;
+  EXPECT_EQ(text.size(), text.find('\n', first + 1) + 1) << "two lines: " << text;
+  EXPECT_NE(std::string::npos, text.find("?_" + code + "\r\n", first)) << text;
+}
+
+TEST_F(SessionTest, CopyingTheAddressSaysWhetherItReachedTheClipboard) {
+  Start("HOST=example.org\r\n");
+  SessionEffects copied = SessionRunCommand(session, kCommandCopyAddress);
+  EXPECT_EQ(SessionMessage::AddressCopied, copied.message);
+  EXPECT_EQ("http://example.org/simu/ps.html?_", ClipboardText());
+
+  ASSERT_TRUE(HoldClipboardElsewhere());
+  SessionEffects held = SessionRunCommand(session, kCommandCopyAddress);
+  ReleaseClipboardElsewhere();
+  EXPECT_EQ(SessionMessage::AddressNotCopied, held.message);
+}
+
+TEST_F(SessionTest, ATickFollowsTheRegionTheSelectorSends) {
+  Start("");
+  ScopedScreenPicture first(kLeft, kTop, 50, 100, CellsPicture(kRed, kGreen));
+  ScopedScreenPicture second(kLeft + 100, kTop, 50, 100, CellsPicture(kBlue, kBlue));
+  TickUntilShown(1, 2);
+  SendRegionMessage({kLeft + 100, kTop, 50, 100}, 0);
+  TickUntilShown(3, 3);
+  EXPECT_EQ(kLeft + 100, session.settings.region.x);
+}
+
+}  // namespace
