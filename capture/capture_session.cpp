@@ -43,10 +43,6 @@ void UpdateTitle(CaptureSession& s, SessionEffects& effects) {
   parts.autoCaptureOn = s.autoCapture.on;
   parts.pairCount = s.list.pairs.size();
   for (const SessionHotKey& k : s.hotKeys) {
-    // The keys of hands-free recording are named only while it is on: with it off, the title is
-    // what it always was.
-    const bool shown = k.command == kCommandCapture || s.autoCapture.on;
-    if (!shown) continue;
     if (k.usedTwice)
       parts.usedTwice.push_back(k.key.text);
     else if (!k.registered)
@@ -71,13 +67,15 @@ void CapturePair(CaptureSession& s) {
 }
 
 // The keys of the table that the settings ask for, each registered unless an earlier row names
-// the same combination.
+// the same combination. A system-wide key is taken from every other program, so the keys of
+// hands-free recording are asked for only by AUTO=1 or by naming them.
 void RegisterHotKeys(CaptureSession& s) {
   s.hotKeys.clear();
   for (const HotKeySetting& row : kHotKeySettings) {
     SessionHotKey k = {row.hotKeyId, row.command, {}, false, false};
     const std::string& text = s.settings.*row.field;
     if (row.mayBeEmpty) {
+      if (!s.settings.autoCapture && !(s.settings.*row.written)) continue;
       if (!ParseOptionalHotKey(text, row.defaultValue, &k.key)) continue;
     } else {
       k.key = ParseHotKey(text);
@@ -111,6 +109,7 @@ SessionEffects StartSession(CaptureSession& s, NativeWindow window, NativeWindow
   // The window is made with the bare base as its title.
   s.title = kCaptureTitleBase;
   UpdateTitle(s, effects);
+  effects.autoSwitched = s.autoCapture.on;
   return effects;
 }
 
@@ -155,6 +154,7 @@ SessionEffects SessionRunCommand(CaptureSession& s, CaptureCommand command) {
       break;
     case kCommandSwitchAuto:
       SwitchAutoCapture(s.autoCapture, !s.autoCapture.on);
+      effects.autoSwitched = true;
       break;
   }
   UpdateTitle(s, effects);

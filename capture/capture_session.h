@@ -61,6 +61,7 @@ struct SessionEffects {
   ClientRect repaint = {0, 0, 0, 0};  // to invalidate, without erasing; empty for none
   bool setTitle = false;              // the title changed to session.title
   bool startSelector = false;
+  bool autoSwitched = false;  // hands-free recording is now session.autoCapture.on
   SessionMessage message = SessionMessage::None;
 };
 

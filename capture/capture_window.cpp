@@ -49,8 +49,19 @@ void StartSelector() {
   }
 }
 
+// Always there, so hands-free recording can be switched without taking a key from anyone.
+void AddSystemMenuItem(HWND window) {
+  HMENU menu = GetSystemMenu(window, FALSE);
+  if (!menu) return;
+  AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+  AppendMenuA(menu, MF_STRING, kSystemMenuSwitchAuto, "自動記録");
+}
+
 void Perform(HWND window, const SessionEffects& effects) {
   if (effects.setTitle) SetWindowTextA(window, session.title.c_str());
+  if (effects.autoSwitched)
+    CheckMenuItem(GetSystemMenu(window, FALSE), kSystemMenuSwitchAuto,
+                  MF_BYCOMMAND | (session.autoCapture.on ? MF_CHECKED : MF_UNCHECKED));
   if (!IsEmptyRect(effects.repaint)) {
     const RECT area = {effects.repaint.left, effects.repaint.top, effects.repaint.right,
                        effects.repaint.bottom};
@@ -81,6 +92,7 @@ void Paint(HWND window) {
 LRESULT CALLBACK CaptureWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_CREATE:
+      AddSystemMenuItem(window);
       Perform(window, StartSession(session, AsNative(window), AsNative(GetDesktopWindow())));
       SetTimer(window, kCaptureTimerId, static_cast<UINT>(session.settings.interval), nullptr);
       return 0;
@@ -96,6 +108,10 @@ LRESULT CALLBACK CaptureWindowProc(HWND window, UINT message, WPARAM wParam, LPA
     case WM_COMMAND:
       if (LOWORD(wParam) < kCaptureCommandCount)
         Perform(window, SessionRunCommand(session, static_cast<CaptureCommand>(LOWORD(wParam))));
+      return 0;
+    case WM_SYSCOMMAND:
+      if ((wParam & 0xFFF0) != static_cast<WPARAM>(kSystemMenuSwitchAuto)) break;
+      Perform(window, SessionRunCommand(session, kCommandSwitchAuto));
       return 0;
     case WM_PAINT:
       Paint(window);

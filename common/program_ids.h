@@ -31,3 +31,7 @@ const int32_t kCaptureCommandCount = 5;
 const int32_t kCaptureHotKeyId = 0x2424;
 const int32_t kUndoHotKeyId = 0x2425;
 const int32_t kAutoHotKeyId = 0x2426;
+
+// The capture window's own item in its system menu, switching hands-free recording. The system
+// keeps the low four bits of such ids and the range from 0xF000 for its own.
+const int32_t kSystemMenuSwitchAuto = 0x0010;

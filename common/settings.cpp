@@ -11,9 +11,12 @@ const char* const kDefaultAutoKey = "ALT+F3";
 const char* const kDefaultUndoKey = "ALT+F2";
 
 const HotKeySetting kHotKeySettings[kHotKeySettingCount] = {
-    {"HOTKEY", kDefaultHotKey, &Settings::hotKey, false, kCaptureHotKeyId, kCommandCapture},
-    {"UNDOKEY", kDefaultUndoKey, &Settings::undoKey, true, kUndoHotKeyId, kCommandUndo},
-    {"AUTOKEY", kDefaultAutoKey, &Settings::autoKey, true, kAutoHotKeyId, kCommandSwitchAuto},
+    {"HOTKEY", kDefaultHotKey, &Settings::hotKey, &Settings::hotKeyWritten, false, kCaptureHotKeyId,
+     kCommandCapture},
+    {"UNDOKEY", kDefaultUndoKey, &Settings::undoKey, &Settings::undoKeyWritten, true, kUndoHotKeyId,
+     kCommandUndo},
+    {"AUTOKEY", kDefaultAutoKey, &Settings::autoKey, &Settings::autoKeyWritten, true, kAutoHotKeyId,
+     kCommandSwitchAuto},
 };
 
 namespace {
@@ -50,7 +53,10 @@ void LoadSettings(Settings& target, SettingsReader reader) {
   target.history = kDefaultHistory;
   target.autoCapture = kDefaultAutoCapture;
   target.settle = kDefaultSettle;
-  for (const HotKeySetting& k : kHotKeySettings) target.*k.field = k.defaultValue;
+  for (const HotKeySetting& k : kHotKeySettings) {
+    target.*k.field = k.defaultValue;
+    target.*k.written = false;
+  }
   if (reader != SettingsReader::CaptureTool) return;
 
   target.interval = ReadSetting("SETTING", "INTERVAL", kDefaultInterval);
@@ -65,12 +71,19 @@ void LoadSettings(Settings& target, SettingsReader reader) {
   if (target.settle < 0) target.settle = 0;
   // The key combinations are kept as written, even empty: the capture session parses them, and an
   // empty AUTOKEY or UNDOKEY asks for no key at all. A value that fills the buffer may be cut
-  // off; it keeps the default rather than pass for a shorter combination.
+  // off; it keeps the default rather than pass for a shorter combination. An empty value is
+  // told from a missing one by a default no value can be.
   for (const HotKeySetting& k : kHotKeySettings) {
     char text[256];
-    if (ProfileReadString("SETTING", k.key, k.defaultValue, text, sizeof text, kSettingsPath) <
-        sizeof text - 1)
+    const size_t length = ProfileReadString("SETTING", k.key, "", text, sizeof text, kSettingsPath);
+    if (length >= sizeof text - 1) continue;
+    if (length > 0) {
       target.*k.field = text;
+      target.*k.written = true;
+      continue;
+    }
+    ProfileReadString("SETTING", k.key, "\x01", text, sizeof text, kSettingsPath);
+    if (text[0] != '\x01') target.*k.field = "";
   }
 }
 

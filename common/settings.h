@@ -29,7 +29,11 @@ struct Settings {
   bool autoCapture;     // AUTO: hands-free recording on at start
   std::string autoKey;  // AUTOKEY as written, switches hands-free recording; empty for none
   std::string undoKey;  // UNDOKEY as written, does what the undo button does; empty for none
-  int32_t settle;       // SETTLE: milliseconds a new pair must hold still, at least 0
+  // Which of HOTKEY, UNDOKEY and AUTOKEY the file names a combination for (a non-empty value).
+  bool hotKeyWritten;
+  bool undoKeyWritten;
+  bool autoKeyWritten;
+  int32_t settle;  // SETTLE: milliseconds a new pair must hold still, at least 0
 };
 
 enum class SettingsReader { CaptureTool, Selector };
@@ -61,6 +65,7 @@ struct HotKeySetting {
   const char* key;
   const char* defaultValue;
   std::string Settings::*field;
+  bool Settings::*written;
   bool mayBeEmpty;
   int32_t hotKeyId;
   CaptureCommand command;

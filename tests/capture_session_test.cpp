@@ -96,8 +96,8 @@ TEST_F(SessionTest, TitleAtStartNamesWhatTheSettingsAndTheKeysGive) {
       {"", false, "Glimmerdeck"},
       {"AUTO=1\r\n", false, "Glimmerdeck - auto - 0"},
       {"HOTKEY=CTRL+ALT+F7\r\n", true, "Glimmerdeck - CTRL+ALT+F7 unavailable"},
-      // The keys of hands-free recording are named only while it is on.
-      {"UNDOKEY=CTRL+ALT+F7\r\n", true, "Glimmerdeck"},
+      // A key the file names is wanted, and named when taken, with recording off as well.
+      {"UNDOKEY=CTRL+ALT+F7\r\n", true, "Glimmerdeck - CTRL+ALT+F7 unavailable"},
       {"AUTO=1\r\nUNDOKEY=CTRL+ALT+F7\r\n", true,
        "Glimmerdeck - auto - 0 - CTRL+ALT+F7 unavailable"},
       {"AUTO=1\r\nHOTKEY=CTRL+ALT+F7\r\nAUTOKEY=CTRL+ALT+F7\r\n", true,
@@ -118,6 +118,42 @@ TEST_F(SessionTest, TitleAtStartNamesWhatTheSettingsAndTheKeysGive) {
     session = CaptureSession();
     for (int32_t id : takenIds) HotKeyUnregister(nullptr, id);
     takenIds.clear();
+  }
+}
+
+TEST_F(SessionTest, KeysOfHandsFreeRecordingAreTakenOnlyWhenAskedFor) {
+  const uint32_t kVkF2 = 0x71, kVkF3 = 0x72;
+  const struct {
+    const char* settingLines;
+    bool undoKey;  // ALT+F2 taken by the session
+    bool autoKey;  // ALT+F3
+  } cases[] = {
+      {"", false, false},
+      {"AUTO=0\r\n", false, false},
+      {"AUTO=1\r\n", true, true},
+      {"UNDOKEY=ALT+F2\r\n", true, false},
+      {"AUTOKEY=alt+f3\r\n", false, true},
+      // Named but invalid: the default combination, since the player asked for a key.
+      {"AUTOKEY=ALT+F99\r\n", false, true},
+      {"AUTO=1\r\nUNDOKEY=\r\n", false, true},
+      {"AUTO=1\r\nUNDOKEY=\r\nAUTOKEY=\r\n", false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.settingLines);
+    Start(c.settingLines);
+    // What another program finds: a key the session did not take is free for it.
+    const bool undoFree = HotKeyRegister(nullptr, 0x3100, kModAlt, kVkF2);
+    const bool autoFree = HotKeyRegister(nullptr, 0x3101, kModAlt, kVkF3);
+    if (undoFree) HotKeyUnregister(nullptr, 0x3100);
+    if (autoFree) HotKeyUnregister(nullptr, 0x3101);
+    EXPECT_EQ(c.undoKey, !undoFree);
+    EXPECT_EQ(c.autoKey, !autoFree);
+    // A key not asked for is not named either.
+    const bool on = std::string(c.settingLines).find("AUTO=1") != std::string::npos;
+    EXPECT_EQ(on ? "Glimmerdeck - auto - 0" : "Glimmerdeck", session.title);
+    EndSession(session);
+    started = false;
+    session = CaptureSession();
   }
 }
 
@@ -159,13 +195,18 @@ TEST_F(SessionTest, KeysAndButtonsGiveTheSameCommands) {
   SessionRunCommand(session, kCommandUndo);
   EXPECT_EQ("", Codes(session.list));
 
+  // However it is switched, the window is told to set the menu's check mark.
+  EXPECT_FALSE(effects.autoSwitched) << "off at start: nothing to check";
   SessionEffects on = SessionHotKeyPressed(session, kAutoHotKeyId);
   EXPECT_TRUE(session.autoCapture.on);
   EXPECT_TRUE(on.setTitle);
+  EXPECT_TRUE(on.autoSwitched);
   EXPECT_EQ("Glimmerdeck - auto - 0", session.title);
-  SessionRunCommand(session, kCommandSwitchAuto);
+  SessionEffects off = SessionRunCommand(session, kCommandSwitchAuto);
   EXPECT_FALSE(session.autoCapture.on);
+  EXPECT_TRUE(off.autoSwitched);
   EXPECT_EQ("Glimmerdeck", session.title);
+  EXPECT_FALSE(SessionRunCommand(session, kCommandCapture).autoSwitched);
 
   EXPECT_TRUE(SessionRunCommand(session, kCommandSelectRegion).startSelector);
   EXPECT_FALSE(SessionRunCommand(session, kCommandReset).startSelector);
@@ -175,6 +216,7 @@ TEST_F(SessionTest, ACaptureOrAnUndoTellsHandsFreeRecording) {
   // Recording on from the start over an empty box: the pair that appears is recorded once, by
   // the capture key or by itself, never both.
   Start("AUTO=1\r\n");
+  EXPECT_TRUE(effects.autoSwitched) << "on at start: the menu item is checked";
   ScopedScreenPicture empty(kLeft, kTop, 50, 100, std::vector<ColorValue>(50 * 100, 0));
   for (int i = 0; i < 10; ++i) Tick();
   ScopedScreenPicture shown(kLeft, kTop, 50, 100, CellsPicture(kRed, kBlue));

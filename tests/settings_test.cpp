@@ -148,14 +148,18 @@ TEST(LoadSettings, HandsFreeRecording) {
     int32_t settle;
     std::string autoKey;
     std::string undoKey;
+    bool autoKeyWritten;  // the file names a combination, so the key is wanted even with AUTO=0
+    bool undoKeyWritten;
   } cases[] = {
-      {"", false, 120, "ALT+F3", "ALT+F2"},
-      {"[SETTING]\r\nAUTO=1\r\n", true, 120, "ALT+F3", "ALT+F2"},
-      {"[SETTING]\r\nAUTO=0\r\nSETTLE=200\r\n", false, 200, "ALT+F3", "ALT+F2"},
-      {"[SETTING]\r\nAUTO=yes\r\nSETTLE=-5\r\n", false, 0, "ALT+F3", "ALT+F2"},
-      // Empty asks for no key; the text stays as written, the window parses it.
-      {"[SETTING]\r\nAUTOKEY=\r\nUNDOKEY=ctrl+f9\r\n", false, 120, "", "ctrl+f9"},
-      {"[SETTING]\r\nAUTOKEY=" + std::string(300, 'F') + "\r\n", false, 120, "ALT+F3", "ALT+F2"},
+      {"", false, 120, "ALT+F3", "ALT+F2", false, false},
+      {"[SETTING]\r\nAUTO=1\r\n", true, 120, "ALT+F3", "ALT+F2", false, false},
+      {"[SETTING]\r\nAUTO=0\r\nSETTLE=200\r\n", false, 200, "ALT+F3", "ALT+F2", false, false},
+      {"[SETTING]\r\nAUTO=yes\r\nSETTLE=-5\r\n", false, 0, "ALT+F3", "ALT+F2", false, false},
+      // Empty asks for no key; the text stays as written, the session parses it.
+      {"[SETTING]\r\nAUTOKEY=\r\nUNDOKEY=ctrl+f9\r\n", false, 120, "", "ctrl+f9", false, true},
+      {"[SETTING]\r\nAUTOKEY=ALT+F3\r\n", false, 120, "ALT+F3", "ALT+F2", true, false},
+      {"[SETTING]\r\nAUTOKEY=" + std::string(300, 'F') + "\r\n", false, 120, "ALT+F3", "ALT+F2",
+       false, false},
   };
   for (const auto& c : cases) {
     ScopedWorkDir dir;
@@ -165,6 +169,8 @@ TEST(LoadSettings, HandsFreeRecording) {
     EXPECT_EQ(c.settle, capture.settle) << c.file;
     EXPECT_EQ(c.autoKey, capture.autoKey) << c.file;
     EXPECT_EQ(c.undoKey, capture.undoKey) << c.file;
+    EXPECT_EQ(c.autoKeyWritten, capture.autoKeyWritten) << c.file;
+    EXPECT_EQ(c.undoKeyWritten, capture.undoKeyWritten) << c.file;
     // The selector never reads SETTING.
     const Settings selector = Load(SettingsReader::Selector);
     EXPECT_FALSE(selector.autoCapture) << c.file;
