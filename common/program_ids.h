@@ -9,7 +9,8 @@ const char* const kCaptureWindowClass = "Glimmerdeck";
 const char* const kSelectorWindowClass = "Scopewick";
 const char* const kCaptureTitleBase = "Glimmerdeck";
 
-// The selector's program file, looked for beside the capture tool's own.
+// The programs' files. The selector's is looked for beside the capture tool's own.
+const char* const kCaptureProgramFile = "Glimmerdeck.exe";
 const char* const kSelectorProgramFile = "Scopewick.exe";
 
 // The slot the selector sends the watched rectangle to; the capture tool alone reads it.

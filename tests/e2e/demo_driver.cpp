@@ -49,48 +49,39 @@ int wmain(int argc, wchar_t** argv) {
       {RGB(255, 255, 0), RGB(255, 0, 0), "A1"},
   };
   const int cellsX = 430, cellsY = 80, cellsW = 100, cellsH = 200;
-  std::wstring folder = MakeTempFolder();
-  Process cells, glimmerdeck;
-  HWND fixture =
-      ShowCells(cells, cellsX, cellsY, cellsW, cellsH, steps[0].upper, steps[0].lower, folder);
-  glimmerdeck = Launch(L"Glimmerdeck.exe", L"", folder);
-  HWND window = nullptr;
-  WaitUntil([&] { return (window = FindProcessWindow(glimmerdeck.id, kCaptureClass.c_str())); },
-            30000);
+  Session session = OpenSession();
+  HWND fixture = ShowCells(session, cellsX, cellsY, cellsW, cellsH, steps[0].upper, steps[0].lower);
+  // An empty setting.ini: every default, and the selector gives the region.
+  HWND window = fixture ? StartGlimmerdeck(session, "") : nullptr;
   int status = 1;
   if (fixture && window) {
-    SetWindowPos(window, nullptr, 20, 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    MoveWindowTo(window, 20, 40);
     ClickButton(window, kCommandSelectRegion);
-    HWND selector = WaitForWindow(kSelectorClass.c_str(), nullptr, 30000);
+    HWND selector = WaitForWindow(kSelectorClass.c_str(), nullptr, kStartWait);
     if (selector) PlaceClientArea(selector, cellsX, cellsY, cellsW, cellsH);
 
     // Each pair once Glimmerdeck's view shows it, the next once history.txt has the last.
     std::string expected = kPrefix;
     for (const Step& step : steps) {
       SetCells(fixture, step.upper, step.lower);
-      WaitForCaptureView(window, step.upper, step.lower, 30000);
+      WaitForCaptureView(window, step.upper, step.lower, kScreenWait);
       PressHotKey(VK_MENU, VK_F1);
       expected += step.code;
-      WaitForHistoryAddress(folder, expected, 30000);
+      WaitForHistoryAddress(session.folder, expected, kFileWait);
     }
     // The picture once the strip shows the last pair.
     const Step& last = steps[sizeof steps / sizeof steps[0] - 1];
-    WaitUntil([&] { return ViewShows(window, 2, last.upper, last.lower); }, 30000);
+    WaitUntil([&] { return ViewShows(window, 2, last.upper, last.lower); }, kScreenWait);
     if (argc > 1) SaveScreenArea(argv[1], 0, 0, 600, 340);
 
-    ClickButton(window, kCommandCopyAddress);
-    MessageBoxSeen seen = WaitForMessageBox(glimmerdeck.id, 10000);
-    std::string address = ReadClipboardText();
-    if (seen.box) AnswerMessageBox(seen.box);
+    const std::string address = CopyAddress(window, session.glimmerdeck.id).address;
     std::printf("address:  %s\nexpected: %s\n", address.c_str(), expected.c_str());
     status = address == expected ? 0 : 1;
     PostMessageW(window, WM_CLOSE, 0, 0);
-    WaitForExit(glimmerdeck, 30000);
+    WaitForExit(session.glimmerdeck, kExitWait);
   } else {
     std::printf("the demo windows did not appear\n");
   }
-  Kill(glimmerdeck);
-  Kill(cells);
-  RemoveFolder(folder);
+  EndSession(session);
   return status;
 }

@@ -1,6 +1,7 @@
 #include "e2e_support.h"
 
 #include "capture/capture_paint.h"
+#include "fixture_ids.h"
 
 #include <shellapi.h>
 #include <winternl.h>
@@ -10,7 +11,7 @@
 
 namespace {
 
-// Class names are ASCII.
+// The shared names are ASCII.
 std::wstring Widened(const char* text) {
   return std::wstring(text, text + std::char_traits<char>::length(text));
 }
@@ -19,6 +20,10 @@ std::wstring Widened(const char* text) {
 
 const std::wstring kCaptureClass = Widened(kCaptureWindowClass);
 const std::wstring kSelectorClass = Widened(kSelectorWindowClass);
+const std::wstring kCaptureTitle = Widened(kCaptureTitleBase);
+const std::wstring kCaptureProgram = Widened(kCaptureProgramFile);
+const std::wstring kSelectorProgram = Widened(kSelectorProgramFile);
+const std::wstring kRegionSlot = Widened(kRegionMailslotName);
 
 std::string RegionSection(int x, int y, int w, int h) {
   return "[REGION]\r\nX=" + std::to_string(x) + "\r\nY=" + std::to_string(y) +
@@ -119,7 +124,7 @@ long WaitForExit(Process& process, DWORD milliseconds) {
 void Kill(Process& process) {
   if (!process.handle) return;
   TerminateProcess(process.handle, 1);
-  WaitForSingleObject(process.handle, 5000);
+  WaitForSingleObject(process.handle, kExitWait);
   CloseHandle(process.handle);
   process.handle = nullptr;
 }
@@ -174,7 +179,7 @@ std::wstring WindowText(HWND window) {
 
 bool RoundTrip(HWND window) {
   DWORD_PTR ignored;
-  return SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_BLOCK, 10000, &ignored) != 0;
+  return SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_BLOCK, kReplyWait, &ignored) != 0;
 }
 
 void Settle(HWND window, DWORD milliseconds) {
@@ -264,13 +269,13 @@ MessageBoxSeen WaitForMessageBox(DWORD processId, DWORD milliseconds) {
 
 void AnswerMessageBox(HWND box) {
   PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-  WaitUntil([&] { return !IsWindow(box); }, 5000);
+  WaitUntil([&] { return !IsWindow(box); }, kWindowWait);
 }
 
 std::string ReadClipboardText() {
   std::string text;
   // Another program may hold it for a moment (Wine's own clipboard manager among them).
-  if (!WaitUntil([] { return OpenClipboard(nullptr) != 0; }, 10000)) return text;
+  if (!WaitUntil([] { return OpenClipboard(nullptr) != 0; }, kReplyWait)) return text;
   HANDLE data = GetClipboardData(CF_TEXT);
   if (data) {
     const char* locked = static_cast<const char*>(GlobalLock(data));
@@ -298,9 +303,11 @@ HWND ShowCells(Process& fixture, int x, int y, int width, int height, COLORREF u
   swprintf(arguments, 128, L"%d %d %d %d %02X%02X%02X %02X%02X%02X", x, y, width, height,
            GetRValue(upper), GetGValue(upper), GetBValue(upper), GetRValue(lower), GetGValue(lower),
            GetBValue(lower));
-  fixture = Launch(L"e2e_fixture.exe", arguments, workFolder);
+  fixture = Launch(Widened(kFixtureProgramFile), arguments, workFolder);
+  const std::wstring fixtureClass = Widened(kFixtureWindowClass);
   HWND window = nullptr;
-  WaitUntil([&] { return (window = FindProcessWindow(fixture.id, L"GlimmerdeckFixture")); }, 30000);
+  WaitUntil([&] { return (window = FindProcessWindow(fixture.id, fixtureClass.c_str())); },
+            kStartWait);
   if (window) {
     // Painted before the fixture's message loop starts, but on the screen only once Wine has
     // flushed the window's surface.
@@ -312,14 +319,14 @@ HWND ShowCells(Process& fixture, int x, int y, int width, int height, COLORREF u
           ReleaseDC(nullptr, screen);
           return shown;
         },
-        10000);
+        kScreenWait);
   }
   return window;
 }
 
 void SetCells(HWND fixtureWindow, COLORREF upper, COLORREF lower) {
   DWORD_PTR ignored;
-  SendMessageTimeoutW(fixtureWindow, WM_APP, upper, lower, SMTO_BLOCK, 5000, &ignored);
+  SendMessageTimeoutW(fixtureWindow, kSetCells, upper, lower, SMTO_BLOCK, kReplyWait, &ignored);
 }
 
 bool ClientAreaIs(HWND window, int x, int y, int width, int height) {
@@ -506,7 +513,7 @@ bool WaitForCaptureViewOnly(HWND captureWindow, COLORREF upper, COLORREF lower,
 }
 
 std::string LastHistoryAddress(const std::wstring& folder) {
-  std::string text = ReadTextFile(folder + L"\\history.txt");
+  std::string text = HistoryText(folder);
   // Only a line ended by CRLF is whole.
   if (text.size() < 2 || text.compare(text.size() - 2, 2, "\r\n") != 0) return "";
   text.resize(text.size() - 2);
@@ -519,4 +526,130 @@ std::string LastHistoryAddress(const std::wstring& folder) {
 bool WaitForHistoryAddress(const std::wstring& folder, const std::string& address,
                            DWORD milliseconds) {
   return WaitUntil([&] { return LastHistoryAddress(folder) == address; }, milliseconds);
+}
+
+Session OpenSession() {
+  Session session;
+  session.folder = MakeTempFolder();
+  return session;
+}
+
+Process& NewProcess(Session& session) {
+  session.processes.emplace_back();
+  return session.processes.back();
+}
+
+std::wstring NewFolder(Session& session) {
+  session.folders.push_back(MakeTempFolder());
+  return session.folders.back();
+}
+
+void EndPrograms(Session& session) {
+  Kill(session.glimmerdeck);
+  session.window = nullptr;
+  for (Process& process : session.processes) Kill(process);
+  for (const std::wstring* name : {&kSelectorClass, &kCaptureClass}) {
+    // Bounded: a window that outlives its process would otherwise hold the loop.
+    for (int tries = 0; tries < 10; ++tries) {
+      HWND stray = FindWindowW(name->c_str(), nullptr);
+      if (!stray) break;
+      DWORD id = 0;
+      GetWindowThreadProcessId(stray, &id);
+      HANDLE handle = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, id);
+      if (!handle) break;
+      TerminateProcess(handle, 1);
+      WaitForSingleObject(handle, kExitWait);
+      CloseHandle(handle);
+      WaitUntil([&] { return !IsWindow(stray); }, kWindowWait);
+    }
+  }
+}
+
+void EndSession(Session& session) {
+  EndPrograms(session);
+  for (const std::wstring& folder : session.folders) RemoveFolder(folder);
+  RemoveFolder(session.folder);
+}
+
+std::wstring SettingsPath(const std::wstring& folder) { return folder + L"\\setting.ini"; }
+std::wstring HistoryPath(const std::wstring& folder) { return folder + L"\\history.txt"; }
+std::string HistoryText(const std::wstring& folder) { return ReadTextFile(HistoryPath(folder)); }
+
+std::string CellsSettings(const std::string& more) {
+  return RegionSection(kCellsX, kCellsY, kCellsW, kCellsH) + more;
+}
+
+HWND StartCaptureTool(Process& process, const std::wstring& workFolder,
+                      const std::wstring& programPath) {
+  process = LaunchPath(programPath, L"", workFolder);
+  HWND window = WaitForCaptureTool(process.id, kStartWait);
+  if (window) MoveWindowTo(window, kCaptureToolX, kCaptureToolY);
+  return window;
+}
+
+HWND StartGlimmerdeck(Session& session) {
+  Kill(session.glimmerdeck);
+  session.window = StartCaptureTool(session.glimmerdeck, session.folder);
+  return session.window;
+}
+
+HWND StartGlimmerdeck(Session& session, const std::string& settings) {
+  WriteTextFile(SettingsPath(session.folder), settings);
+  return StartGlimmerdeck(session);
+}
+
+HWND StartSelector(Process& process, const std::wstring& workFolder) {
+  process = Launch(kSelectorProgram, L"", workFolder);
+  HWND window = nullptr;
+  WaitUntil([&] { return (window = FindProcessWindow(process.id, kSelectorClass.c_str())); },
+            kStartWait);
+  return window && RoundTrip(window) ? window : nullptr;
+}
+
+HWND ShowCells(Session& session, int x, int y, int width, int height, COLORREF upper,
+               COLORREF lower) {
+  return ShowCells(NewProcess(session), x, y, width, height, upper, lower, session.folder);
+}
+
+void MoveWindowTo(HWND window, int x, int y) {
+  SetWindowPos(window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+bool Command(HWND window, int command) {
+  DWORD_PTR ignored;
+  return SendMessageTimeoutW(window, WM_COMMAND, command, 0, SMTO_NORMAL, kReplyWait, &ignored) !=
+         0;
+}
+
+bool ClickAndWaitForHistory(HWND window, int command, const std::wstring& folder) {
+  const std::string before = HistoryText(folder);
+  ClickButton(window, command);
+  return WaitUntil(
+      [&] {
+        const std::string now = HistoryText(folder);
+        return !now.empty() && now != before;
+      },
+      kFileWait);
+}
+
+MessageBoxSeen ClickAndWaitForBox(HWND window, int command, DWORD processId) {
+  ClickButton(window, command);
+  return WaitForMessageBox(processId, kWindowWait);
+}
+
+CopiedAddress CopyAddress(HWND window, DWORD processId) {
+  PutClipboardText("not an address");
+  CopiedAddress copied;
+  copied.box = ClickAndWaitForBox(window, kCommandCopyAddress, processId);
+  copied.address = ReadClipboardText();
+  if (copied.box.box) AnswerMessageBox(copied.box.box);
+  return copied;
+}
+
+std::string CopyAddressConfirmed(HWND window, DWORD processId) {
+  const CopiedAddress copied = CopyAddress(window, processId);
+  EXPECT_TRUE(copied.box.box) << "no confirmation box";
+  EXPECT_EQ(copied.box.caption, L"確認");
+  EXPECT_EQ(copied.box.text, L"クリップボードにコピーしました");
+  return copied.address;
 }

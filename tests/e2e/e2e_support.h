@@ -1,8 +1,12 @@
 #pragma once
 // Driving the real programs from outside, as a player would: starting them, finding their
 // windows, pressing keys, clicking buttons, answering message boxes and reading the clipboard.
+// A session (Session, SessionTest) is what every test starts from: a fresh working folder,
+// setting.ini written, Glimmerdeck started and ready, and everything ended again afterwards.
+#include <gtest/gtest.h>
 #include <windows.h>
 
+#include <deque>
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -13,6 +17,24 @@
 // The programs' window classes as the wide calls take them.
 extern const std::wstring kCaptureClass;
 extern const std::wstring kSelectorClass;
+// And the rest of common/program_ids.h that the tests need wide: Glimmerdeck's title with nothing
+// to report, the program files beside the test programs, the selector's mailslot.
+extern const std::wstring kCaptureTitle;
+extern const std::wstring kCaptureProgram;
+extern const std::wstring kSelectorProgram;
+extern const std::wstring kRegionSlot;
+
+// How long a test waits for each kind of condition before it gives up. A wait ends as soon as its
+// condition holds, so these bound only a failing run; they are generous because Wine on a loaded
+// two-core machine can stall a program for seconds.
+const DWORD kStartWait = 30000;  // a started program ready (Wine's first start in a prefix is slow)
+const DWORD kWindowWait = 15000;  // a window a running program opens or closes: a box, the selector
+const DWORD kScreenWait = 15000;  // the screen shows a change: a view, a fixture's cells, a move
+const DWORD kFileWait = 15000;    // what a program writes: a line of history.txt, a slot message
+const DWORD kReplyWait = 10000;   // a sent message handled, a key delivered, the clipboard free
+const DWORD kExitWait = 15000;    // a process gone after WM_CLOSE or TerminateProcess
+// What must not happen is given this long to happen anyway: only a time window can say it did not.
+const DWORD kAbsenceWait = 3000;
 
 // What the tests expect to see: the default address prefix, the five colours as the fixture
 // shows them, and where it shows them (away from where new windows appear, so nothing covers it).
@@ -129,3 +151,77 @@ bool PlaceClientAreaAndWait(HWND window, int x, int y, int width, int height, DW
 // list and the process's own GDI handle table. -1 when the count cannot be read.
 long KernelHandleCount(DWORD processId);
 long GdiObjectCount(HANDLE process);  // needs PROCESS_QUERY_INFORMATION and PROCESS_VM_READ
+
+// ---- Sessions ------------------------------------------------------------------------------
+
+// Where a session puts Glimmerdeck's window: clear of the cells and of where new windows appear.
+const int kCaptureToolX = 900, kCaptureToolY = 40;
+
+// One test's programs and folders. EndSession ends and removes all of them, so a failed check
+// leaves nothing running that would take the slot or the hot key from the next test.
+struct Session {
+  std::wstring folder;  // the working folder: setting.ini, history.txt
+  Process glimmerdeck;
+  HWND window = nullptr;              // Glimmerdeck's, once ready
+  std::deque<Process> processes;      // fixtures, selectors, more capture tools (stable references)
+  std::vector<std::wstring> folders;  // more working folders
+};
+
+Session OpenSession();  // a fresh working folder; nothing started yet
+Process& NewProcess(Session& session);
+std::wstring NewFolder(Session& session);  // another fresh working folder, removed with the session
+// Ends every program of the session, and any capture tool or selector still showing a window
+// (one that Glimmerdeck started is no process of ours); the folders stay.
+void EndPrograms(Session& session);
+void EndSession(Session& session);  // EndPrograms, then the folders removed
+
+std::wstring SettingsPath(const std::wstring& folder);
+std::wstring HistoryPath(const std::wstring& folder);
+std::string HistoryText(const std::wstring& folder);
+// A setting.ini that watches the fixture cells (kCellsX...), with more sections after it.
+std::string CellsSettings(const std::string& more = "");
+
+// Starts a capture tool in workFolder (its setting.ini already there), waits until it is ready
+// (WaitForCaptureTool) and moves it to kCaptureToolX, kCaptureToolY. nullptr when not ready.
+HWND StartCaptureTool(Process& process, const std::wstring& workFolder,
+                      const std::wstring& programPath = ProgramFolder() + kCaptureProgram);
+// The session's Glimmerdeck, started that way in the working folder, on setting.ini as it is or
+// with settings written first. One the session still runs is ended first.
+HWND StartGlimmerdeck(Session& session);
+HWND StartGlimmerdeck(Session& session, const std::string& settings);
+// Scopewick, once its window shows and its message loop runs; nullptr when not in time.
+HWND StartSelector(Process& process, const std::wstring& workFolder);
+// A fixture of the session (ShowCells).
+HWND ShowCells(Session& session, int x, int y, int width, int height, COLORREF upper,
+               COLORREF lower);
+
+void MoveWindowTo(HWND window, int x, int y);
+
+// A command of the capture tool, sent: true once it has been handled. Never for a command that
+// opens a modal box.
+bool Command(HWND window, int command);
+// A posted click, as a player's is queued: true once history.txt in folder has changed, which
+// Glimmerdeck does before a capture or undo returns.
+bool ClickAndWaitForHistory(HWND window, int command, const std::wstring& folder);
+// A posted click of a command that opens a message box, and the box it opened, still open.
+MessageBoxSeen ClickAndWaitForBox(HWND window, int command, DWORD processId);
+
+struct CopiedAddress {
+  std::string address;  // the clipboard's text once the box showed
+  MessageBoxSeen box;   // already answered
+};
+// Copies the address and answers the box. A sentinel goes on the clipboard first, so that an
+// address left from before cannot pass for the copy. Wine stops the owner's timers for about two
+// seconds after the box closes: a next step that needs a tick waits for what the tick shows.
+CopiedAddress CopyAddress(HWND window, DWORD processId);
+// The same, expecting the confirmation box; returns the address.
+std::string CopyAddressConfirmed(HWND window, DWORD processId);
+
+// The base of the end-to-end fixtures: a session opened before each test, ended after it.
+class SessionTest : public ::testing::Test {
+ protected:
+  void SetUp() override { session = OpenSession(); }
+  void TearDown() override { EndSession(session); }
+
+  Session session;
+};

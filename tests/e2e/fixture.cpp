@@ -1,22 +1,17 @@
 // Shows two colour cells, one above the other, at a chosen place on the screen:
 //   e2e_fixture X Y WIDTH HEIGHT UPPER LOWER     (colours as RRGGBB hex)
-// A driver changes the colours with WM_APP (wParam upper, lParam lower, as COLORREF values);
-// the window is repainted before the message returns.
-// WM_APP + 1 shows one frame of a next-pair box instead (see kShowFrame), for hands-free
-// recording: round cells on a dark ground, slid up by an offset with the next pair coming in.
+// A driver changes the colours or shows a frame of a next-pair box (fixture_ids.h).
 #include <windows.h>
 
 #include <cstdlib>
+
+#include "fixture_ids.h"
 
 namespace {
 
 COLORREF upperColor = RGB(0, 255, 0);
 COLORREF lowerColor = RGB(0, 0, 255);
 
-// wParam of WM_APP + 1: colour numbers 1..5 (0 none) of the upper, lower, next upper and next
-// lower cells in bits 0-3, 4-7, 8-11, 12-15, the offset in pixels in bits 16-23, and a ground
-// shade in bits 24-27 (so that two empty boxes differ).
-const UINT kShowFrame = WM_APP + 1;
 bool framed = false;
 WPARAM frame = 0;
 
@@ -92,7 +87,7 @@ LRESULT CALLBACK FixtureProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
       GdiFlush();
       return 0;
     }
-    case WM_APP:
+    case kSetCells:
       upperColor = static_cast<COLORREF>(wParam);
       lowerColor = static_cast<COLORREF>(lParam);
       framed = false;
@@ -127,10 +122,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   windowClass.lpfnWndProc = FixtureProc;
   windowClass.hInstance = instance;
   windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-  windowClass.lpszClassName = "GlimmerdeckFixture";
+  windowClass.lpszClassName = kFixtureWindowClass;
   RegisterClassA(&windowClass);
   HWND window = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE,
-                                "GlimmerdeckFixture", "fixture", WS_POPUP | WS_VISIBLE, x, y, width,
+                                kFixtureWindowClass, "fixture", WS_POPUP | WS_VISIBLE, x, y, width,
                                 height, nullptr, nullptr, instance, nullptr);
   if (!window) return 3;
   UpdateWindow(window);

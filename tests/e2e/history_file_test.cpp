@@ -45,47 +45,28 @@ void ExpectLine(const std::string& line, const std::string& address) {
   EXPECT_EQ(address, line.substr(tab + 1));
 }
 
-class HistoryFile : public ::testing::Test {
+class HistoryFile : public SessionTest {
  protected:
   void SetUp() override {
-    folder = MakeTempFolder();
-    cellsWindow = ShowCells(cells, kCellsX, kCellsY, kCellsW, kCellsH, kGreen, kBlue, folder);
+    SessionTest::SetUp();
+    cellsWindow = ShowCells(session, kCellsX, kCellsY, kCellsW, kCellsH, kGreen, kBlue);
     ASSERT_TRUE(cellsWindow);
   }
-  void TearDown() override {
-    Kill(glimmerdeck);
-    Kill(cells);
-    RemoveFolder(folder);
-  }
 
-  std::wstring HistoryPath() const { return folder + L"\\history.txt"; }
-  std::string History() const { return ReadTextFile(HistoryPath()); }
+  std::wstring HistoryPath() const { return ::HistoryPath(session.folder); }
+  std::string History() const { return HistoryText(session.folder); }
 
   HWND Start(const std::string& extraSettings = "") {
-    WriteTextFile(folder + L"\\setting.ini",
-                  RegionSection(kCellsX, kCellsY, kCellsW, kCellsH) + extraSettings);
-    glimmerdeck = Launch(L"Glimmerdeck.exe", L"", folder);
-    HWND window = nullptr;
-    WaitUntil([&] { return (window = FindProcessWindow(glimmerdeck.id, kCaptureClass.c_str())); },
-              30000);
-    if (!window) return nullptr;
-    SetWindowPos(window, nullptr, 900, 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    return window;
+    return StartGlimmerdeck(session, CellsSettings(extraSettings));
   }
 
-  // Handled before the call returns, so the file shows the change at once.
-  static bool Command(HWND window, int command) {
-    DWORD_PTR ignored;
-    return SendMessageTimeoutW(window, WM_COMMAND, command, 0, SMTO_NORMAL, 10000, &ignored) != 0;
-  }
-
-  // A capture of what the cells show, once Glimmerdeck's view shows it.
+  // A capture of what the cells show, once Glimmerdeck's view shows it; sent, so the file shows
+  // the change when it returns.
   static bool Capture(HWND window, COLORREF upper, COLORREF lower) {
-    return WaitForCaptureView(window, upper, lower, 15000) && Command(window, kCommandCapture);
+    return WaitForCaptureView(window, upper, lower, kScreenWait) &&
+           Command(window, kCommandCapture);
   }
 
-  std::wstring folder;
-  Process glimmerdeck, cells;
   HWND cellsWindow = nullptr;
 };
 
@@ -119,7 +100,7 @@ TEST_F(HistoryFile, EveryListSurvivesResetUndoKillAndRestart) {
   // Killed right after a capture: the line is whole.
   ASSERT_TRUE(Capture(window, kRed, kYellow));
   const std::string beforeKill = History();
-  Kill(glimmerdeck);
+  Kill(session.glimmerdeck);
   ASSERT_EQ(beforeKill, History());
   std::vector<std::string> killed = LinesOf(beforeKill);
   ASSERT_EQ(2u, killed.size());
@@ -141,7 +122,7 @@ TEST_F(HistoryFile, TurnedOffLeavesNoFile) {
   ASSERT_TRUE(window);
   ASSERT_TRUE(Capture(window, kGreen, kBlue));
   EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(HistoryPath().c_str()));
-  EXPECT_EQ(L"Glimmerdeck", WindowText(window));
+  EXPECT_EQ(kCaptureTitle, WindowText(window));
 }
 
 TEST_F(HistoryFile, FileThatCannotBeWrittenIsNamedInTheTitleAndRecordingGoesOn) {
@@ -149,11 +130,11 @@ TEST_F(HistoryFile, FileThatCannotBeWrittenIsNamedInTheTitleAndRecordingGoesOn) 
   HWND window = Start();
   ASSERT_TRUE(window);
   ASSERT_TRUE(Capture(window, kGreen, kBlue));
-  EXPECT_EQ(L"Glimmerdeck - history not saved", WindowText(window));
+  EXPECT_EQ(kCaptureTitle + L" - history not saved", WindowText(window));
   ASSERT_TRUE(RemoveDirectoryW(HistoryPath().c_str()));
   // The next change tries again, with the whole list.
   ASSERT_TRUE(Capture(window, kGreen, kBlue));
-  EXPECT_EQ(L"Glimmerdeck", WindowText(window));
+  EXPECT_EQ(kCaptureTitle, WindowText(window));
   const std::vector<std::string> lines = LinesOf(History());
   ASSERT_EQ(1u, lines.size()) << History();
   ExpectLine(lines[0], std::string(kPrefix) + kGreenOverBlue + kGreenOverBlue);

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <deque>
 #include <random>
 #include <string>
 #include <vector>
@@ -39,6 +38,15 @@ LARGE_INTEGER Now() {
   return now;
 }
 
+// Paces by time, where nothing on the screen says when enough has happened (see Settle).
+const DWORD kSomeTicks = 1000;   // dozens of capture ticks and paints, and the selector's
+const DWORD kSelectorPace = 40;  // about one move per selector tick
+const DWORD kResendPace = 50;    // never faster than Glimmerdeck answers
+// A window that takes longer than this to answer a message keeps a player waiting.
+const DWORD kProbeLimit = 1000;
+// A paint that has not returned by then counts as this long.
+const DWORD kPaintLimit = 5000;
+
 // How long a sent message takes to be handled; negative when it was not handled in time.
 double TimedSend(HWND window, UINT message, WPARAM wParam, DWORD limit) {
   DWORD_PTR ignored;
@@ -47,9 +55,14 @@ double TimedSend(HWND window, UINT message, WPARAM wParam, DWORD limit) {
   return Milliseconds(start, Now());
 }
 
+// The capture tool's slot, opened as the selector opens it.
+HANDLE OpenSlot() {
+  return CreateFileW(kRegionSlot.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                     FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
 bool SendToSlot(const void* bytes, DWORD size) {
-  HANDLE slot = CreateFileW(L"\\\\.\\mailslot\\glimmerdeck", GENERIC_WRITE, FILE_SHARE_READ,
-                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE slot = OpenSlot();
   if (slot == INVALID_HANDLE_VALUE) return false;
   DWORD written = 0;
   BOOL ok = WriteFile(slot, bytes, size, &written, nullptr);
@@ -68,90 +81,18 @@ bool SendRegion(int x, int y, int w, int h, unsigned char flag) {
   return SendToSlot(bytes, 9);
 }
 
-class Robustness : public ::testing::Test {
+class Robustness : public SessionTest {
  protected:
-  void SetUp() override { folder = MakeTempFolder(); }
-
-  void TearDown() override {
-    for (Process& process : processes) Kill(process);
-    // Stray programs from a failed case would steal the slot or the hot key from the next one.
-    for (const wchar_t* name : {kSelectorClass.c_str(), kCaptureClass.c_str()}) {
-      while (HWND stray = FindWindowW(name, nullptr)) {
-        DWORD id = 0;
-        GetWindowThreadProcessId(stray, &id);
-        HANDLE handle = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, id);
-        if (!handle) break;
-        TerminateProcess(handle, 1);
-        WaitForSingleObject(handle, 5000);
-        CloseHandle(handle);
-        WaitUntil([&] { return !IsWindow(stray); }, 2000);
-      }
-    }
-    for (const std::wstring& extra : extraFolders) RemoveFolder(extra);
-    RemoveFolder(folder);
-  }
-
-  Process& NewProcess() {
-    processes.emplace_back();
-    return processes.back();
-  }
-
-  // Starts Glimmerdeck in workFolder (its setting.ini already written) and waits until it is
-  // ready for a player. Moved clear of the cells, wherever the platform put it.
-  HWND StartGlimmerdeck(Process& process, const std::wstring& workFolder) {
-    process = Launch(L"Glimmerdeck.exe", L"", workFolder);
-    HWND window = WaitForCaptureTool(process.id, 30000);
-    if (!window) return nullptr;
-    SetWindowPos(window, nullptr, 900, 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    return window;
-  }
-
-  HWND StartGlimmerdeck(Process& process, const std::string& settingsText) {
-    WriteTextFile(folder + L"\\setting.ini", settingsText);
-    return StartGlimmerdeck(process, folder);
-  }
-
   // Green over blue where Glimmerdeck watches, red over yellow at (200, 600, 120, 160) for a
   // region message to move to; returns once the capture view shows the first pair.
-  HWND WatchFirstOfTwoCellPairs(Process& glimmerdeck) {
-    HWND window = StartGlimmerdeck(glimmerdeck, RegionSection(kCellsX, kCellsY, kCellsW, kCellsH));
+  HWND WatchFirstOfTwoCellPairs() {
+    HWND window = StartGlimmerdeck(session, CellsSettings());
     if (!window) return nullptr;
-    if (!ShowCells(NewProcess(), kCellsX, kCellsY, kCellsW, kCellsH, kGreen, kBlue, folder) ||
-        !ShowCells(NewProcess(), 200, 600, 120, 160, kRed, kYellow, folder))
+    if (!ShowCells(session, kCellsX, kCellsY, kCellsW, kCellsH, kGreen, kBlue) ||
+        !ShowCells(session, 200, 600, 120, 160, kRed, kYellow))
       return nullptr;
-    return WaitForCaptureView(window, kGreen, kBlue, 15000) ? window : nullptr;
+    return WaitForCaptureView(window, kGreen, kBlue, kScreenWait) ? window : nullptr;
   }
-
-  HWND StartScopewick(Process& process, const std::wstring& workFolder) {
-    process = Launch(L"Scopewick.exe", L"", workFolder);
-    HWND window = nullptr;
-    WaitUntil([&] { return (window = FindProcessWindow(process.id, kSelectorClass.c_str())); },
-              15000);
-    if (window && !RoundTrip(window)) return nullptr;  // its message loop runs
-    return window;
-  }
-
-  // A synchronous press of the capture button.
-  static bool Capture(HWND window) {
-    return TimedSend(window, WM_COMMAND, kCommandCapture, 10000) >= 0;
-  }
-
-  // The address through the clipboard, the confirmation answered.
-  static std::string CopyAddress(HWND window, const Process& owner) {
-    PutClipboardText("not an address");
-    ClickButton(window, kCommandCopyAddress);
-    MessageBoxSeen seen = WaitForMessageBox(owner.id, 10000);
-    std::string address = ReadClipboardText();
-    EXPECT_TRUE(seen.box) << "no confirmation box";
-    // Wine stops the owner's timers for about two seconds after the box closes: a next step that
-    // needs a tick waits for what the tick shows.
-    if (seen.box) AnswerMessageBox(seen.box);
-    return address;
-  }
-
-  std::wstring folder;
-  std::vector<std::wstring> extraFolders;
-  std::deque<Process> processes;  // stable references as it grows
 };
 
 // ---- The hot key ------------------------------------------------------------------------
@@ -159,51 +100,48 @@ class Robustness : public ::testing::Test {
 TEST_F(Robustness, TakenHotKeyIsNamedInTheTitleAndTheButtonStillCaptures) {
   // As an overlay would: ALT+F1 is ours before Glimmerdeck starts.
   ASSERT_TRUE(RegisterHotKey(nullptr, 1, MOD_ALT, VK_F1));
-  Process& glimmerdeck = NewProcess();
-  HWND window = StartGlimmerdeck(glimmerdeck, RegionSection(kCellsX, kCellsY, kCellsW, kCellsH));
+  HWND window = StartGlimmerdeck(session, CellsSettings());
   ASSERT_TRUE(window);
-  Process& cells = NewProcess();
-  ASSERT_TRUE(ShowCells(cells, kCellsX, kCellsY, kCellsW, kCellsH, kGreen, kBlue, folder));
-  ASSERT_TRUE(WaitForCaptureView(window, kGreen, kBlue, 15000));
+  ASSERT_TRUE(ShowCells(session, kCellsX, kCellsY, kCellsW, kCellsH, kGreen, kBlue));
+  ASSERT_TRUE(WaitForCaptureView(window, kGreen, kBlue, kScreenWait));
 
-  EXPECT_EQ(WindowText(window), L"Glimmerdeck - ALT+F1 unavailable");
+  EXPECT_EQ(WindowText(window), kCaptureTitle + L" - ALT+F1 unavailable");
   EXPECT_EQ(WindowText(GetDlgItem(window, kCommandCapture)), L"キャプチャ(ALT+F1)");
-  ASSERT_TRUE(Capture(window));
+  ASSERT_TRUE(Command(window, kCommandCapture));
   // ALT+F1 reaches its holder, not Glimmerdeck.
   PressKeys({VK_MENU, VK_F1});
   MSG hotKey;
   EXPECT_TRUE(WaitUntil(
-      [&] { return PeekMessageW(&hotKey, nullptr, WM_HOTKEY, WM_HOTKEY, PM_REMOVE) != 0; }, 3000));
+      [&] { return PeekMessageW(&hotKey, nullptr, WM_HOTKEY, WM_HOTKEY, PM_REMOVE) != 0; },
+      kReplyWait));
   // A hot key is posted as the key goes down: had Glimmerdeck got one too, it would be handled
   // before the copy's click, posted later.
   UnregisterHotKey(nullptr, 1);
-  EXPECT_EQ(CopyAddress(window, glimmerdeck), kPrefix + Code(kGreen, kBlue));
+  EXPECT_EQ(CopyAddressConfirmed(window, session.glimmerdeck.id), kPrefix + Code(kGreen, kBlue));
 }
 
 TEST_F(Robustness, ConfiguredHotKeyCapturesAndAltF1NoLonger) {
-  Process& glimmerdeck = NewProcess();
-  HWND window = StartGlimmerdeck(glimmerdeck, RegionSection(kCellsX, kCellsY, kCellsW, kCellsH) +
-                                                  "[SETTING]\r\nHOTKEY=ctrl+Alt+F1\r\n");
+  HWND window = StartGlimmerdeck(session, CellsSettings("[SETTING]\r\nHOTKEY=ctrl+Alt+F1\r\n"));
   ASSERT_TRUE(window);
-  Process& cells = NewProcess();
-  HWND shown = ShowCells(cells, kCellsX, kCellsY, kCellsW, kCellsH, kRed, kYellow, folder);
+  HWND shown = ShowCells(session, kCellsX, kCellsY, kCellsW, kCellsH, kRed, kYellow);
   ASSERT_TRUE(shown);
-  ASSERT_TRUE(WaitForCaptureView(window, kRed, kYellow, 15000));
+  ASSERT_TRUE(WaitForCaptureView(window, kRed, kYellow, kScreenWait));
 
-  EXPECT_EQ(WindowText(window), L"Glimmerdeck");
+  EXPECT_EQ(WindowText(window), kCaptureTitle);
   EXPECT_EQ(WindowText(GetDlgItem(window, kCommandCapture)), L"キャプチャ(CTRL+ALT+F1)");
   // Hot keys are posted as the keys go down and handled in order, so a capture by ALT+F1 would
   // show as a third pair in the file before the last key's pair.
   PressKeys({VK_CONTROL, VK_MENU, VK_F1});
-  ASSERT_TRUE(WaitForHistoryAddress(folder, kPrefix + Code(kRed, kYellow), 15000));
+  ASSERT_TRUE(WaitForHistoryAddress(session.folder, kPrefix + Code(kRed, kYellow), kFileWait));
   PressKeys({VK_MENU, VK_F1});  // no longer the capture key
   SetCells(shown, kPurple, kBlue);
-  ASSERT_TRUE(WaitForCaptureView(window, kPurple, kBlue, 15000));
+  ASSERT_TRUE(WaitForCaptureView(window, kPurple, kBlue, kScreenWait));
   PressKeys({VK_MENU, VK_CONTROL, VK_F1});  // the order of pressing does not matter
-  ASSERT_TRUE(
-      WaitForHistoryAddress(folder, kPrefix + Code(kRed, kYellow) + Code(kPurple, kBlue), 15000))
-      << LastHistoryAddress(folder);
-  EXPECT_EQ(CopyAddress(window, glimmerdeck), kPrefix + Code(kRed, kYellow) + Code(kPurple, kBlue));
+  ASSERT_TRUE(WaitForHistoryAddress(
+      session.folder, kPrefix + Code(kRed, kYellow) + Code(kPurple, kBlue), kFileWait))
+      << LastHistoryAddress(session.folder);
+  EXPECT_EQ(CopyAddressConfirmed(window, session.glimmerdeck.id),
+            kPrefix + Code(kRed, kYellow) + Code(kPurple, kBlue));
 }
 
 // ---- Broken settings files ------------------------------------------------------------
@@ -355,14 +293,18 @@ std::vector<BrokenFile> BrokenFiles() {
 }
 
 TEST_F(Robustness, BrokenSettingsFilesStillStartBothPrograms) {
-  const std::wstring ini = folder + L"\\setting.ini";
+  const std::wstring ini = SettingsPath(session.folder);
   for (const BrokenFile& c : BrokenFiles()) {
     SCOPED_TRACE(c.name);
+    // A row that failed half-way may have left its programs running.
+    EndPrograms(session);
     SetFileAttributesW(ini.c_str(), FILE_ATTRIBUTE_NORMAL);
     DeleteFileW(ini.c_str());
     RemoveDirectoryW(ini.c_str());
     if (c.kind == BrokenFile::Folder) {
-      ASSERT_TRUE(CreateDirectoryW(ini.c_str(), nullptr));
+      const bool made = CreateDirectoryW(ini.c_str(), nullptr) != 0;
+      EXPECT_TRUE(made);
+      if (!made) continue;
     } else {
       WriteTextFile(ini, c.bytes);
     }
@@ -379,23 +321,27 @@ TEST_F(Robustness, BrokenSettingsFilesStillStartBothPrograms) {
     EXPECT_EQ(c.h, read[3]);
 
     // Glimmerdeck watches where the reader says: cells shown there are what it records.
-    Process& glimmerdeck = NewProcess();
-    HWND window = StartGlimmerdeck(glimmerdeck, folder);
-    ASSERT_TRUE(window);
-    Process& cells = NewProcess();
-    ASSERT_TRUE(ShowCells(cells, c.x, c.y, c.w, c.h, kPurple, kYellow, folder));
-    ASSERT_TRUE(WaitForCaptureView(window, kPurple, kYellow, 15000));
-    ASSERT_TRUE(Capture(window));
-    EXPECT_EQ(CopyAddress(window, glimmerdeck), kPrefix + Code(kPurple, kYellow));
+    HWND window = StartGlimmerdeck(session);
+    EXPECT_TRUE(window) << "Glimmerdeck was not ready";
+    if (!window) continue;
+    Process& cells = NewProcess(session);
+    const bool seen = ShowCells(cells, c.x, c.y, c.w, c.h, kPurple, kYellow, session.folder) &&
+                      WaitForCaptureView(window, kPurple, kYellow, kScreenWait);
+    EXPECT_TRUE(seen) << "the capture view never showed the cells";
+    if (!seen) continue;
+    EXPECT_TRUE(Command(window, kCommandCapture));
+    EXPECT_EQ(CopyAddressConfirmed(window, session.glimmerdeck.id),
+              kPrefix + Code(kPurple, kYellow));
     PostMessageW(window, WM_CLOSE, 0, 0);
-    EXPECT_EQ(WaitForExit(glimmerdeck, 10000), 0);
+    EXPECT_EQ(WaitForExit(session.glimmerdeck, kExitWait), 0);
     Kill(cells);
 
     const std::string before = ReadTextFile(ini);
-    Process& scopewick = NewProcess();
-    HWND selector = StartScopewick(scopewick, folder);
-    ASSERT_TRUE(selector);
-    PlaceClientAreaAndWait(selector, 300, 320, 180, 140, 5000);
+    Process& scopewick = NewProcess(session);
+    HWND selector = StartSelector(scopewick, session.folder);
+    EXPECT_TRUE(selector) << "Scopewick was not ready";
+    if (!selector) continue;
+    PlaceClientAreaAndWait(selector, 300, 320, 180, 140, kScreenWait);
     const SavedPlace place = PlaceOf(selector);
     EXPECT_EQ(place.regionX, 300);
     EXPECT_EQ(place.regionW, 180);
@@ -404,11 +350,12 @@ TEST_F(Robustness, BrokenSettingsFilesStillStartBothPrograms) {
     HANDLE lock = INVALID_HANDLE_VALUE;
     if (c.kind == BrokenFile::Locked) {
       lock = CreateFileW(ini.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-      ASSERT_NE(lock, INVALID_HANDLE_VALUE);
+      EXPECT_NE(lock, INVALID_HANDLE_VALUE);
+      if (lock == INVALID_HANDLE_VALUE) continue;
     }
 
     PostMessageW(selector, WM_CLOSE, 0, 0);
-    EXPECT_EQ(WaitForExit(scopewick, 10000), 0);
+    EXPECT_EQ(WaitForExit(scopewick, kExitWait), 0);
     if (lock != INVALID_HANDLE_VALUE) CloseHandle(lock);
 
     if (c.kind == BrokenFile::Folder) {
@@ -427,7 +374,7 @@ TEST_F(Robustness, BrokenSettingsFilesStillStartBothPrograms) {
                     : "a save that could not be written changed the file: ")
         << FirstDifference(after, expected);
     // Nothing of the replacement is left beside the file; the capture kept its list.
-    EXPECT_EQ(FilesIn(folder), (std::vector<std::wstring>{L"history.txt", L"setting.ini"}));
+    EXPECT_EQ(FilesIn(session.folder), (std::vector<std::wstring>{L"history.txt", L"setting.ini"}));
     if (c.saved) {
       EXPECT_EQ(GetPrivateProfileIntW(L"REGION", L"X", -1, ini.c_str()), place.regionX);
       EXPECT_EQ(GetPrivateProfileIntW(L"WINDOW", L"H", -1, ini.c_str()), place.windowH);
@@ -439,7 +386,7 @@ TEST_F(Robustness, BrokenSettingsFilesStillStartBothPrograms) {
 // UTF-8 text, a line of binary bytes, spacing around '=', blank lines, unknown sections and keys.
 // The selector's save on close writes REGION and WINDOW and keeps every other byte.
 TEST_F(Robustness, SelectorSaveKeepsEveryByteItDoesNotOwn) {
-  const std::wstring ini = folder + L"\\setting.ini";
+  const std::wstring ini = SettingsPath(session.folder);
   std::string binary;
   for (int byte = 1; byte < 256; ++byte)
     if (byte != '\r' && byte != '\n') binary += static_cast<char>(byte);
@@ -454,13 +401,13 @@ TEST_F(Robustness, SelectorSaveKeepsEveryByteItDoesNotOwn) {
   WriteTextFile(ini,
                 head + "X = 600\r\nY=500\r\nw=50\r\nH=100" + middle + "X=10\r\nY=20\r\n" + tail);
 
-  Process& scopewick = NewProcess();
-  HWND selector = StartScopewick(scopewick, folder);
+  Process& scopewick = NewProcess(session);
+  HWND selector = StartSelector(scopewick, session.folder);
   ASSERT_TRUE(selector);
-  PlaceClientAreaAndWait(selector, 320, 340, 170, 150, 5000);
+  PlaceClientAreaAndWait(selector, 320, 340, 170, 150, kScreenWait);
   const SavedPlace p = PlaceOf(selector);
   PostMessageW(selector, WM_CLOSE, 0, 0);
-  ASSERT_EQ(WaitForExit(scopewick, 10000), 0);
+  ASSERT_EQ(WaitForExit(scopewick, kExitWait), 0);
 
   // Written lines take the file's own names; WINDOW's missing W and H go after its last key.
   const std::string expected =
@@ -469,7 +416,7 @@ TEST_F(Robustness, SelectorSaveKeepsEveryByteItDoesNotOwn) {
       "\r\nW=" + Value(p.windowW) + "\r\nH=" + Value(p.windowH) + "\r\n" + tail;
   const std::string after = ReadTextFile(ini);
   EXPECT_TRUE(after == expected) << FirstDifference(after, expected);
-  EXPECT_EQ(FilesIn(folder), std::vector<std::wstring>{L"setting.ini"});
+  EXPECT_EQ(FilesIn(session.folder), std::vector<std::wstring>{L"setting.ini"});
 
   const struct {
     const wchar_t* section;
@@ -499,8 +446,7 @@ void Flood(int messages, FloodResult* result) {
   std::mt19937 random(2024);
   std::vector<unsigned char> buffer(64 * 1024);
   for (unsigned char& byte : buffer) byte = static_cast<unsigned char>(random() & 0xFF);
-  HANDLE slot = CreateFileW(L"\\\\.\\mailslot\\glimmerdeck", GENERIC_WRITE, FILE_SHARE_READ,
-                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE slot = OpenSlot();
   if (slot == INVALID_HANDLE_VALUE) {
     result->failed = messages;
     return;
@@ -520,10 +466,9 @@ void Flood(int messages, FloodResult* result) {
 }
 
 TEST_F(Robustness, FloodedSlotKeepsTheWindowResponsiveAndTheNextMessageApplies) {
-  Process& glimmerdeck = NewProcess();
-  HWND window = WatchFirstOfTwoCellPairs(glimmerdeck);
+  HWND window = WatchFirstOfTwoCellPairs();
   ASSERT_TRUE(window);
-  ASSERT_TRUE(Capture(window));
+  ASSERT_TRUE(Command(window, kCommandCapture));
 
   // The flood and the probes beside it take as long as the drain needs: a measurement over time.
   FloodResult flood;
@@ -542,7 +487,8 @@ TEST_F(Robustness, FloodedSlotKeepsTheWindowResponsiveAndTheNextMessageApplies) 
   int probes = 0, late = 0;
   double slowest = 0;
   while (WaitForSingleObject(sender, 50) == WAIT_TIMEOUT) {
-    double took = TimedSend(window, WM_COMMAND, 1000, 1000);  // an unknown command: no change
+    // An unknown command: no change.
+    double took = TimedSend(window, WM_COMMAND, 1000, kProbeLimit);
     ++probes;
     if (took < 0)
       ++late;
@@ -562,41 +508,39 @@ TEST_F(Robustness, FloodedSlotKeepsTheWindowResponsiveAndTheNextMessageApplies) 
   // The slot still works: a real message moves the watch. Once the view shows its cells, the
   // drain has read every message of the flood before it.
   const bool sent = SendRegion(200, 600, 120, 160, 1);
-  const bool followed = sent && WaitForCaptureView(window, kRed, kYellow, 15000);
+  const bool followed = sent && WaitForCaptureView(window, kRed, kYellow, kScreenWait);
   DWORD exitCode = 0;
-  ASSERT_TRUE(GetExitCodeProcess(glimmerdeck.handle, &exitCode));
+  ASSERT_TRUE(GetExitCodeProcess(session.glimmerdeck.handle, &exitCode));
   ASSERT_EQ(exitCode, static_cast<DWORD>(STILL_ACTIVE));
   ASSERT_TRUE(sent);
   ASSERT_TRUE(followed) << "the capture never followed the message sent after the flood";
-  ASSERT_TRUE(Capture(window));
-  EXPECT_EQ(CopyAddress(window, glimmerdeck), kPrefix + Code(kGreen, kBlue) + Code(kRed, kYellow));
+  ASSERT_TRUE(Command(window, kCommandCapture));
+  EXPECT_EQ(CopyAddressConfirmed(window, session.glimmerdeck.id),
+            kPrefix + Code(kGreen, kBlue) + Code(kRed, kYellow));
 }
 
 // A well-formed message can name any 16-bit extent; a 32000 x 32000 copy from the screen ended
 // Glimmerdeck under Wine (an X error) where 20000 x 20000 did not.
 TEST_F(Robustness, HugeRegionDoesNotEndTheCaptureTool) {
-  Process& glimmerdeck = NewProcess();
-  HWND window = StartGlimmerdeck(glimmerdeck, RegionSection(kCellsX, kCellsY, kCellsW, kCellsH));
+  HWND window = StartGlimmerdeck(session, CellsSettings());
   ASSERT_TRUE(window);
-  Process& cells = NewProcess();
-  ASSERT_TRUE(ShowCells(cells, 200, 600, 120, 160, kRed, kYellow, folder));
+  ASSERT_TRUE(ShowCells(session, 200, 600, 120, 160, kRed, kYellow));
   ASSERT_TRUE(SendRegion(0, 0, 32000, 32000, 1));
   // Ticks with the huge region must run before the next message replaces it, and no picture
   // shows them (the copy is skipped and the view stays): only time can give them. A slow machine
   // gives fewer, never a false failure.
-  Settle(window, 1000);
+  Settle(window, kSomeTicks);
   ASSERT_TRUE(IsWindow(window));
   ASSERT_TRUE(SendRegion(200, 600, 120, 160, 1));
-  ASSERT_TRUE(WaitForCaptureView(window, kRed, kYellow, 15000));
-  ASSERT_TRUE(Capture(window));
-  EXPECT_EQ(CopyAddress(window, glimmerdeck), kPrefix + Code(kRed, kYellow));
+  ASSERT_TRUE(WaitForCaptureView(window, kRed, kYellow, kScreenWait));
+  ASSERT_TRUE(Command(window, kCommandCapture));
+  EXPECT_EQ(CopyAddressConfirmed(window, session.glimmerdeck.id), kPrefix + Code(kRed, kYellow));
 }
 
 TEST_F(Robustness, EmptyMessageLeavesTheSlotListening) {
   // Any program of the user may write an empty message; under Wine it breaks the slot it lands
   // in, and a capture tool that kept that slot would never follow the selector again.
-  Process& glimmerdeck = NewProcess();
-  HWND window = WatchFirstOfTwoCellPairs(glimmerdeck);
+  HWND window = WatchFirstOfTwoCellPairs();
   ASSERT_TRUE(window) << "the capture view never showed the first cells";
 
   ASSERT_TRUE(SendToSlot("", 0));
@@ -604,14 +548,13 @@ TEST_F(Robustness, EmptyMessageLeavesTheSlotListening) {
   const bool moved = WaitUntil(
       [&] {
         SendRegion(200, 600, 120, 160, 1);
-        Settle(window,
-               50);  // paced like the selector's ticks, never faster than Glimmerdeck answers
+        Settle(window, kResendPace);  // paced like the selector's ticks
         return CaptureViewShows(window, kRed, kYellow);
       },
-      15000);
+      kScreenWait);
   ASSERT_TRUE(moved) << "the capture never followed a message sent after the empty one";
-  ASSERT_TRUE(Capture(window));
-  EXPECT_EQ(CopyAddress(window, glimmerdeck), kPrefix + Code(kRed, kYellow));
+  ASSERT_TRUE(Command(window, kCommandCapture));
+  EXPECT_EQ(CopyAddressConfirmed(window, session.glimmerdeck.id), kPrefix + Code(kRed, kYellow));
 }
 
 // ---- A long stream from the selector -------------------------------------------------------
@@ -631,8 +574,7 @@ Counts CountsOf(const Process& process) {
 const DWORD kStreamMilliseconds = 40000;
 
 TEST_F(Robustness, StreamingSelectorLosesNothingAndLeaksNothing) {
-  Process& glimmerdeck = NewProcess();
-  HWND window = StartGlimmerdeck(glimmerdeck, RegionSection(kCellsX, kCellsY, kCellsW, kCellsH));
+  HWND window = StartGlimmerdeck(session, CellsSettings());
   ASSERT_TRUE(window);
   struct Spot {
     int x, y, w, h;
@@ -642,20 +584,20 @@ TEST_F(Robustness, StreamingSelectorLosesNothingAndLeaksNothing) {
                         {450, 650, 160, 200, kYellow, kGreen},
                         {750, 450, 130, 170, kPurple, kRed}};
   for (const Spot& spot : spots) {
-    Process& cells = NewProcess();
-    ASSERT_TRUE(ShowCells(cells, spot.x, spot.y, spot.w, spot.h, spot.upper, spot.lower, folder));
+    ASSERT_TRUE(ShowCells(session, spot.x, spot.y, spot.w, spot.h, spot.upper, spot.lower));
   }
-  Process& scopewick = NewProcess();
-  HWND selector = StartScopewick(scopewick, folder);
+  Process& scopewick = NewProcess(session);
+  HWND selector = StartSelector(scopewick, session.folder);
   ASSERT_TRUE(selector);
-  ASSERT_TRUE(Capture(window));  // a pair in the list, so the strip is drawn on every tick
+  ASSERT_TRUE(
+      Command(window, kCommandCapture));  // a pair in the list, so the strip is drawn on every tick
   // A warm-up by time: what either program makes once, on its first ticks and paints, belongs in
   // the counts before; nothing on the screen says when that is over. A slow machine is covered
   // by the slack below.
-  Settle(window, 1000);
+  Settle(window, kSomeTicks);
 
   // Counts after start-up, once both programs have painted and ticked for a while.
-  const Counts glimmerdeckBefore = CountsOf(glimmerdeck);
+  const Counts glimmerdeckBefore = CountsOf(session.glimmerdeck);
   const Counts scopewickBefore = CountsOf(scopewick);
   ASSERT_GT(glimmerdeckBefore.handles, 0);
   ASSERT_GT(glimmerdeckBefore.gdi, 0);
@@ -672,18 +614,21 @@ TEST_F(Robustness, StreamingSelectorLosesNothingAndLeaksNothing) {
       int x = 100 + (step * 37) % 700, y = 120 + (step * 23) % 600;
       int w = 80 + (step * 11) % 200, h = 90 + (step * 7) % 180;
       PlaceClientArea(selector, x, y, w, h);
-      Sleep(40);  // the stream's pace: about one move per selector tick
+      Sleep(kSelectorPace);  // the stream's pace
     }
-    const Spot& spot = spots[parks % 3];
+    const int park = parks++;
+    const Spot& spot = spots[park % 3];
     PlaceClientArea(selector, spot.x, spot.y, spot.w, spot.h);
     // The whole view, not two pixels: no rectangle of the drift frames exactly these cells, so
-    // the view shows them only once Glimmerdeck watches the parked rectangle.
-    ASSERT_TRUE(WaitForCaptureViewOnly(window, spot.upper, spot.lower, 15000)) << "park " << parks;
-    ASSERT_TRUE(Capture(window));
+    // the view shows them only once Glimmerdeck watches the parked rectangle. A park it missed
+    // is reported, and the stream goes on with the next.
+    const bool parked = WaitForCaptureViewOnly(window, spot.upper, spot.lower, kScreenWait);
+    EXPECT_TRUE(parked) << "park " << park;
+    if (!parked) continue;
+    EXPECT_TRUE(Command(window, kCommandCapture)) << "park " << park;
     expected += Code(spot.upper, spot.lower);
-    ++parks;
   }
-  const Counts glimmerdeckAfter = CountsOf(glimmerdeck);
+  const Counts glimmerdeckAfter = CountsOf(session.glimmerdeck);
   const Counts scopewickAfter = CountsOf(scopewick);
   std::printf(
       "[ info ] %d moves, %d parks in %.0f ms; Glimmerdeck handles %ld -> %ld, GDI %ld -> %ld; "
@@ -697,7 +642,7 @@ TEST_F(Robustness, StreamingSelectorLosesNothingAndLeaksNothing) {
   EXPECT_LE(scopewickAfter.handles, scopewickBefore.handles + 5);
   EXPECT_LE(scopewickAfter.gdi, scopewickBefore.gdi + 5);
 
-  std::string address = CopyAddress(window, glimmerdeck);
+  std::string address = CopyAddressConfirmed(window, session.glimmerdeck.id);
   const size_t prefix = std::string(kPrefix).size();
   ASSERT_EQ(address.size(), prefix + 2 + expected.size());
   // Every park recorded the cells the selector framed: none of its rectangles went missing.
@@ -717,8 +662,8 @@ double AveragePaint(HWND window, int times, double* slowest) {
   double total = 0;
   *slowest = 0;
   for (int i = 0; i < times; ++i) {
-    double took = TimedSend(window, WM_PAINT, 0, 5000);
-    if (took < 0) took = 5000;
+    double took = TimedSend(window, WM_PAINT, 0, kPaintLimit);
+    if (took < 0) took = kPaintLimit;
     total += took;
     if (took > *slowest) *slowest = took;
   }
@@ -726,17 +671,14 @@ double AveragePaint(HWND window, int times, double* slowest) {
 }
 
 TEST_F(Robustness, LongListKeepsCapturingUndoingCopyingAndPainting) {
-  Process& glimmerdeck = NewProcess();
   // The list's own limits are what is measured here. With the history file on, every capture
   // waits for the disk, and the fill would measure the disk; its cost per capture is measured
   // by the benchmarks, with long histories.
-  HWND window = StartGlimmerdeck(glimmerdeck, RegionSection(kCellsX, kCellsY, kCellsW, kCellsH) +
-                                                  "[SETTING]\r\nHISTORY=0\r\n");
+  HWND window = StartGlimmerdeck(session, CellsSettings("[SETTING]\r\nHISTORY=0\r\n"));
   ASSERT_TRUE(window);
-  Process& cells = NewProcess();
-  HWND shown = ShowCells(cells, kCellsX, kCellsY, kCellsW, kCellsH, kGreen, kBlue, folder);
+  HWND shown = ShowCells(session, kCellsX, kCellsY, kCellsW, kCellsH, kGreen, kBlue);
   ASSERT_TRUE(shown);
-  ASSERT_TRUE(WaitForCaptureView(window, kGreen, kBlue, 15000));
+  ASSERT_TRUE(WaitForCaptureView(window, kGreen, kBlue, kScreenWait));
 
   double slowestEmpty = 0;
   const double paintEmpty = AveragePaint(window, 20, &slowestEmpty);
@@ -749,7 +691,7 @@ TEST_F(Robustness, LongListKeepsCapturingUndoingCopyingAndPainting) {
   LARGE_INTEGER start = Now();
   auto fill = [&](int count) {
     for (int i = 0; i < count; ++i, ++pairs)
-      if (TimedSend(window, WM_COMMAND, kCommandCapture, 10000) < 0) ++unanswered;
+      if (!Command(window, kCommandCapture)) ++unanswered;
   };
   fill(kBatch);
   const double perPair = Milliseconds(start, Now()) / kBatch;
@@ -759,8 +701,8 @@ TEST_F(Robustness, LongListKeepsCapturingUndoingCopyingAndPainting) {
                       static_cast<int>(kFillBudgetMilliseconds / perPair) / kBatch * kBatch);
   while (pairs < target - 1) fill(std::min(kBatch, target - 1 - pairs));
   SetCells(shown, kRed, kYellow);
-  ASSERT_TRUE(WaitForCaptureView(window, kRed, kYellow, 15000));
-  ASSERT_TRUE(Capture(window));
+  ASSERT_TRUE(WaitForCaptureView(window, kRed, kYellow, kScreenWait));
+  ASSERT_TRUE(Command(window, kCommandCapture));
   ++pairs;
   const double fillMs = Milliseconds(start, Now());
 
@@ -777,7 +719,7 @@ TEST_F(Robustness, LongListKeepsCapturingUndoingCopyingAndPainting) {
   EXPECT_LT(slowestFull, 250);
 
   const std::string older = Code(kGreen, kBlue);
-  std::string address = CopyAddress(window, glimmerdeck);
+  std::string address = CopyAddressConfirmed(window, session.glimmerdeck.id);
   ASSERT_EQ(address.size(), std::string(kPrefix).size() + 2 * static_cast<size_t>(pairs));
   EXPECT_EQ(address.substr(address.size() - 4), older + Code(kRed, kYellow));
   size_t wrong = 0;
@@ -785,11 +727,11 @@ TEST_F(Robustness, LongListKeepsCapturingUndoingCopyingAndPainting) {
     if (address.compare(at, 2, older) != 0) ++wrong;
   EXPECT_EQ(wrong, 0u);
 
-  ASSERT_TRUE(TimedSend(window, WM_COMMAND, kCommandUndo, 5000) >= 0);  // undo the last
+  ASSERT_TRUE(Command(window, kCommandUndo));  // undo the last
   SetCells(shown, kPurple, kBlue);
-  ASSERT_TRUE(WaitForCaptureView(window, kPurple, kBlue, 15000));
-  ASSERT_TRUE(Capture(window));
-  address = CopyAddress(window, glimmerdeck);
+  ASSERT_TRUE(WaitForCaptureView(window, kPurple, kBlue, kScreenWait));
+  ASSERT_TRUE(Command(window, kCommandCapture));
+  address = CopyAddressConfirmed(window, session.glimmerdeck.id);
   ASSERT_EQ(address.size(), std::string(kPrefix).size() + 2 * static_cast<size_t>(pairs));
   EXPECT_EQ(address.substr(address.size() - 4), older + Code(kPurple, kBlue));
 }
@@ -797,49 +739,44 @@ TEST_F(Robustness, LongListKeepsCapturingUndoingCopyingAndPainting) {
 // ---- Two capture tools ----------------------------------------------------------------------
 
 TEST_F(Robustness, SecondCaptureToolRunsOnItsFileWhileTheFirstKeepsTheSlot) {
-  const std::wstring second = MakeTempFolder();
-  extraFolders.push_back(second);
-  Process& first = NewProcess();
-  HWND firstWindow = StartGlimmerdeck(first, RegionSection(kCellsX, kCellsY, kCellsW, kCellsH));
+  const std::wstring second = NewFolder(session);
+  HWND firstWindow = StartGlimmerdeck(session, CellsSettings());
   ASSERT_TRUE(firstWindow);
-  WriteTextFile(second + L"\\setting.ini", RegionSection(200, 300, 100, 120));
-  Process& other = NewProcess();
-  HWND otherWindow = StartGlimmerdeck(other, second);
+  WriteTextFile(SettingsPath(second), RegionSection(200, 300, 100, 120));
+  Process& other = NewProcess(session);
+  HWND otherWindow = StartCaptureTool(other, second);
   ASSERT_TRUE(otherWindow);
-  SetWindowPos(otherWindow, nullptr, 900, 300, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  MoveWindowTo(otherWindow, 900, 300);
   // The first holds ALT+F1 too.
-  EXPECT_EQ(WindowText(otherWindow), L"Glimmerdeck - ALT+F1 unavailable");
+  EXPECT_EQ(WindowText(otherWindow), kCaptureTitle + L" - ALT+F1 unavailable");
 
-  Process& cellsA = NewProcess();
-  ASSERT_TRUE(ShowCells(cellsA, kCellsX, kCellsY, kCellsW, kCellsH, kGreen, kBlue, folder));
-  Process& cellsB = NewProcess();
-  ASSERT_TRUE(ShowCells(cellsB, 200, 300, 100, 120, kRed, kYellow, folder));
-  Process& cellsC = NewProcess();
-  ASSERT_TRUE(ShowCells(cellsC, 450, 700, 140, 180, kPurple, kRed, folder));
+  ASSERT_TRUE(ShowCells(session, kCellsX, kCellsY, kCellsW, kCellsH, kGreen, kBlue));
+  ASSERT_TRUE(ShowCells(session, 200, 300, 100, 120, kRed, kYellow));
+  ASSERT_TRUE(ShowCells(session, 450, 700, 140, 180, kPurple, kRed));
 
-  Process& cellsD = NewProcess();
-  ASSERT_TRUE(ShowCells(cellsD, 750, 150, 150, 180, kYellow, kGreen, folder));
+  ASSERT_TRUE(ShowCells(session, 750, 150, 150, 180, kYellow, kGreen));
 
-  Process& scopewick = NewProcess();
-  HWND selector = StartScopewick(scopewick, folder);
+  Process& scopewick = NewProcess(session);
+  HWND selector = StartSelector(scopewick, session.folder);
   ASSERT_TRUE(selector);
   PlaceClientArea(selector, 450, 700, 140, 180);
   // The first follows the selector; only then does the second's view say it did not.
-  ASSERT_TRUE(WaitForCaptureView(firstWindow, kPurple, kRed, 15000));
-  ASSERT_TRUE(WaitForCaptureView(otherWindow, kRed, kYellow, 15000));
-  ASSERT_TRUE(Capture(firstWindow));
-  ASSERT_TRUE(Capture(otherWindow));
-  EXPECT_EQ(CopyAddress(otherWindow, other), kPrefix + Code(kRed, kYellow));
+  ASSERT_TRUE(WaitForCaptureView(firstWindow, kPurple, kRed, kScreenWait));
+  ASSERT_TRUE(WaitForCaptureView(otherWindow, kRed, kYellow, kScreenWait));
+  ASSERT_TRUE(Command(firstWindow, kCommandCapture));
+  ASSERT_TRUE(Command(otherWindow, kCommandCapture));
+  EXPECT_EQ(CopyAddressConfirmed(otherWindow, other.id), kPrefix + Code(kRed, kYellow));
 
   // The selector keeps steering the first while the second runs on.
   PlaceClientArea(selector, 750, 150, 150, 180);
-  ASSERT_TRUE(WaitForCaptureView(firstWindow, kYellow, kGreen, 15000));
-  ASSERT_TRUE(Capture(firstWindow));
-  EXPECT_EQ(CopyAddress(firstWindow, first), kPrefix + Code(kPurple, kRed) + Code(kYellow, kGreen));
+  ASSERT_TRUE(WaitForCaptureView(firstWindow, kYellow, kGreen, kScreenWait));
+  ASSERT_TRUE(Command(firstWindow, kCommandCapture));
+  EXPECT_EQ(CopyAddressConfirmed(firstWindow, session.glimmerdeck.id),
+            kPrefix + Code(kPurple, kRed) + Code(kYellow, kGreen));
   // Either capture tool closes "the" selector when it ends: it finds it by class name alone.
   PostMessageW(otherWindow, WM_CLOSE, 0, 0);
-  EXPECT_EQ(WaitForExit(other, 10000), 0);
-  EXPECT_EQ(WaitForExit(scopewick, 10000), 0);
+  EXPECT_EQ(WaitForExit(other, kExitWait), 0);
+  EXPECT_EQ(WaitForExit(scopewick, kExitWait), 0);
 }
 
 }  // namespace
