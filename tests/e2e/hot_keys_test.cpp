@@ -8,29 +8,14 @@
 
 namespace {
 
-const DWORD kStartWait = 30000;
-const DWORD kTitleWait = 15000;
-
-class HotKeys : public ::testing::Test {
+class HotKeys : public SessionTest {
  protected:
-  void SetUp() override { folder = MakeTempFolder(); }
-  void TearDown() override {
-    Kill(glimmerdeck);
-    RemoveFolder(folder);
-  }
-
   HWND Start(const std::string& settingLines) {
-    WriteTextFile(folder + L"\\setting.ini", "[SETTING]\r\n" + settingLines);
-    glimmerdeck = Launch(L"Glimmerdeck.exe", L"", folder);
-    return WaitForCaptureTool(glimmerdeck.id, kStartWait);
+    return StartGlimmerdeck(session, "[SETTING]\r\n" + settingLines);
   }
-
-  bool WaitForTitle(HWND window, const std::wstring& title) {
-    return WaitUntil([&] { return WindowText(window) == title; }, kTitleWait);
+  static bool WaitForTitle(HWND window, const std::wstring& title) {
+    return WaitUntil([&] { return WindowText(window) == title; }, kWindowWait);
   }
-
-  std::wstring folder;
-  Process glimmerdeck;
 };
 
 // Whether another program can have the combination now; gives it back at once.
@@ -56,14 +41,13 @@ TEST_F(HotKeys, OnlyTheKeysAskedForAreTakenFromOtherPrograms) {
     HWND window = Start(c.settingLines);
     if (!window) {
       ADD_FAILURE() << "Glimmerdeck did not start";
-      Kill(glimmerdeck);
       continue;
     }
     // The capture key is Glimmerdeck's in every case.
     EXPECT_FALSE(FreeForAnotherProgram(MOD_ALT, VK_F1));
     EXPECT_EQ(c.undoTaken, !FreeForAnotherProgram(MOD_ALT, VK_F2));
     EXPECT_EQ(c.autoTaken, !FreeForAnotherProgram(MOD_ALT, VK_F3));
-    Kill(glimmerdeck);
+    EndPrograms(session);
   }
 }
 
@@ -73,13 +57,13 @@ TEST_F(HotKeys, OnlyTheKeysAskedForAreTakenFromOtherPrograms) {
 TEST_F(HotKeys, TheSystemMenuSwitchesRecordingWithoutAnyKey) {
   HWND window = Start("");
   ASSERT_TRUE(window);
-  ASSERT_TRUE(WaitForTitle(window, L"Glimmerdeck"));
+  ASSERT_TRUE(WaitForTitle(window, kCaptureTitle));
   EXPECT_TRUE(FreeForAnotherProgram(MOD_ALT, VK_F3));
 
   PostMessageW(window, WM_SYSCOMMAND, kSystemMenuSwitchAuto, 0);
-  EXPECT_TRUE(WaitForTitle(window, L"Glimmerdeck - auto - 0")) << WindowText(window);
+  EXPECT_TRUE(WaitForTitle(window, kCaptureTitle + L" - auto - 0")) << WindowText(window);
   PostMessageW(window, WM_SYSCOMMAND, kSystemMenuSwitchAuto, 0);
-  EXPECT_TRUE(WaitForTitle(window, L"Glimmerdeck")) << WindowText(window);
+  EXPECT_TRUE(WaitForTitle(window, kCaptureTitle)) << WindowText(window);
   // Switching took no key from anyone.
   EXPECT_TRUE(FreeForAnotherProgram(MOD_ALT, VK_F3));
 }
