@@ -108,7 +108,8 @@ ColorId VoteArea(const ImageBuffer& source, int32_t left, int32_t top, int32_t w
 }
 
 AreaVote CountArea(const ImageBuffer& source, int32_t left, int32_t top, int32_t width,
-                   int32_t height, const ReferenceHues& hues, ImageBuffer* classView) {
+                   int32_t height, const ReferenceHues& hues, ImageBuffer* classView,
+                   CellRows* rows) {
   AreaVote vote = {0, {0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}};
   Memo memo;
   for (int32_t x = left; x < left + width; ++x) {
@@ -125,6 +126,10 @@ AreaVote CountArea(const ImageBuffer& source, int32_t left, int32_t top, int32_t
       ++vote.pixels;
       ++vote.byClass[id];
       if (classified & kVividBit) ++vote.vividByClass[id];
+      if (rows && y >= 0 && y < kMostProfileRows) {
+        ++rows->counted[y];
+        if (classified & kVividBit) ++rows->vivid[y][id];
+      }
       if (classView) SurfaceSetPixel(classView->dc, x, y, kClassColors[id]);
     }
   }
@@ -150,10 +155,23 @@ bool IsClearArea(const AreaVote& vote) {
   return vivid * 100 >= static_cast<int64_t>(kClearSharePercent) * vote.pixels;
 }
 
-bool RecognizeClearPair(const ImageBuffer& capture, const ReferenceHues& hues, ColorPair* pair) {
+bool RecognizeClearPair(const ImageBuffer& capture, const ReferenceHues& hues, ColorPair* pair,
+                        CellRows* rows) {
+  if (rows) *rows = CellRows();
   const VotingAreas a = VotingAreasOf(capture.width, capture.height);
-  const AreaVote upper = CountArea(capture, a.left, a.upperTop, a.width, a.height, hues, nullptr);
-  const AreaVote lower = CountArea(capture, a.left, a.lowerTop, a.width, a.height, hues, nullptr);
+  const AreaVote upper =
+      CountArea(capture, a.left, a.upperTop, a.width, a.height, hues, nullptr, rows);
+  const AreaVote lower =
+      CountArea(capture, a.left, a.lowerTop, a.width, a.height, hues, nullptr, rows);
+  if (rows) {
+    // The rows beside the areas too, so that a rim between cells shows wherever it is.
+    const int32_t h = capture.height;
+    CountArea(capture, a.left, 0, a.width, a.upperTop, hues, nullptr, rows);
+    CountArea(capture, a.left, a.upperTop + a.height, a.width, a.lowerTop - a.upperTop - a.height,
+              hues, nullptr, rows);
+    CountArea(capture, a.left, a.lowerTop + a.height, a.width, h - a.lowerTop - a.height, hues,
+              nullptr, rows);
+  }
   pair->lower = WinnerOf(lower);
   pair->upper = WinnerOf(upper);
   return IsClearArea(upper) && IsClearArea(lower);
