@@ -15,25 +15,72 @@ bool SamePair(const ColorPair& a, const ColorPair& b) {
 int32_t CountUp(int32_t ticks) { return ticks < INT_MAX ? ticks + 1 : ticks; }
 
 // How rows of before match the rows of after shift rows higher: the vivid pixels that differ,
-// all vivid pixels and all pixels of the rows counted in both.
+// all vivid pixels and all pixels of the rows compared.
 struct Match {
   int64_t differing = 0;
   int64_t vivid = 0;
   int64_t pixels = 0;
 };
 
-Match MatchAt(const CellRows& before, const CellRows& after, int32_t rows, int32_t shift) {
-  Match m;
+// The rows of two pictures laid out for matching: only the classes either shows, each class's
+// rows in one run, and running sums of the pixels and vivid pixels counted above each row.
+struct Profiles {
+  int32_t rows = 0;
+  int32_t classes = 0;
+  int32_t before[5][kMostProfileRows];
+  int32_t after[5][kMostProfileRows];
+  int64_t pixelsBefore[kMostProfileRows + 1];
+  int64_t pixelsAfter[kMostProfileRows + 1];
+  int64_t vividBefore[kMostProfileRows + 1];
+  int64_t vividAfter[kMostProfileRows + 1];
+};
+
+void Lay(const CellRows& before, const CellRows& after, int32_t rows, Profiles& p) {
+  p.rows = rows;
+  p.classes = 0;
+  p.pixelsBefore[0] = p.pixelsAfter[0] = p.vividBefore[0] = p.vividAfter[0] = 0;
   for (int32_t y = 0; y < rows; ++y) {
-    const int32_t moved = y - shift;
-    if (moved < 0 || moved >= rows || !before.counted[y] || !after.counted[moved]) continue;
-    m.pixels += before.counted[y] + after.counted[moved];
+    int32_t vividBefore = 0, vividAfter = 0;
     for (int32_t id = 1; id <= 5; ++id) {
-      const int32_t a = before.vivid[y][id];
-      const int32_t b = after.vivid[moved][id];
-      m.differing += std::abs(a - b);
-      m.vivid += a + b;
+      vividBefore += before.vivid[y][id];
+      vividAfter += after.vivid[y][id];
     }
+    p.pixelsBefore[y + 1] = p.pixelsBefore[y] + before.counted[y];
+    p.pixelsAfter[y + 1] = p.pixelsAfter[y] + after.counted[y];
+    p.vividBefore[y + 1] = p.vividBefore[y] + vividBefore;
+    p.vividAfter[y + 1] = p.vividAfter[y] + vividAfter;
+  }
+  for (int32_t id = 1; id <= 5; ++id) {
+    bool shown = false;
+    for (int32_t y = 0; y < rows && !shown; ++y)
+      shown = before.vivid[y][id] != 0 || after.vivid[y][id] != 0;
+    if (!shown) continue;
+    for (int32_t y = 0; y < rows; ++y) {
+      p.before[p.classes][y] = before.vivid[y][id];
+      p.after[p.classes][y] = after.vivid[y][id];
+    }
+    ++p.classes;
+  }
+}
+
+// Row y of before against row y - shift of after, where both exist. A row not counted has no
+// vivid pixels; the rows of a capture are all counted. Counting the differing pixels stops once
+// they are more than limitPercent of the vivid ones: that shift cannot be the one.
+Match MatchAt(const Profiles& p, int32_t shift, int32_t limitPercent) {
+  Match m;
+  const int32_t first = shift > 0 ? shift : 0;
+  const int32_t last = shift > 0 ? p.rows : p.rows + shift;
+  m.pixels = p.pixelsBefore[last] - p.pixelsBefore[first] + p.pixelsAfter[last - shift] -
+             p.pixelsAfter[first - shift];
+  m.vivid = p.vividBefore[last] - p.vividBefore[first] + p.vividAfter[last - shift] -
+            p.vividAfter[first - shift];
+  const int64_t limit = m.vivid * limitPercent / 100;
+  for (int32_t c = 0; c < p.classes && m.differing <= limit; ++c) {
+    const int32_t* a = p.before[c];
+    const int32_t* b = p.after[c];
+    int32_t differing = 0;
+    for (int32_t y = first; y < last; ++y) differing += std::abs(a[y] - b[y - shift]);
+    m.differing += differing;
   }
   return m;
 }
@@ -98,8 +145,10 @@ int32_t TicksFor(int32_t milliseconds, int32_t interval, int32_t least) {
 
 int32_t ShiftBetween(const CellRows& before, const CellRows& after, int32_t height,
                      int32_t direction) {
-  const int32_t rows = height < kMostProfileRows ? height : kMostProfileRows;
-  const Match still = MatchAt(before, after, rows, 0);
+  Profiles p;
+  Lay(before, after, height < kMostProfileRows ? height : kMostProfileRows, p);
+  const int32_t rows = p.rows;
+  const Match still = MatchAt(p, 0, 100);
   if (Followed(still) && Within(still, kStillDifferencePercent)) return 0;
   // Under a cell either way: a cell further is the next cell.
   const int32_t most = rows / 2 - 1;
@@ -107,7 +156,7 @@ int32_t ShiftBetween(const CellRows& before, const CellRows& after, int32_t heig
   int32_t bestShift = kUnknownShift;
   for (int32_t distance = 1; distance <= most; ++distance) {
     for (int32_t sign : {direction < 0 ? -1 : 1, direction < 0 ? 1 : -1}) {
-      const Match m = MatchAt(before, after, rows, sign * distance);
+      const Match m = MatchAt(p, sign * distance, kMovedDifferencePercent);
       if (!Followed(m) || !Within(m, kMovedDifferencePercent)) continue;
       // Nearer shifts come first and keep their place against ones as good.
       if (bestShift == kUnknownShift || !AsGoodAs(best, m)) {
