@@ -207,7 +207,7 @@ LRESULT CALLBACK CaptureWindowProc(HWND window, UINT message, WPARAM wParam, LPA
       SetTimer(window, kCaptureTimerId, static_cast<UINT>(settings.interval), nullptr);
       return 0;
     case WM_TIMER:
-      DrainRegionMessages(regionMailslot, settings.region);
+      if (DrainRegionMessages(regionMailslot, settings.region)) NoteRegionChange(autoCapture);
       CaptureInPhysicalPixels(desktop);
       if (StepAutoCapture(autoCapture, captureBuffer, ReferenceHuesOf(settings))) {
         CapturePair(pairs);
