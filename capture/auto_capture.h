@@ -80,8 +80,9 @@ void StartAutoCapture(AutoCapture& state, bool on, int32_t interval, int32_t set
 void SwitchAutoCapture(AutoCapture& state, bool on);
 // Right after a manual capture of the buffer the last step saw: that pair is taken as seen.
 void NoteManualCapture(AutoCapture& state);
-// After an undo or a RESET of the list. Nothing to forget: the pair on display is the one last
-// seen, which is not recorded again, or one still arriving, which is recorded when it settles.
+// After an undo. Nothing to forget: the pair on display is the one last seen, which is not
+// recorded again, or one still arriving, which is recorded when it settles. A RESET of the list
+// needs no call for the same reason.
 void NoteUndo(AutoCapture& state);
 // When the watched rectangle has changed, before the next step: until SETTLE after the last
 // change, the pair on display is taken as seen (a selector moved by the player shows no pair).

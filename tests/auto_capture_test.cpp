@@ -282,7 +282,6 @@ Outcome Play(const std::vector<Step>& steps, bool startOn) {
         break;
       case Action::Reset:
         out.list.clear();
-        NoteUndo(state);
         break;
       case Action::Region:
         NoteRegionChange(state);
