@@ -1,6 +1,7 @@
 #include "capture/auto_capture.h"
 
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/surface.h"
@@ -13,46 +14,124 @@ bool SamePair(const ColorPair& a, const ColorPair& b) {
 
 int32_t CountUp(int32_t ticks) { return ticks < INT_MAX ? ticks + 1 : ticks; }
 
-// Whether frame differs from picture in at most kNearPercent of its pixels.
-bool IsNear(const uint32_t* frame, const std::vector<uint32_t>& picture) {
-  const size_t allowed = picture.size() * kNearPercent / 100;
-  size_t differing = 0;
-  for (size_t i = 0; i < picture.size(); ++i) {
-    if (frame[i] != picture[i] && ++differing > allowed) return false;
+// How rows of before match the rows of after shift rows higher: the vivid pixels that differ,
+// all vivid pixels and all pixels of the rows compared.
+struct Match {
+  int64_t differing = 0;
+  int64_t vivid = 0;
+  int64_t pixels = 0;
+};
+
+// The rows of two pictures laid out for matching: only the classes either shows, each class's
+// rows in one run, and running sums of the pixels and vivid pixels counted above each row.
+struct Profiles {
+  int32_t rows = 0;
+  int32_t classes = 0;
+  int32_t before[5][kMostProfileRows];
+  int32_t after[5][kMostProfileRows];
+  int64_t pixelsBefore[kMostProfileRows + 1];
+  int64_t pixelsAfter[kMostProfileRows + 1];
+  int64_t vividBefore[kMostProfileRows + 1];
+  int64_t vividAfter[kMostProfileRows + 1];
+};
+
+void Lay(const CellRows& before, const CellRows& after, int32_t rows, Profiles& p) {
+  p.rows = rows;
+  p.classes = 0;
+  p.pixelsBefore[0] = p.pixelsAfter[0] = p.vividBefore[0] = p.vividAfter[0] = 0;
+  for (int32_t y = 0; y < rows; ++y) {
+    int32_t vividBefore = 0, vividAfter = 0;
+    for (int32_t id = 1; id <= 5; ++id) {
+      vividBefore += before.vivid[y][id];
+      vividAfter += after.vivid[y][id];
+    }
+    p.pixelsBefore[y + 1] = p.pixelsBefore[y] + before.counted[y];
+    p.pixelsAfter[y + 1] = p.pixelsAfter[y] + after.counted[y];
+    p.vividBefore[y + 1] = p.vividBefore[y] + vividBefore;
+    p.vividAfter[y + 1] = p.vividAfter[y] + vividAfter;
   }
-  return true;
+  for (int32_t id = 1; id <= 5; ++id) {
+    bool shown = false;
+    for (int32_t y = 0; y < rows && !shown; ++y)
+      shown = before.vivid[y][id] != 0 || after.vivid[y][id] != 0;
+    if (!shown) continue;
+    for (int32_t y = 0; y < rows; ++y) {
+      p.before[p.classes][y] = before.vivid[y][id];
+      p.after[p.classes][y] = after.vivid[y][id];
+    }
+    ++p.classes;
+  }
 }
 
-void ForgetChange(AutoCapture& s) {
-  s.leftTicks = 0;
-  s.farTicks = 0;
-  s.returnTicks = 0;
+// Row y of before against row y - shift of after, where both exist. A row not counted has no
+// vivid pixels; the rows of a capture are all counted. Counting the differing pixels stops once
+// they are more than limitPercent of the vivid ones: that shift cannot be the one.
+Match MatchAt(const Profiles& p, int32_t shift, int32_t limitPercent) {
+  Match m;
+  const int32_t first = shift > 0 ? shift : 0;
+  const int32_t last = shift > 0 ? p.rows : p.rows + shift;
+  m.pixels = p.pixelsBefore[last] - p.pixelsBefore[first] + p.pixelsAfter[last - shift] -
+             p.pixelsAfter[first - shift];
+  m.vivid = p.vividBefore[last] - p.vividBefore[first] + p.vividAfter[last - shift] -
+            p.vividAfter[first - shift];
+  const int64_t limit = m.vivid * limitPercent / 100;
+  for (int32_t c = 0; c < p.classes && m.differing <= limit; ++c) {
+    const int32_t* a = p.before[c];
+    const int32_t* b = p.after[c];
+    int32_t differing = 0;
+    for (int32_t y = first; y < last; ++y) differing += std::abs(a[y] - b[y - shift]);
+    m.differing += differing;
+  }
+  return m;
 }
 
-// The picture on display becomes the seen one: its pair is what the last settle classified, or,
-// while the picture has not settled yet, whatever it settles on without leaving it.
+bool Followed(const Match& m) { return m.vivid * 100 >= m.pixels * kLeastFollowedPercent; }
+
+// Whether a's share of differing pixels is below b's, or equal to it within a percent.
+bool AsGoodAs(const Match& a, const Match& b) {
+  return a.differing * b.vivid * 100 <= (b.differing * 100 + b.vivid) * a.vivid;
+}
+
+bool Within(const Match& m, int32_t percent) { return m.differing * 100 <= m.vivid * percent; }
+
+// The picture on display becomes the seen one, and what came before it is forgotten.
 void TakeShownAsSeen(AutoCapture& s) {
-  if (!s.on || s.needBaseline) return;
-  s.reference = s.previous;
-  ForgetChange(s);
-  s.seenPending = !s.settled;
-  s.hasSeen = s.settled && s.settledClear;
-  s.seenPair = s.settledPair;
+  if (s.clear) {
+    s.hasSeen = true;
+    s.seenPair = s.pair;
+  }
+  s.transition = false;
+  s.gapTicks = 0;
+  s.travel = 0;
 }
 
-// Whether a settled clear pair is one to record, by what the picture did since the seen one.
-bool IsNewPair(const AutoCapture& s, const ColorPair& pair) {
-  const bool transition =
-      s.returnTicks >= kShortestTransitionTicks && s.returnTicks <= s.longestGapTicks;
-  if (s.farTicks == 0) {
-    // Back to the seen picture, or never away: the same pair unless a transition came between.
-    if (s.seenPending) return transition;
-    return !s.hasSeen || !SamePair(pair, s.seenPair) || transition;
+// Classifies a capture that differs from the last; a first capture has nothing to move from.
+void Classify(AutoCapture& s, const ImageBuffer& capture, const ReferenceHues& hues, bool first) {
+  const CellRows before = s.rows;
+  const bool wasClear = s.clear;
+  const ColorPair wasPair = s.pair;
+  s.clear = RecognizeClearPair(capture, hues, &s.pair, &s.rows);
+  bool moved = false;
+  if (!first) {
+    const int32_t shift = ShiftBetween(before, s.rows, capture.height, s.travel < 0 ? -1 : 1);
+    if (shift != kUnknownShift && std::abs(shift) >= kLeastMoveRows) {
+      moved = true;
+      if (s.travel == 0 || (s.travel > 0) == (shift > 0))
+        s.travel += shift;
+      else
+        s.travel = shift;
+      // Half a cell: a shake moves less, and a slide takes the cells a whole cell.
+      if (std::abs(s.travel) >= capture.height / 4) s.transition = true;
+    }
   }
-  if (s.seenPending || !s.hasSeen || !SamePair(pair, s.seenPair)) return true;
-  // The same colours in another picture: new after a transition, not after an interruption.
-  // The still ticks belong to the new picture, not to the change before it.
-  return s.leftTicks - s.stillTicks - 1 <= s.longestGapTicks;
+  const bool samePicture =
+      !first && !moved && s.clear == wasClear && (!s.clear || SamePair(s.pair, wasPair));
+  if (samePicture) {
+    s.stableTicks = CountUp(s.stableTicks);
+  } else {
+    s.stableTicks = 0;
+    s.judged = false;
+  }
 }
 
 }  // namespace
@@ -64,6 +143,36 @@ int32_t TicksFor(int32_t milliseconds, int32_t interval, int32_t least) {
   return ticks > INT_MAX ? INT_MAX : static_cast<int32_t>(ticks);
 }
 
+int32_t ShiftBetween(const CellRows& before, const CellRows& after, int32_t height,
+                     int32_t direction) {
+  Profiles p;
+  Lay(before, after, height < kMostProfileRows ? height : kMostProfileRows, p);
+  const int32_t rows = p.rows;
+  const Match still = MatchAt(p, 0, 100);
+  if (Followed(still) && Within(still, kStillDifferencePercent)) return 0;
+  // Under a cell either way: a cell further is the next cell.
+  const int32_t most = rows / 2 - 1;
+  Match best;
+  int32_t bestShift = kUnknownShift;
+  for (int32_t distance = 1; distance <= most; ++distance) {
+    for (int32_t sign : {direction < 0 ? -1 : 1, direction < 0 ? 1 : -1}) {
+      const Match m = MatchAt(p, sign * distance, kMovedDifferencePercent);
+      if (!Followed(m) || !Within(m, kMovedDifferencePercent)) continue;
+      // Nearer shifts come first and keep their place against ones as good.
+      if (bestShift == kUnknownShift || !AsGoodAs(best, m)) {
+        best = m;
+        bestShift = sign * distance;
+      }
+    }
+  }
+  if (bestShift != kUnknownShift) {
+    // A moved copy must fit clearly better than the picture in place.
+    if (!Followed(still) || best.differing * still.vivid * 2 < still.differing * best.vivid)
+      return bestShift;
+  }
+  return Followed(still) && Within(still, kMovedDifferencePercent) ? 0 : kUnknownShift;
+}
+
 void StartAutoCapture(AutoCapture& state, bool on, int32_t interval, int32_t settleMs) {
   state = AutoCapture();
   state.settleTicks = TicksFor(settleMs, interval, kLeastSettleTicks);
@@ -72,13 +181,27 @@ void StartAutoCapture(AutoCapture& state, bool on, int32_t interval, int32_t set
 }
 
 void SwitchAutoCapture(AutoCapture& state, bool on) {
-  if (on && !state.on) state.needBaseline = true;
+  if (on && !state.on) {
+    const int32_t settleTicks = state.settleTicks;
+    const int32_t longestGapTicks = state.longestGapTicks;
+    state = AutoCapture();
+    state.settleTicks = settleTicks;
+    state.longestGapTicks = longestGapTicks;
+    state.takeShown = true;
+  }
   state.on = on;
 }
 
-void NoteManualCapture(AutoCapture& state) { TakeShownAsSeen(state); }
+void NoteManualCapture(AutoCapture& state) {
+  if (state.on && state.haveFrame) TakeShownAsSeen(state);
+}
 
-void NoteUndo(AutoCapture& state) { TakeShownAsSeen(state); }
+void NoteUndo(AutoCapture&) {}
+
+void NoteRegionChange(AutoCapture& state) {
+  // The capture right after the change and every one up to SETTLE later.
+  if (state.on) state.quietTicks = CountUp(state.settleTicks);
+}
 
 bool StepAutoCapture(AutoCapture& s, const ImageBuffer& capture, const ReferenceHues& hues) {
   if (!s.on || !capture.bits || capture.width <= 0 || capture.height <= 0) return false;
@@ -88,49 +211,37 @@ bool StepAutoCapture(AutoCapture& s, const ImageBuffer& capture, const Reference
   const size_t count = static_cast<size_t>(capture.width) * static_cast<size_t>(capture.height);
   const size_t bytes = count * sizeof(uint32_t);
 
-  if (s.needBaseline || s.previous.size() != count) {
+  // Only a changed picture is classified; an unchanged one is as stable as it was.
+  if (!s.haveFrame || s.previous.size() != count) {
     s.previous.assign(frame, frame + count);
-    s.reference = s.previous;
-    s.needBaseline = false;
-    s.stillTicks = 0;
-    s.settled = false;
-    s.seenPending = true;
-    s.hasSeen = false;
-    ForgetChange(s);
-    return false;
-  }
-
-  if (s.leftTicks > 0) s.leftTicks = CountUp(s.leftTicks);
-  if (std::memcmp(frame, s.previous.data(), bytes) != 0) {
+    Classify(s, capture, hues, true);
+    s.haveFrame = true;
+  } else if (std::memcmp(frame, s.previous.data(), bytes) != 0) {
     std::memcpy(s.previous.data(), frame, bytes);
-    s.stillTicks = 0;
-    s.settled = false;
-    if (IsNear(frame, s.reference)) {
-      // Ticks away, not counting this one back.
-      if (s.farTicks > 0) s.returnTicks = s.leftTicks - 1;
-      s.farTicks = 0;
-    } else {
-      if (s.leftTicks == 0) s.leftTicks = 1;
-      s.farTicks = CountUp(s.farTicks);
-    }
+    Classify(s, capture, hues, false);
   } else {
-    s.stillTicks = CountUp(s.stillTicks);
-    if (s.farTicks > 0) s.farTicks = CountUp(s.farTicks);
+    s.stableTicks = CountUp(s.stableTicks);
   }
-  if (s.settled || s.stillTicks < s.settleTicks) return false;
 
-  s.settled = true;
-  s.settledClear = RecognizeClearPair(capture, hues, &s.settledPair);
-  if (!s.settledClear) {
-    // An empty box on display: the first pair to come is new.
-    if (s.seenPending && s.farTicks == 0) s.seenPending = false;
+  if (s.clear && s.hasSeen && SamePair(s.pair, s.seenPair)) {
+    if (s.gapTicks >= kShortestTransitionTicks && s.gapTicks <= s.longestGapTicks)
+      s.transition = true;
+    s.gapTicks = 0;
+  } else {
+    s.gapTicks = CountUp(s.gapTicks);
+  }
+  // The motion of one slide, not the shakes of a whole game.
+  if (s.stableTicks >= s.settleTicks) s.travel = 0;
+
+  if (s.takeShown || s.quietTicks > 0) {
+    if (s.quietTicks > 0) --s.quietTicks;
+    s.takeShown = false;
+    TakeShownAsSeen(s);
     return false;
   }
-  const bool record = IsNewPair(s, s.settledPair);
-  s.reference = s.previous;
-  s.seenPending = false;
-  s.hasSeen = true;
-  s.seenPair = s.settledPair;
-  ForgetChange(s);
+  if (!s.clear || s.judged || s.stableTicks < s.settleTicks) return false;
+  s.judged = true;
+  const bool record = !s.hasSeen || !SamePair(s.pair, s.seenPair) || s.transition;
+  TakeShownAsSeen(s);
   return record;
 }

@@ -6,56 +6,87 @@
 #include "capture/image_buffer.h"
 #include "capture/pair_recognition.h"
 
-// Hands-free recording: fed the capture buffer once per tick, it tells when the next-pair box has
-// changed and then settled on a clear pair that is new, so that the window records it.
+// Hands-free recording: fed the capture buffer once per tick, it tells when the next-pair box
+// has come to show a new pair, so that the window records it.
 //
-// Pictures are compared whole, pixel for pixel. A picture is still once it has come unchanged
-// from settleTicks ticks in a row; only then is it classified. A settled clear pair is new when
-// its colours differ from the pair last seen, or when the box showed something else in between
-// for at least kShortestTransitionTicks and at most longestGapTicks ticks (a slide, an empty box):
-// a shorter change is a glitch, a longer one an interruption (another window, a pause screen).
-// A picture within kNearPercent of the seen pair's pixels still shows that pair (a blinking
-// cell); the change lasts from the first tick away from it to the last tick back, so a frame
-// of a slide that happens to match the seen picture does not cut the slide short.
+// Games animate their cells (dims, pulses, sparkles, shakes, fades), so a new pair is judged by
+// colours and by how they move, not by pixels. Each capture that differs from the last is
+// classified once: the vote of both voting areas (RecognizeClearPair, so the pair is the one a
+// manual capture records) and, from the same pass, the vivid pixels of each class per row. The
+// rows of two pictures tell how far the cells moved between them.
+//
+// A picture is stable while it shows the same clear pair without moving as a whole; a clear
+// pair stable for settleTicks is judged once. It is new when no pair was seen yet, when its
+// colours differ from the pair last seen, or when a transition came since that pair was seen:
+// a gap (captures without a clear picture of the seen pair) of kShortestTransitionTicks up to
+// longestGapTicks, or a slide (the cells moved half a cell or more in one direction). A longer
+// gap is an interruption (another window, a pause menu) and a shorter one a glitch.
 struct AutoCapture {
   bool on = false;
   int32_t settleTicks = 0;
   int32_t longestGapTicks = 0;
 
-  bool needBaseline = true;         // the next frame becomes the picture on display
-  std::vector<uint32_t> previous;   // the last frame, as the buffer's memory holds it
-  std::vector<uint32_t> reference;  // the picture of the pair last seen
-  int32_t stillTicks = 0;           // ticks the picture has come unchanged
-  bool settled = false;             // the still picture has been classified
-  bool settledClear = false;
-  ColorPair settledPair = {0, 0};
+  // The last capture, as the buffer's memory holds it, and what it shows.
+  bool haveFrame = false;
+  std::vector<uint32_t> previous;
+  bool clear = false;
+  ColorPair pair = {0, 0};
+  CellRows rows = {};
+  int32_t stableTicks = 0;  // captures since the picture last changed pair or moved
+  bool judged = false;      // the stable picture's pair has been judged
 
-  bool seenPending = false;  // reference is the picture on display, its pair not yet known
+  bool takeShown = false;  // the next capture's pair becomes the seen one
+  int32_t quietTicks = 0;  // captures left in which the pair on display is taken as seen
   bool hasSeen = false;
   ColorPair seenPair = {0, 0};
-  int32_t leftTicks = 0;    // ticks since the picture first left reference; 0 while it has not
-  int32_t farTicks = 0;     // the current run of ticks away from reference
-  int32_t returnTicks = 0;  // leftTicks when the picture last came back to reference
+  bool transition = false;  // a gap or a slide since the seen pair was seen
+  int32_t gapTicks = 0;     // the current run of captures not showing the seen pair clear
+  int32_t travel = 0;       // rows the cells moved in one direction since the box last rested
 };
 
-// Settle time of a file that names none, and what a shorter interruption than kLongestGapMs
-// may last and still count as a transition, in milliseconds.
+// A gap up to this long is a transition between two pairs (an empty box lasts up to about a
+// second); a longer one is another window or a pause screen over the box.
 const int32_t kLongestGapMs = 1500;
+// A gap of one capture is a glitch: a one-frame flash is seen by one tick at 16 ms or more.
 const int32_t kShortestTransitionTicks = 2;
+// The settle time in ticks is never less: one tick could be a frame caught halfway drawn.
 const int32_t kLeastSettleTicks = 2;
-const int32_t kNearPercent = 5;
+// A shift of one row is the rounding of a scaled screen copy, not a move.
+const int32_t kLeastMoveRows = 2;
+// Of the vivid pixels of two pictures, the share (percent) that may differ when they show the
+// same cells in place (pulses, sparkles, blinking spots) or moved (slide frames, shakes).
+const int32_t kStillDifferencePercent = 1;
+const int32_t kMovedDifferencePercent = 15;
+// A picture whose vivid pixels are fewer than this share (percent) of its voting areas has no
+// cells to follow (an empty box, a fade's first frames).
+const int32_t kLeastFollowedPercent = 20;
 
 // Ticks of a timer period interval that cover milliseconds, rounded up, at least least.
 int32_t TicksFor(int32_t milliseconds, int32_t interval, int32_t least);
 
-// At program start: on or off; when on, the picture at the first step is on display already
-// (a pair there counts as seen, an empty box makes the first pair to appear new).
+// How far the cells moved up (negative: down) from rows before to rows after of a capture height
+// rows high, under a cell; kUnknownShift when the pictures are not the same cells, moved or not.
+// Of equally good shifts the smallest wins, then the one in direction's sign (a box of one
+// colour moved by half a cell looks the same either way).
+const int32_t kUnknownShift = INT32_MIN;
+int32_t ShiftBetween(const CellRows& before, const CellRows& after, int32_t height,
+                     int32_t direction);
+
+// At program start (the list is empty): off, or on with no pair seen, so that the first clear
+// pair to be stable on display, already there or the first to appear, is recorded.
 void StartAutoCapture(AutoCapture& state, bool on, int32_t interval, int32_t settleMs);
-// Switching on takes the pair on display as seen, as at start; switching off forgets it all.
+// When the player switches recording on or off (key or menu). On takes the pair on display at
+// the next step as seen; off forgets it all.
 void SwitchAutoCapture(AutoCapture& state, bool on);
-// After a manual capture or an undo: the pair on display is taken as seen.
+// Right after a manual capture of the buffer the last step saw: that pair is taken as seen.
 void NoteManualCapture(AutoCapture& state);
+// After an undo. Nothing to forget: the pair on display is the one last seen, which is not
+// recorded again, or one still arriving, which is recorded when it settles. A RESET of the list
+// needs no call for the same reason.
 void NoteUndo(AutoCapture& state);
+// When the watched rectangle has changed, before the next step: until SETTLE after the last
+// change, the pair on display is taken as seen (a selector moved by the player shows no pair).
+void NoteRegionChange(AutoCapture& state);
 // One tick, right after the capture; true when the capture shows a new pair to record now. The
-// window then records RecognizePair of the same buffer, which gives the pair classified here.
+// window then records RecognizePair of the same buffer, which gives the pair judged here.
 bool StepAutoCapture(AutoCapture& state, const ImageBuffer& capture, const ReferenceHues& hues);

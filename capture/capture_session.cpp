@@ -115,7 +115,7 @@ SessionEffects StartSession(CaptureSession& s, NativeWindow window, NativeWindow
 
 SessionEffects SessionTick(CaptureSession& s, int32_t clientWidth, int32_t clientHeight) {
   SessionEffects effects;
-  DrainRegionMessages(s.regionMailslot, s.settings.region);
+  if (DrainRegionMessages(s.regionMailslot, s.settings.region)) NoteRegionChange(s.autoCapture);
   CaptureRegion(s.captureBuffer, s.settings.region, s.desktop);
   if (StepAutoCapture(s.autoCapture, s.captureBuffer, ReferenceHuesOf(s.settings))) {
     CapturePair(s);

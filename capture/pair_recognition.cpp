@@ -72,6 +72,50 @@ VotingAreas VotingAreasOf(int32_t w, int32_t h) {
 // The class in the low three bits, whether the colour is vivid above them.
 const ColorValue kVividBit = 8;
 
+ColorValue ClassOf(ColorValue color, const ReferenceHues& hues) {
+  const Hsv hsv = ColorToHsv(color);
+  const ColorValue id = static_cast<ColorValue>(NearestColor(static_cast<double>(hsv.hue), hues));
+  const bool vivid = hsv.saturation >= kVividSaturation && hsv.value >= kVividValue;
+  return id | (vivid ? kVividBit : 0);
+}
+
+// A shaded cell holds hundreds of colours, and the next capture the same ones: their classes
+// are kept from call to call, for the hues they were worked out with. Direct-mapped: a colour
+// that finds its slot taken is worked out again.
+const uint32_t kCacheSlots = 4096;
+struct ClassCache {
+  bool valid[kCacheSlots];
+  ColorValue color[kCacheSlots];
+  ColorValue classified[kCacheSlots];
+  ReferenceHues hues;
+};
+ClassCache classCache = {};
+
+bool SameHues(const ReferenceHues& a, const ReferenceHues& b) {
+  return a.hueRed == b.hueRed && a.hueGreen == b.hueGreen && a.hueBlue == b.hueBlue &&
+         a.hueYellow == b.hueYellow && a.huePurple == b.huePurple;
+}
+
+// The cache, emptied when the hues differ from the ones it holds classes for.
+ClassCache& CacheFor(const ReferenceHues& hues) {
+  ClassCache& cache = classCache;
+  if (!SameHues(cache.hues, hues)) {
+    for (bool& v : cache.valid) v = false;
+    cache.hues = hues;
+  }
+  return cache;
+}
+
+ColorValue CachedClass(ClassCache& cache, ColorValue color) {
+  const uint32_t slot = ((color & 0xFFFFFF) * 2654435761u) >> 20;
+  if (!cache.valid[slot] || cache.color[slot] != color) {
+    cache.valid[slot] = true;
+    cache.color[slot] = color;
+    cache.classified[slot] = ClassOf(color, cache.hues);
+  }
+  return cache.classified[slot];
+}
+
 }  // namespace
 
 ColorPair RecognizePair(const ImageBuffer& capture, const ReferenceHues& hues, ImageBuffer* hueView,
@@ -108,23 +152,24 @@ ColorId VoteArea(const ImageBuffer& source, int32_t left, int32_t top, int32_t w
 }
 
 AreaVote CountArea(const ImageBuffer& source, int32_t left, int32_t top, int32_t width,
-                   int32_t height, const ReferenceHues& hues, ImageBuffer* classView) {
+                   int32_t height, const ReferenceHues& hues, ImageBuffer* classView,
+                   CellRows* rows) {
   AreaVote vote = {0, {0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}};
   Memo memo;
+  ClassCache& cache = CacheFor(hues);
   for (int32_t x = left; x < left + width; ++x) {
     for (int32_t y = top; y < top + height; ++y) {
       const ColorValue color = SurfaceGetPixel(source.dc, x, y);
-      const ColorValue classified = Remembered(memo, color, [&hues](ColorValue c) {
-        const Hsv hsv = ColorToHsv(c);
-        const ColorValue id =
-            static_cast<ColorValue>(NearestColor(static_cast<double>(hsv.hue), hues));
-        const bool vivid = hsv.saturation >= kVividSaturation && hsv.value >= kVividValue;
-        return id | (vivid ? kVividBit : 0);
-      });
+      const ColorValue classified =
+          Remembered(memo, color, [&cache](ColorValue c) { return CachedClass(cache, c); });
       const ColorId id = static_cast<ColorId>(classified & (kVividBit - 1));
       ++vote.pixels;
       ++vote.byClass[id];
       if (classified & kVividBit) ++vote.vividByClass[id];
+      if (rows && y >= 0 && y < kMostProfileRows) {
+        ++rows->counted[y];
+        if (classified & kVividBit) ++rows->vivid[y][id];
+      }
       if (classView) SurfaceSetPixel(classView->dc, x, y, kClassColors[id]);
     }
   }
@@ -150,10 +195,23 @@ bool IsClearArea(const AreaVote& vote) {
   return vivid * 100 >= static_cast<int64_t>(kClearSharePercent) * vote.pixels;
 }
 
-bool RecognizeClearPair(const ImageBuffer& capture, const ReferenceHues& hues, ColorPair* pair) {
+bool RecognizeClearPair(const ImageBuffer& capture, const ReferenceHues& hues, ColorPair* pair,
+                        CellRows* rows) {
+  if (rows) *rows = CellRows();
   const VotingAreas a = VotingAreasOf(capture.width, capture.height);
-  const AreaVote upper = CountArea(capture, a.left, a.upperTop, a.width, a.height, hues, nullptr);
-  const AreaVote lower = CountArea(capture, a.left, a.lowerTop, a.width, a.height, hues, nullptr);
+  const AreaVote upper =
+      CountArea(capture, a.left, a.upperTop, a.width, a.height, hues, nullptr, rows);
+  const AreaVote lower =
+      CountArea(capture, a.left, a.lowerTop, a.width, a.height, hues, nullptr, rows);
+  if (rows) {
+    // The rows beside the areas too, so that a rim between cells shows wherever it is.
+    const int32_t h = capture.height;
+    CountArea(capture, a.left, 0, a.width, a.upperTop, hues, nullptr, rows);
+    CountArea(capture, a.left, a.upperTop + a.height, a.width, a.lowerTop - a.upperTop - a.height,
+              hues, nullptr, rows);
+    CountArea(capture, a.left, a.lowerTop + a.height, a.width, h - a.lowerTop - a.height, hues,
+              nullptr, rows);
+  }
   pair->lower = WinnerOf(lower);
   pair->upper = WinnerOf(upper);
   return IsClearArea(upper) && IsClearArea(lower);

@@ -29,11 +29,24 @@ const float kVividValue = 0.25f;
 // winning class: a cell, not a black, white, grey or mixed picture.
 const int32_t kClearSharePercent = 60;
 
+// Vivid pixels of each class (indexed by ColorId) in each row of a capture, over the voting
+// areas' columns, and the pixels counted in each row: where the cells are, so that hands-free
+// recording can tell a slide from a pulse without a second pass over the pixels.
+const int32_t kMostProfileRows = 100;
+struct CellRows {
+  int16_t counted[kMostProfileRows];
+  int16_t vivid[kMostProfileRows][6];
+};
+
+// Adds the area's rows to rows when given (rows below kMostProfileRows only).
 AreaVote CountArea(const ImageBuffer& source, int32_t left, int32_t top, int32_t width,
-                   int32_t height, const ReferenceHues& hues, ImageBuffer* classView);
+                   int32_t height, const ReferenceHues& hues, ImageBuffer* classView,
+                   CellRows* rows = nullptr);
 // The ColorId VoteArea gives for these counts.
 ColorId WinnerOf(const AreaVote& vote);
 bool IsClearArea(const AreaVote& vote);
 
-// RecognizePair's pair without painting, and whether both areas are clear.
-bool RecognizeClearPair(const ImageBuffer& capture, const ReferenceHues& hues, ColorPair* pair);
+// RecognizePair's pair without painting, and whether both areas are clear; fills rows, when
+// given, from the same pass and the rows beside the areas.
+bool RecognizeClearPair(const ImageBuffer& capture, const ReferenceHues& hues, ColorPair* pair,
+                        CellRows* rows = nullptr);

@@ -63,7 +63,9 @@ RegionMessage DecodeRegionMessage(const uint8_t bytes[kRegionMessageSize]) {
 
 MailslotHandle CreateRegionMailslot() { return MailslotCreate(kRegionMailslotName); }
 
-void DrainRegionMessages(MailslotHandle& slot, Region& region) {
+namespace {
+
+void DrainInto(MailslotHandle& slot, Region& region) {
   uint32_t nextSize = 0;
   uint32_t count = 0;
   if (!MailslotQuery(slot, &nextSize, &count)) return;
@@ -96,6 +98,15 @@ void DrainRegionMessages(MailslotHandle& slot, Region& region) {
     }
     if (!MailslotQuery(slot, &nextSize, &count)) return;
   }
+}
+
+}  // namespace
+
+bool DrainRegionMessages(MailslotHandle& slot, Region& region) {
+  const Region before = region;
+  DrainInto(slot, region);
+  return region.x != before.x || region.y != before.y || region.w != before.w ||
+         region.h != before.h;
 }
 
 void SendRegionMessage(const Region& region, int32_t flag) {

@@ -22,8 +22,9 @@ MailslotHandle CreateRegionMailslot();
 // Applies the waiting messages of slot to region, oldest first, at most kMostMessagesPerDrain of
 // them; the rest wait for the next drain. A slot that has gone deaf (it reports a message and
 // yields none, or the state a zero-byte message leaves under Wine) is made anew in slot, so
-// later messages arrive again.
-void DrainRegionMessages(MailslotHandle& slot, Region& region);
+// later messages arrive again. True when region differs afterwards (a rectangle sent again
+// unchanged is no change).
+bool DrainRegionMessages(MailslotHandle& slot, Region& region);
 // A selector sends one message per 42 ms, so a drain every tick rarely finds more than two; the
 // bound keeps a flood of writes from holding the window's thread for ever.
 const uint32_t kMostMessagesPerDrain = 64;

@@ -62,17 +62,27 @@ struct Frame {
   int32_t offset;    // pixels the box has slid up, 0..99
   int32_t variant;   // blink spot lit, noise seed
   Style style;
+  // What games do to a pair in place: the whole box at a share of its brightness (a dim, a
+  // pulse, a fade), moved by a few pixels (a shake), glittering in a few pixels (a sparkle).
+  int32_t brightness = 100;  // percent
+  int32_t dx = 0;            // pixels right
+  int32_t dy = 0;            // pixels down
+  int32_t sparkle = 0;       // seed of the glittering pixels, 0 none
 };
 
 bool operator==(const Frame& a, const Frame& b) {
   return a.look == b.look && a.pair == b.pair && a.next == b.next && a.offset == b.offset &&
-         a.variant == b.variant && a.style == b.style;
+         a.variant == b.variant && a.style == b.style && a.brightness == b.brightness &&
+         a.dx == b.dx && a.dy == b.dy && a.sparkle == b.sparkle;
 }
 
 const ColorValue kBackground = MakeColor(16, 16, 24);
 
 ColorValue Scaled(ColorValue c, double f) {
-  auto channel = [f](uint32_t v) { return static_cast<uint32_t>(std::lround(v * f)); };
+  auto channel = [f](uint32_t v) {
+    const long scaled = std::lround(v * f);
+    return static_cast<uint32_t>(scaled > 255 ? 255 : scaled);
+  };
   return MakeColor(channel(RedOf(c)), channel(GreenOf(c)), channel(BlueOf(c)));
 }
 
@@ -121,6 +131,16 @@ ColorValue PixelOf(const Frame& f, int32_t x, int32_t y) {
     }
     case Look::Pair:
     case Look::Dim: {
+      if (f.sparkle != 0) {
+        uint32_t v = static_cast<uint32_t>(x * 7919 + y * 104729 + f.sparkle * 15485863);
+        v ^= v >> 13;
+        v *= 0x5bd1e995u;
+        v ^= v >> 15;
+        if (v % 64 == 0) return MakeColor(255, 255, 240);
+      }
+      x -= f.dx;
+      y -= f.dy;
+      if (x < 0 || x >= 50 || y < 0) return Scaled(kBackground, f.brightness / 100.0);
       // Four slots down the strip: the pair, then the next pair, slid up by offset.
       const int32_t strip = y + f.offset;
       const int32_t slot = strip / 50;
@@ -128,6 +148,7 @@ ColorValue PixelOf(const Frame& f, int32_t x, int32_t y) {
       const char letter = slot < 4 ? cells[static_cast<size_t>(slot)] : ' ';
       ColorValue c = letter == ' ' ? kBackground : CellPixel(letter, f.style, x, strip % 50);
       if (f.look == Look::Dim) c = Scaled(c, 0.2);
+      c = Scaled(c, f.brightness / 100.0);
       // A blinking cell: a small spot of the upper cell lights up.
       if (f.variant == 1 && x >= 30 && x < 34 && y >= 12 && y < 16) c = MakeColor(255, 255, 255);
       return c;
@@ -142,7 +163,8 @@ void Draw(ImageBuffer& buffer, const Frame& f) {
 }
 
 // What happens before a tick's capture: a player's action, as the window handles it.
-enum class Action { None, SwitchOn, SwitchOff, Undo, Manual };
+// Region: the selector has moved the watched rectangle (the window drained a region message).
+enum class Action { None, SwitchOn, SwitchOff, Undo, Manual, Reset, Region };
 
 struct Step {
   Frame frame;
@@ -159,6 +181,41 @@ Step Hold(const Frame& frame, int32_t ticks, Action action = Action::None) {
   return {frame, ticks, action};
 }
 Step Do(Action action, const Frame& frame, int32_t ticks) { return {frame, ticks, action}; }
+
+Frame With(Frame f, int32_t brightness, int32_t dx = 0, int32_t dy = 0, int32_t sparkle = 0) {
+  f.brightness = brightness;
+  f.dx = dx;
+  f.dy = dy;
+  f.sparkle = sparkle;
+  return f;
+}
+
+// A pair glittering in new pixels on every tick.
+std::vector<Step> Sparkling(const Frame& frame, int32_t ticks) {
+  std::vector<Step> steps;
+  for (int32_t t = 0; t < ticks; ++t)
+    steps.push_back(Hold(With(frame, frame.brightness, frame.dx, frame.dy, t + 1), 1));
+  return steps;
+}
+
+// The box's brightness from one share to another in steps of step percent, each held hold
+// ticks: a dim, a brightening, a fade.
+std::vector<Step> Fade(const Frame& frame, int32_t from, int32_t to, int32_t step, int32_t hold) {
+  std::vector<Step> steps;
+  const int32_t sign = to >= from ? 1 : -1;
+  for (int32_t b = from; sign * (to - b) >= 0; b += sign * step)
+    steps.push_back(Hold(With(frame, b), hold));
+  return steps;
+}
+
+// A pulse: the brightness down by a fifth and up again, times over.
+std::vector<Step> Pulse(const Frame& frame, int32_t times) {
+  std::vector<Step> steps;
+  for (int32_t i = 0; i < times; ++i) {
+    for (int32_t b : {95, 90, 85, 80, 85, 90, 95, 100}) steps.push_back(Hold(With(frame, b), 1));
+  }
+  return steps;
+}
 
 // The box slides up from one pair to the next in frames steps, each held for hold ticks, and
 // the next pair then shows. A game animating slower than the ticks shows a frame for several.
@@ -222,6 +279,12 @@ Outcome Play(const std::vector<Step>& steps, bool startOn) {
       case Action::Manual:
         out.list.push_back(Code(RecognizePair(capture, kDefaultReferenceHues, nullptr, nullptr)));
         NoteManualCapture(state);
+        break;
+      case Action::Reset:
+        out.list.clear();
+        break;
+      case Action::Region:
+        NoteRegionChange(state);
         break;
     }
     for (int32_t t = 0; t < step.ticks; ++t) {
@@ -438,20 +501,36 @@ TEST(AutoCapture, StartAndSwitching) {
            .Then(Slide("rg", "by", 3, 1))
            .Then(Hold(Shown("by"), 20)),
        {}},
-      {"on at start over a pair: that pair counts as seen",
+      // The list is empty at start: a player who starts Glimmerdeck after the game keeps the
+      // pair the game already shows.
+      {"on at start over a pair: it is recorded once stable",
        true,
        Sequence()
            .Then(Hold(Shown("rg"), 20))
            .Then(Slide("rg", "by", 3, 1))
            .Then(Hold(Shown("by"), 20)),
-       {"by"}},
+       {"rg", "by"}},
       {"on at start over a pair that slides to an equal one",
        true,
        Sequence()
            .Then(Hold(Shown("rg"), 20))
            .Then(Slide("rg", "rg", 3, 1))
            .Then(Hold(Shown("rg"), 20)),
-       {"rg"}},
+       {"rg", "rg"}},
+      {"on at start over a pair shown shorter than the settle time, then the next",
+       true,
+       Sequence()
+           .Then(Hold(Shown("rg"), 4))
+           .Then(Slide("rg", "by", 3, 1))
+           .Then(Hold(Shown("by"), 20)),
+       {"by"}},
+      {"on at start over a sparkling pair",
+       true,
+       Sequence()
+           .Then(Sparkling(Shown("yb"), 20))
+           .Then(Slide("yb", "yb", 4, 1))
+           .Then(Sparkling(Shown("yb"), 20)),
+       {"yb", "yb"}},
       {"switched on over a pair, then the next",
        false,
        Sequence()
@@ -505,7 +584,8 @@ TEST(AutoCapture, UndoAndManualCaptureTakeTheShownPairAsSeen) {
            .Then(Slide("by", "pp", 3, 1))
            .Then(Hold(Shown("pp"), 20)),
        {"rg", "pp"}},
-      {"undo while the next pair settles",
+      // The box had left the seen pair and the new one had not settled: it is still recorded.
+      {"undo while the next pair settles: it is recorded once",
        true,
        Sequence()
            .Then(Hold(kEmpty, 10))
@@ -513,7 +593,46 @@ TEST(AutoCapture, UndoAndManualCaptureTakeTheShownPairAsSeen) {
            .Then(Slide("rg", "by", 3, 1))
            .Then(Hold(Shown("by"), 2))
            .Then(Do(Action::Undo, Shown("by"), 30)),
+       {"by"}},
+      {"undo while a frame of the slide is held",
+       true,
+       Sequence()
+           .Then(Hold(kEmpty, 10))
+           .Then(Hold(Shown("rg"), 20))
+           .Then(Slide("rg", "by", 3, 1))
+           .Then(Hold(Shown("by"), 20))
+           .Then(Hold({Look::Pair, "by", "by", 50, 0, Style::Round}, 2))
+           .Then(Do(Action::Undo, {Look::Pair, "by", "by", 50, 0, Style::Round}, 2))
+           .Then(Hold({Look::Pair, "by", "by", 75, 0, Style::Round}, 2))
+           .Then(Hold(Shown("by"), 20)),
+       {"rg", "by"}},
+      {"undo twice over a pair",
+       true,
+       Sequence()
+           .Then(Hold(kEmpty, 10))
+           .Then(Hold(Shown("rg"), 20))
+           .Then(Slide("rg", "gg", 3, 1))
+           .Then(Hold(Shown("gg"), 20))
+           .Then(Do(Action::Undo, Shown("gg"), 5))
+           .Then(Do(Action::Undo, Shown("gg"), 30)),
        {}},
+      {"reset over a pair, then the next",
+       true,
+       Sequence()
+           .Then(Hold(kEmpty, 10))
+           .Then(Hold(Shown("rg"), 20))
+           .Then(Do(Action::Reset, Shown("rg"), 30))
+           .Then(Slide("rg", "rg", 4, 1))
+           .Then(Hold(Shown("rg"), 20)),
+       {"rg"}},
+      {"reset while the next pair settles",
+       true,
+       Sequence()
+           .Then(Hold(kEmpty, 10))
+           .Then(Hold(Shown("rg"), 20))
+           .Then(Slide("rg", "pb", 3, 1))
+           .Then(Do(Action::Reset, Shown("pb"), 30)),
+       {"pb"}},
       {"undo over an empty box: the next pair is recorded",
        true,
        Sequence()
@@ -551,6 +670,285 @@ TEST(AutoCapture, UndoAndManualCaptureTakeTheShownPairAsSeen) {
            .Then(Hold(Shown("yb"), 20)),
        {"rg", "yb"}},
   });
+}
+
+TEST(AutoCapture, AnAnimatedPairIsOneRecord) {
+  const Frame rg = Shown("rg");
+  RunCases({
+      {"dimmed to half for three seconds, as behind a pause screen",
+       true,
+       Sequence()
+           .Then(Hold(kEmpty, 10))
+           .Then(Hold(rg, 20))
+           .Then(Hold(With(rg, 50), 125))
+           .Then(Hold(rg, 20)),
+       {"rg"}},
+      {"dimmed and brightened gradually",
+       true,
+       Sequence()
+           .Then(Hold(kEmpty, 10))
+           .Then(Hold(rg, 20))
+           .Then(Fade(rg, 100, 50, 5, 2))
+           .Then(Hold(With(rg, 50), 20))
+           .Then(Fade(rg, 50, 130, 10, 3))
+           .Then(Hold(With(rg, 130), 20))
+           .Then(Hold(rg, 20)),
+       {"rg"}},
+      {"a pulse by a fifth, over and over",
+       true,
+       Sequence().Then(Hold(kEmpty, 10)).Then(Hold(rg, 20)).Then(Pulse(rg, 12)).Then(Hold(rg, 20)),
+       {"rg"}},
+      {"sparkles on every tick",
+       true,
+       Sequence()
+           .Then(Hold(kEmpty, 10))
+           .Then(Hold(rg, 20))
+           .Then(Sparkling(rg, 80))
+           .Then(Hold(rg, 20)),
+       {"rg"}},
+      {"a shake of three pixels down, up, sideways and back",
+       true,
+       Sequence()
+           .Then(Hold(kEmpty, 10))
+           .Then(Hold(rg, 20))
+           .Then(Hold(With(rg, 100, 0, 3), 2))
+           .Then(Hold(With(rg, 100, 0, -3), 2))
+           .Then(Hold(With(rg, 100, 3, 0), 2))
+           .Then(Hold(With(rg, 100, -3, 2), 2))
+           .Then(Hold(With(rg, 100, 0, 3), 2))
+           .Then(Hold(rg, 20)),
+       {"rg"}},
+      {"a nudge of three pixels that stays, then the next pair",
+       true,
+       Sequence()
+           .Then(Hold(kEmpty, 10))
+           .Then(Hold(rg, 20))
+           .Then(Hold(With(rg, 100, 0, 3), 40))
+           .Then(Hold(With(rg, 100, 0, 6), 40))
+           .Then(Slide("rg", "yb", 4, 1))
+           .Then(Hold(Shown("yb"), 20)),
+       {"rg", "yb"}},
+      {"a blinking eye, quickly and slowly, while the box pulses",
+       true,
+       Sequence()
+           .Then(Hold(kEmpty, 10))
+           .Then(Hold(rg, 20))
+           .Then(Hold({Look::Pair, "rg", "", 0, 1, Style::Round, 90}, 2))
+           .Then(Hold(With(rg, 85), 2))
+           .Then(Hold({Look::Pair, "rg", "", 0, 1, Style::Round, 80}, 10))
+           .Then(Hold(rg, 20)),
+       {"rg"}},
+      {"a fade-in over a second, over an empty box",
+       true,
+       Sequence().Then(Hold(kEmpty, 10)).Then(Fade(rg, 10, 100, 10, 4)).Then(Hold(rg, 20)),
+       {"rg"}},
+      {"a fade-in of equal colours after the pair: the empty box between is the transition",
+       true,
+       Sequence()
+           .Then(Hold(kEmpty, 10))
+           .Then(Hold(rg, 20))
+           .Then(Hold(kEmpty, 8))
+           .Then(Fade(rg, 10, 100, 10, 4))
+           .Then(Hold(rg, 20)),
+       {"rg", "rg"}},
+  });
+}
+
+TEST(AutoCapture, StableMeansStableColours) {
+  RunCases({
+      {"a pair sparkling from the moment it arrives",
+       true,
+       Sequence()
+           .Then(Hold(kEmpty, 10))
+           .Then(Sparkling(Shown("gp"), 30))
+           .Then(Slide("gp", "rr", 4, 1))
+           .Then(Sparkling(Shown("rr"), 30)),
+       {"gp", "rr"}},
+      {"a pair pulsing from the moment it arrives",
+       true,
+       Sequence()
+           .Then(Hold(kEmpty, 10))
+           .Then(Pulse(Shown("by"), 4))
+           .Then(Slide("by", "by", 6, 1))
+           .Then(Pulse(Shown("by"), 4)),
+       {"by", "by"}},
+      // Every frame of a slide of one colour is a clear pair of those colours.
+      {"a box of one colour moving slowly as a whole is no pair until it rests",
+       true,
+       Sequence()
+           .Then(Hold(kEmpty, 10))
+           .Then(Hold(Shown("bb"), 20))
+           .Then(Slide("bb", "bb", 25, 2))
+           .Then(Hold(Shown("bb"), 20)),
+       {"bb", "bb"}},
+  });
+}
+
+// A slide of one colour to the same colours: the cells move, the colours never change.
+TEST(AutoCapture, OneColourSlidesToTheSameColours) {
+  std::vector<Case> cases;
+  for (Style style : {Style::Round, Style::Flat}) {
+    for (int32_t frames : {3, 4, 6, 8, 12}) {
+      for (int32_t hold : {1, 2, 4}) {
+        static std::vector<std::string> names;
+        names.push_back((style == Style::Round ? "round, " : "flat, ") + std::to_string(frames) +
+                        " frames of " + std::to_string(hold) + " ticks");
+        cases.push_back({names.back().c_str(),
+                         true,
+                         Sequence()
+                             .Then(Hold(kEmpty, 10))
+                             .Then(Hold(Shown("yy", style), 20))
+                             .Then(Slide("yy", "yy", frames, hold, style))
+                             .Then(Hold(Shown("yy", style), 20))
+                             .Then(Slide("yy", "yy", frames, hold, style))
+                             .Then(Hold(Shown("yy", style), 20)),
+                         {"yy", "yy", "yy"}});
+      }
+    }
+  }
+  RunCases(cases);
+}
+
+TEST(AutoCapture, GapLimits) {
+  RunCases({
+      {"an empty box of one tick is a glitch",
+       true,
+       Sequence()
+           .Then(Hold(kEmpty, 10))
+           .Then(Hold(Shown("yp"), 20))
+           .Then(Hold(kEmpty, 1))
+           .Then(Hold(Shown("yp"), 20)),
+       {"yp"}},
+      {"an empty box of 1.5 s is the longest transition, one tick more an interruption",
+       true,
+       Sequence()
+           .Then(Hold(kEmpty, 10))
+           .Then(Hold(Shown("yp"), 20))
+           .Then(Hold(kEmpty, 63))
+           .Then(Hold(Shown("yp"), 20))
+           .Then(Hold(kEmpty, 64))
+           .Then(Hold(Shown("yp"), 20)),
+       {"yp", "yp"}},
+      {"another pair held shorter than the settle time is a gap",
+       true,
+       Sequence()
+           .Then(Hold(kEmpty, 10))
+           .Then(Hold(Shown("yp"), 20))
+           .Then(Hold(Shown("gr"), 4))
+           .Then(Hold(Shown("yp"), 20)),
+       {"yp", "yp"}},
+      {"a pair dimmed until it is no clear picture, for three seconds",
+       true,
+       Sequence()
+           .Then(Hold(kEmpty, 10))
+           .Then(Hold(Shown("yp"), 20))
+           .Then(Hold(With(Shown("yp"), 15), 125))
+           .Then(Hold(Shown("yp"), 20)),
+       {"yp"}},
+  });
+}
+
+TEST(AutoCapture, ARegionChangeShowsNoNewPair) {
+  // The selector sends a rectangle every other tick while the player drags it.
+  auto dragged = [](const std::vector<Frame>& frames) {
+    std::vector<Step> steps;
+    for (const Frame& f : frames) {
+      steps.push_back(Do(Action::Region, f, 1));
+      steps.push_back(Hold(f, 1));
+    }
+    return steps;
+  };
+  const Frame rg = Shown("rg");
+  RunCases({
+      {"dragged over another pair and an empty box onto a third pair",
+       true,
+       Sequence()
+           .Then(Hold(kEmpty, 10))
+           .Then(Hold(rg, 20))
+           .Then(dragged({With(rg, 100, 0, 10),
+                          With(rg, 100, 0, 25),
+                          kEmpty,
+                          Shown("pb"),
+                          {Look::Pair, "pb", "gg", 40, 0, Style::Round},
+                          Shown("gg")}))
+           .Then(Hold(Shown("gg"), 20))
+           .Then(Slide("gg", "yr", 4, 1))
+           .Then(Hold(Shown("yr"), 20)),
+       {"rg", "yr"}},
+      {"one rectangle onto a new pair, then the same colours after a slide",
+       true,
+       Sequence()
+           .Then(Hold(kEmpty, 10))
+           .Then(Hold(rg, 20))
+           .Then(Do(Action::Region, Shown("bp"), 1))
+           .Then(Hold(Shown("bp"), 20))
+           .Then(Slide("bp", "bp", 4, 1))
+           .Then(Hold(Shown("bp"), 20)),
+       {"rg", "bp"}},
+      {"onto an empty box: the first pair to appear is new",
+       true,
+       Sequence()
+           .Then(Hold(kEmpty, 10))
+           .Then(Hold(rg, 20))
+           .Then(Do(Action::Region, kEmpty, 20))
+           .Then(Hold(rg, 20)),
+       {"rg", "rg"}},
+  });
+}
+
+// The rows a capture's voting areas give tell how far the cells moved, and when they did not.
+TEST(AutoCapture, ShiftBetweenFollowsTheCells) {
+  static ImageBuffer before, after;
+  static bool made = false;
+  if (!made) {
+    CreateImageBuffer(before, kViewWidth, kViewHeight, DesktopWindow());
+    CreateImageBuffer(after, kViewWidth, kViewHeight, DesktopWindow());
+    made = true;
+  }
+  const Frame rg = Shown("rg");
+  const struct {
+    const char* name;
+    Frame from, to;
+    int32_t direction;
+    int32_t shift;
+  } cases[] = {
+      {"unchanged", rg, rg, 1, 0},
+      {"three pixels down", rg, With(rg, 100, 0, 3), 1, -3},
+      {"three pixels up", With(rg, 100, 0, 3), rg, 1, 3},
+      {"sideways", rg, With(rg, 100, 3, 0), 1, 0},
+      {"pulsed", rg, With(rg, 80), 1, 0},
+      {"sparkling", With(rg, 100, 0, 0, 1), With(rg, 100, 0, 0, 2), 1, 0},
+      {"a slide frame", rg, {Look::Pair, "rg", "by", 12, 0, Style::Round}, 1, 12},
+      // Up by a third of a cell or down by two thirds, as its rims show: the nearer way.
+      {"a third of a cell of one colour",
+       Shown("yy", Style::Flat),
+       {Look::Pair, "yy", "yy", 33, 0, Style::Flat},
+       1,
+       -17},
+      {"half a cell of one colour, as the slide went up",
+       Shown("bb"),
+       {Look::Pair, "bb", "bb", 25, 0, Style::Round},
+       1,
+       25},
+      {"half a cell of one colour, as the slide went down",
+       Shown("bb"),
+       {Look::Pair, "bb", "bb", 25, 0, Style::Round},
+       -1,
+       -25},
+      {"noise", rg, Plain(Look::Noise, 3), 1, kUnknownShift},
+      {"another window", rg, Plain(Look::Window), 1, kUnknownShift},
+      {"empty", kEmpty, kEmpty, 1, kUnknownShift},
+      {"a pair appearing", kEmpty, rg, 1, kUnknownShift},
+  };
+  for (const auto& c : cases) {
+    Draw(before, c.from);
+    Draw(after, c.to);
+    CellRows rowsBefore, rowsAfter;
+    ColorPair pair;
+    RecognizeClearPair(before, kDefaultReferenceHues, &pair, &rowsBefore);
+    RecognizeClearPair(after, kDefaultReferenceHues, &pair, &rowsAfter);
+    EXPECT_EQ(c.shift, ShiftBetween(rowsBefore, rowsAfter, kViewHeight, c.direction)) << c.name;
+  }
 }
 
 TEST(AutoCapture, SettleAndGapTicksFollowTheInterval) {

@@ -272,6 +272,8 @@ TEST_F(PairRecognitionTest, VotesAgainstTheReferencesItIsGiven) {
   // Pure yellow sits at 60 degrees: nearest to the default yellow (72), but to red once red
   // moves to 50 and yellow away to 100.
   SurfaceFillRect(capture_.dc, 0, 0, kViewWidth, kViewHeight, kYellow);
+  // Back and forth: a class kept from the call before belongs to that call's hues only.
+  EXPECT_EQ(4, Recognize().upper);
   ReferenceHues moved = kDefaultReferenceHues;
   moved.hueRed = 50;
   moved.hueYellow = 100;

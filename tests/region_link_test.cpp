@@ -267,6 +267,31 @@ TEST_F(RegionLink, OnlyFlagOneCarriesTheSize) {
   ExpectRegion(region, 70, 80, 500, 600);
 }
 
+// The window tells hands-free recording of a moved rectangle by what the drain answers.
+TEST_F(RegionLink, TheDrainTellsWhetherTheRegionChanged) {
+  const struct {
+    const char* name;
+    std::vector<Region> sent;  // w and h go with flag 1, x and y always
+    int32_t flag;
+    bool changed;
+  } cases[] = {
+      {"nothing waiting", {}, 1, false},
+      {"the same rectangle again", {{1, 2, 3, 4}}, 1, false},
+      {"moved", {{5, 2, 3, 4}}, 0, true},
+      {"moved down", {{1, 9, 3, 4}}, 1, true},
+      {"resized", {{1, 2, 30, 4}}, 1, true},
+      {"a size without the size flag", {{1, 2, 30, 40}}, 0, false},
+      {"moved and back in one drain", {{5, 6, 3, 4}, {1, 2, 3, 4}}, 1, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const Region& r : c.sent) Send(r.x, r.y, r.w, r.h, c.flag);
+    region = Region{1, 2, 3, 4};
+    EXPECT_EQ(c.changed, DrainRegionMessages(regionMailslot, region));
+    ExpectSlotEmpty();
+  }
+}
+
 TEST_F(RegionLink, SentBytesAreTheEncodedRegion) {
   Send(-300, 25, 40, 60, 1);
   uint32_t next = 0;

@@ -1,7 +1,12 @@
-// One hands-free step per tick, on a box that holds still and on one that changes every tick,
+// One hands-free step per tick, on a box that holds still, one whose pair animates in place
+// (new sparkles on every tick) and one sliding from a pair of one colour to the same colours,
 // beside what every tick costs anyway (CaptureRegion, in capture_bench.cpp) and what a manual
 // capture costs (RecognizePairCells, in pixel_bench.cpp).
 #include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "bench_support.h"
 #include "capture/auto_capture.h"
@@ -9,20 +14,62 @@
 
 namespace {
 
-// Two cells with a dark border, as the game shows them; shift moves them down a little.
-void FillPair(ImageBuffer& buffer, int32_t shift) {
-  SurfaceFillRect(buffer.dc, 0, 0, kViewWidth, kViewHeight, MakeColor(20, 20, 30));
-  SurfaceFillRect(buffer.dc, 3, 3 + shift, kViewWidth - 3, kViewHeight / 2 - 3 + shift,
-                  MakeColor(40, 200, 60));
-  SurfaceFillRect(buffer.dc, 3, kViewHeight / 2 + 3 + shift, kViewWidth - 3, kViewHeight - 3,
-                  MakeColor(30, 60, 220));
+const ColorValue kGround = MakeColor(16, 16, 24);
+
+ColorValue Shade(ColorValue c, double f) {
+  return MakeColor(static_cast<uint32_t>(RedOf(c) * f), static_cast<uint32_t>(GreenOf(c) * f),
+                   static_cast<uint32_t>(BlueOf(c) * f));
+}
+
+// Shaded balls on a dark ground, one per 50-pixel slot down a strip slid up by offset, with
+// sparkle pixels (a seed, 0 none) lit white.
+void FillBox(ImageBuffer& buffer, ColorValue upper, ColorValue lower, ColorValue next,
+             int32_t offset, uint32_t sparkle) {
+  const ColorValue slots[4] = {upper, lower, next, next};
+  for (int32_t y = 0; y < kViewHeight; ++y) {
+    for (int32_t x = 0; x < kViewWidth; ++x) {
+      const int32_t strip = y + offset;
+      const double dx = x + 0.5 - 25, dy = strip % 50 + 0.5 - 25;
+      const double d = std::sqrt(dx * dx + dy * dy) / 23;
+      ColorValue c = d > 1 ? kGround : Shade(slots[strip / 50], 1 - 0.45 * d * d);
+      uint32_t v = static_cast<uint32_t>(x * 7919 + y * 104729) + sparkle * 15485863u;
+      v ^= v >> 13;
+      v *= 0x5bd1e995u;
+      v ^= v >> 15;
+      if (sparkle && v % 64 == 0) c = MakeColor(255, 255, 240);
+      SurfaceSetPixel(buffer.dc, x, y, c);
+    }
+  }
   SurfaceFinishDrawing(buffer.dc);
+}
+
+std::vector<ImageBuffer>& Frames(size_t count) {
+  static std::vector<ImageBuffer> frames;
+  while (frames.size() < count) {
+    frames.emplace_back();
+    CreateImageBuffer(frames.back(), kViewWidth, kViewHeight, DesktopWindow());
+  }
+  return frames;
+}
+
+const ColorValue kGreen = MakeColor(30, 200, 60);
+const ColorValue kBlue = MakeColor(40, 70, 230);
+
+// Feeds the frames in turn, one per step.
+void StepThrough(benchmark::State& state, std::vector<ImageBuffer>& frames, size_t count) {
+  AutoCapture detector;
+  StartAutoCapture(detector, true, kDefaultInterval, kDefaultSettle);
+  size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(StepAutoCapture(detector, frames[i], kDefaultReferenceHues));
+    i = i + 1 < count ? i + 1 : 0;
+  }
 }
 
 // A still box: after the first settle, every step finds the picture unchanged.
 void BM_AutoCaptureStepStill(benchmark::State& state) {
   EnsureImageBuffers();
-  FillPair(captureBuffer, 0);
+  FillBox(captureBuffer, kGreen, kBlue, 0, 0, 0);
   AutoCapture detector;
   StartAutoCapture(detector, true, kDefaultInterval, kDefaultSettle);
   for (int i = 0; i < 20; ++i) StepAutoCapture(detector, captureBuffer, kDefaultReferenceHues);
@@ -31,37 +78,39 @@ void BM_AutoCaptureStepStill(benchmark::State& state) {
 }
 BENCHMARK(BM_AutoCaptureStepStill);
 
-// A box that changes on every tick, as during a slide: each step copies the frame and counts the
-// pixels that differ from the seen pair, and never classifies.
-void BM_AutoCaptureStepMoving(benchmark::State& state) {
-  EnsureImageBuffers();
-  static ImageBuffer other;
-  static bool made = false;
-  if (!made) {
-    CreateImageBuffer(other, kViewWidth, kViewHeight, DesktopWindow());
-    made = true;
-  }
-  FillPair(captureBuffer, 0);
-  FillPair(other, 20);
-  AutoCapture detector;
-  StartAutoCapture(detector, true, kDefaultInterval, kDefaultSettle);
-  bool flip = false;
-  for (auto _ : state) {
-    flip = !flip;
-    benchmark::DoNotOptimize(
-        StepAutoCapture(detector, flip ? other : captureBuffer, kDefaultReferenceHues));
-  }
+// A pair whose cells glitter anew on every tick: each step classifies the picture and finds
+// the cells in place.
+void BM_AutoCaptureStepAnimated(benchmark::State& state) {
+  const size_t count = 8;
+  std::vector<ImageBuffer>& frames = Frames(count);
+  for (size_t i = 0; i < count; ++i)
+    FillBox(frames[i], kGreen, kBlue, 0, 0, static_cast<uint32_t>(i + 1));
+  StepThrough(state, frames, count);
 }
-BENCHMARK(BM_AutoCaptureStepMoving);
+BENCHMARK(BM_AutoCaptureStepAnimated);
 
-// The classification a settle adds, once per still picture.
+// A blue pair sliding up to the next blue pair, 4 rows a tick: each step classifies the
+// picture and searches every shift under a cell, since no two frames have the cells in place.
+void BM_AutoCaptureStepSliding(benchmark::State& state) {
+  const size_t count = 25;
+  std::vector<ImageBuffer>& frames = Frames(count);
+  for (size_t i = 0; i < count; ++i)
+    FillBox(frames[i], kBlue, kBlue, kBlue, static_cast<int32_t>(4 * i), 0);
+  StepThrough(state, frames, count);
+}
+BENCHMARK(BM_AutoCaptureStepSliding);
+
+// The classification a changed picture costs, without and with the rows for following cells.
 void BM_RecognizeClearPair(benchmark::State& state) {
   EnsureImageBuffers();
-  FillPair(captureBuffer, 0);
+  FillBox(captureBuffer, kGreen, kBlue, 0, 0, 0);
   ColorPair pair;
+  CellRows rows;
+  CellRows* wanted = state.range(0) ? &rows : nullptr;
   for (auto _ : state)
-    benchmark::DoNotOptimize(RecognizeClearPair(captureBuffer, kDefaultReferenceHues, &pair));
+    benchmark::DoNotOptimize(
+        RecognizeClearPair(captureBuffer, kDefaultReferenceHues, &pair, wanted));
 }
-BENCHMARK(BM_RecognizeClearPair);
+BENCHMARK(BM_RecognizeClearPair)->ArgName("rows")->Arg(0)->Arg(1);
 
 }  // namespace

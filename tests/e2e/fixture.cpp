@@ -1,6 +1,7 @@
 // Shows two colour cells, one above the other, at a chosen place on the screen:
 //   e2e_fixture X Y WIDTH HEIGHT UPPER LOWER     (colours as RRGGBB hex)
-// A driver changes the colours or shows a frame of a next-pair box (fixture_ids.h).
+// A driver changes the colours, or shows a frame of a next-pair box with what games do to cells
+// in place (fixture_ids.h).
 #include <windows.h>
 
 #include <cstdlib>
@@ -14,6 +15,12 @@ COLORREF lowerColor = RGB(0, 0, 255);
 
 bool framed = false;
 WPARAM frame = 0;
+LPARAM effects = 0;
+
+COLORREF Dimmed(COLORREF color, int percent) {
+  return RGB(GetRValue(color) * percent / 100, GetGValue(color) * percent / 100,
+             GetBValue(color) * percent / 100);
+}
 
 COLORREF FrameColor(unsigned number) {
   const COLORREF colors[] = {
@@ -33,25 +40,44 @@ void PaintFrame(HDC target, int width, int height) {
   DeleteObject(ground);
   HGDIOBJ oldPen = SelectObject(dc, GetStockObject(NULL_PEN));
   const int offset = static_cast<int>((frame >> 16) & 0xFF);
+  const unsigned effectBits = static_cast<unsigned>(effects);
+  const int brightness = (effectBits & 0xFF) ? static_cast<int>(effectBits & 0xFF) : 100;
+  const unsigned sparkle = (effectBits >> 8) & 0xFF;
+  const int dx = static_cast<signed char>((effectBits >> 16) & 0xFF);
+  const int dy = static_cast<signed char>((effectBits >> 24) & 0xFF);
   const int slot = height / 2;
   for (int i = 0; i < 4; ++i) {
     const unsigned number = static_cast<unsigned>((frame >> (4 * i)) & 0xF);
     if (number == 0) continue;
-    const int top = i * slot - offset;
+    const int top = i * slot - offset + dy;
     const COLORREF color = FrameColor(number);
-    HBRUSH cell = CreateSolidBrush(color);
+    HBRUSH cell = CreateSolidBrush(Dimmed(color, brightness));
     HGDIOBJ oldBrush = SelectObject(dc, cell);
-    Ellipse(dc, width / 10, top + slot / 10, width - width / 10, top + slot - slot / 10);
+    Ellipse(dc, dx + width / 10, top + slot / 10, dx + width - width / 10, top + slot - slot / 10);
     // A highlight, as games shade their cells.
-    HBRUSH light = CreateSolidBrush(RGB((GetRValue(color) + 255) / 2, (GetGValue(color) + 255) / 2,
-                                        (GetBValue(color) + 255) / 2));
+    HBRUSH light =
+        CreateSolidBrush(Dimmed(RGB((GetRValue(color) + 255) / 2, (GetGValue(color) + 255) / 2,
+                                    (GetBValue(color) + 255) / 2),
+                                brightness));
     SelectObject(dc, light);
-    Ellipse(dc, width / 4, top + slot / 4, width / 4 + width / 6, top + slot / 4 + slot / 6);
+    Ellipse(dc, dx + width / 4, top + slot / 4, dx + width / 4 + width / 6,
+            top + slot / 4 + slot / 6);
     SelectObject(dc, oldBrush);
     DeleteObject(cell);
     DeleteObject(light);
   }
   SelectObject(dc, oldPen);
+  // Glints of a few pixels each, anywhere: on a cell they are sparkles, on the ground dust.
+  for (unsigned i = 0; sparkle != 0 && i < 40; ++i) {
+    unsigned v = sparkle * 2654435761u + i * 40503u;
+    v ^= v >> 13;
+    v *= 0x5bd1e995u;
+    v ^= v >> 15;
+    const int x = static_cast<int>(v % static_cast<unsigned>(width));
+    const int y = static_cast<int>((v >> 12) % static_cast<unsigned>(height));
+    SetPixel(dc, x, y, RGB(255, 255, 240));
+    SetPixel(dc, x + 1, y, RGB(255, 255, 240));
+  }
   BitBlt(target, 0, 0, width, height, dc, 0, 0, SRCCOPY);
   SelectObject(dc, oldBitmap);
   DeleteObject(bitmap);
@@ -96,6 +122,7 @@ LRESULT CALLBACK FixtureProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
       return 1;
     case kShowFrame:
       frame = wParam;
+      effects = lParam;
       framed = true;
       InvalidateRect(window, nullptr, FALSE);
       UpdateWindow(window);

@@ -24,6 +24,21 @@ WPARAM FrameOf(Pair shown, Pair next, unsigned offset, unsigned shade) {
          shade << 24;
 }
 
+// What games do to a pair in place, as the fixture's lParam: brightness in percent (100 as
+// shown), a sparkle seed (0 none), the picture moved right and down by a few pixels.
+LPARAM Effects(unsigned brightness, unsigned sparkle = 0, int dx = 0, int dy = 0) {
+  return static_cast<LPARAM>((brightness == 100 ? 0 : brightness) | sparkle << 8 |
+                             (static_cast<unsigned>(dx) & 0xFF) << 16 |
+                             (static_cast<unsigned>(dy) & 0xFF) << 24);
+}
+
+// The settings of both tests: the undo and auto keys written out, as a player who wants them
+// writes them.
+std::string HandsFreeSettings() {
+  return RegionSection(kCellsX, kCellsY, kCellsW, kCellsH) +
+         "[SETTING]\r\nAUTO=1\r\nUNDOKEY=ALT+F2\r\nAUTOKEY=ALT+F3\r\n";
+}
+
 // The simulator's two characters for a pair.
 std::string Code(Pair pair) {
   const char digits[] = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
@@ -46,9 +61,10 @@ class HandsFree : public ::testing::Test {
 
   // Shows a frame and waits until Glimmerdeck's capture view (the first view, under the buttons)
   // shows exactly what the fixture shows: a tick has then captured it and fed it to the detector.
-  bool ShowAndWaitSeen(WPARAM frame) {
+  bool ShowAndWaitSeen(WPARAM frame, LPARAM effects = 0) {
     DWORD_PTR ignored;
-    if (!SendMessageTimeoutW(box, kShowFrame, frame, 0, SMTO_BLOCK, 5000, &ignored)) return false;
+    if (!SendMessageTimeoutW(box, kShowFrame, frame, effects, SMTO_BLOCK, 5000, &ignored))
+      return false;
     POINT view = {5, 20 + 5};
     ClientToScreen(window, &view);
     return WaitUntil(
@@ -76,6 +92,29 @@ class HandsFree : public ::testing::Test {
     return ShowAndWaitSeen(FrameOf(from, to, 25, 0)) && ShowAndWaitSeen(FrameOf(from, to, 70, 0));
   }
 
+  // Holds the pair with new sparkles frame after frame, each seen by a tick: as many frames as
+  // kHeldFrames span more than twice the settle time, so that a pair taken again for its
+  // animation would have been recorded by the end.
+  static const unsigned kHeldFrames = 12;
+  unsigned NextSeed() { return seed = seed % 255 + 1; }
+  bool HoldSparkling(Pair pair, unsigned brightness = 100, int dx = 0, int dy = 0) {
+    for (unsigned i = 0; i < kHeldFrames; ++i) {
+      if (!ShowAndWaitSeen(FrameOf(pair, {0, 0}, 0, 0), Effects(brightness, NextSeed(), dx, dy)))
+        return false;
+    }
+    return true;
+  }
+
+  // Sparkles until the title counts count pairs (a pair that animates all the time is still
+  // recorded), or a bound far above the settle time.
+  bool SparkleUntilCounted(Pair pair, size_t count) {
+    for (unsigned i = 0; i < 400; ++i) {
+      if (Title() == AutoTitle(count)) return true;
+      if (!ShowAndWaitSeen(FrameOf(pair, {0, 0}, 0, 0), Effects(100, NextSeed()))) return false;
+    }
+    return Title() == AutoTitle(count);
+  }
+
   std::string CopyAddress() {
     ClickButton(window, kCommandCopyAddress);
     MessageBoxSeen seen = WaitForMessageBox(glimmerdeck.id, 10000);
@@ -92,6 +131,7 @@ class HandsFree : public ::testing::Test {
   HWND window = nullptr;
   HWND box = nullptr;
   std::vector<DWORD> lastSeen;
+  unsigned seed = 0;  // of the last sparkles, 1..255 and round again
 };
 
 TEST_F(HandsFree, RecordsAPlayedSequenceAndTheKeysUndoAndSwitch) {
@@ -100,8 +140,7 @@ TEST_F(HandsFree, RecordsAPlayedSequenceAndTheKeysUndoAndSwitch) {
   box = ShowCells(cells, kCellsX, kCellsY, kCellsW, kCellsH, ground, ground, folder);
   ASSERT_TRUE(box);
   ASSERT_TRUE(SendMessageW(box, kShowFrame, FrameOf({0, 0}, {0, 0}, 0, 0), 0));
-  WriteTextFile(folder + L"\\setting.ini",
-                RegionSection(kCellsX, kCellsY, kCellsW, kCellsH) + "[SETTING]\r\nAUTO=1\r\n");
+  WriteTextFile(folder + L"\\setting.ini", HandsFreeSettings());
   glimmerdeck = Launch(L"Glimmerdeck.exe", L"", folder);
   ASSERT_TRUE(WaitUntil(
       [&] { return (window = FindProcessWindow(glimmerdeck.id, kCaptureClass.c_str())); }, 30000));
@@ -149,6 +188,71 @@ TEST_F(HandsFree, RecordsAPlayedSequenceAndTheKeysUndoAndSwitch) {
   ASSERT_TRUE(ShowAndWaitSeen(FrameOf(last, {0, 0}, 0, 0)));
   ASSERT_TRUE(WaitForTitle(AutoTitle(sequence.size()))) << Title();
   expected += Code(last);
+  EXPECT_EQ(CopyAddress(), expected);
+}
+
+// A game that animates its cells: started over a pair on display, which is recorded; dims,
+// pulses, sparkles, a shake and a fade record nothing more; an undo pressed while a frame of a
+// slide is held leaves the arriving pair to be recorded.
+TEST_F(HandsFree, AnAnimatedGameRecordsEachPairOnce) {
+  const COLORREF ground = RGB(16, 16, 24);
+  box = ShowCells(cells, kCellsX, kCellsY, kCellsW, kCellsH, ground, ground, folder);
+  ASSERT_TRUE(box);
+  const Pair first = {1, 2};
+  ASSERT_TRUE(SendMessageW(box, kShowFrame, FrameOf(first, {0, 0}, 0, 0), 0));
+  WriteTextFile(folder + L"\\setting.ini", HandsFreeSettings());
+  glimmerdeck = Launch(L"Glimmerdeck.exe", L"", folder);
+  ASSERT_TRUE(WaitUntil(
+      [&] { return (window = FindProcessWindow(glimmerdeck.id, kCaptureClass.c_str())); }, 30000));
+  // The game was there first: the pair on display is the first of the list.
+  ASSERT_TRUE(SparkleUntilCounted(first, 1)) << Title();
+  std::string expected = std::string(kPrefix) + Code(first);
+
+  // Dimmed to half, as behind a pause screen, and back.
+  ASSERT_TRUE(HoldSparkling(first, 50));
+  ASSERT_TRUE(HoldSparkling(first));
+  EXPECT_EQ(Title(), AutoTitle(1));
+
+  // A slide to a pair that pulses by a fifth from the moment it arrives.
+  const Pair pulsing = {3, 4};
+  ASSERT_TRUE(Transition(first, pulsing, false));
+  for (unsigned round = 0; round < 4; ++round) {
+    for (unsigned brightness : {95, 90, 85, 80, 85, 90, 95, 100})
+      ASSERT_TRUE(ShowAndWaitSeen(FrameOf(pulsing, {0, 0}, 0, 0), Effects(brightness)));
+  }
+  ASSERT_TRUE(SparkleUntilCounted(pulsing, 2)) << Title();
+  expected += Code(pulsing);
+
+  // A shake: three pixels down, sideways, up and back, each held.
+  ASSERT_TRUE(HoldSparkling(pulsing, 100, 0, 3));
+  ASSERT_TRUE(HoldSparkling(pulsing, 100, 3, 0));
+  ASSERT_TRUE(HoldSparkling(pulsing, 100, 0, -3));
+  ASSERT_TRUE(HoldSparkling(pulsing));
+  EXPECT_EQ(Title(), AutoTitle(2));
+
+  // An empty box, then the same colours fading in over ten frames: one new pair.
+  ASSERT_TRUE(Transition(pulsing, pulsing, true));
+  for (unsigned brightness = 10; brightness <= 100; brightness += 10)
+    ASSERT_TRUE(ShowAndWaitSeen(FrameOf(pulsing, {0, 0}, 0, 0), Effects(brightness)));
+  ASSERT_TRUE(SparkleUntilCounted(pulsing, 3)) << Title();
+  ASSERT_TRUE(HoldSparkling(pulsing));
+  EXPECT_EQ(Title(), AutoTitle(3));
+  expected += Code(pulsing);
+
+  // ALT+F2 while the box shows a frame of the slide to the next pair: the last pair goes, and
+  // the arriving one is still recorded once it settles.
+  const Pair next = {5, 1};
+  ASSERT_TRUE(ShowAndWaitSeen(FrameOf(pulsing, next, 25, 0)));
+  ASSERT_TRUE(BringToFront(window, 10000));
+  PressHotKey(VK_MENU, VK_F2);
+  ASSERT_TRUE(WaitForTitle(AutoTitle(2))) << Title();
+  expected.resize(expected.size() - 2);
+  ASSERT_TRUE(ShowAndWaitSeen(FrameOf(pulsing, next, 70, 0)));
+  ASSERT_TRUE(SparkleUntilCounted(next, 3)) << Title();
+  ASSERT_TRUE(HoldSparkling(next));
+  expected += Code(next);
+
+  EXPECT_EQ(Title(), AutoTitle(3));
   EXPECT_EQ(CopyAddress(), expected);
 }
 
