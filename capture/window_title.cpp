@@ -1,7 +1,8 @@
 #include "capture/window_title.h"
 
 std::string CaptureWindowTitle(bool autoCaptureOn, size_t pairCount, const std::string& captureKey,
-                               const std::vector<std::string>& otherKeys, bool historyNotSaved) {
+                               const std::vector<std::string>& otherKeys, bool historyNotSaved,
+                               bool historyTooBig) {
   std::string title = "Glimmerdeck";
   if (autoCaptureOn) title += " - auto - " + std::to_string(pairCount);
   std::vector<std::string> named;
@@ -15,6 +16,9 @@ std::string CaptureWindowTitle(bool autoCaptureOn, size_t pairCount, const std::
     }
     title += " unavailable";
   }
-  if (historyNotSaved) title += " - history not saved";
+  if (historyTooBig)
+    title += " - history.txt too big";
+  else if (historyNotSaved)
+    title += " - history not saved";
   return title;
 }

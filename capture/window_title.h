@@ -8,7 +8,9 @@
 // "Glimmerdeck - auto - 37 - ALT+F1, ALT+F3 unavailable". With auto-capture off the title is
 // what it was before hands-free recording existed: it names the capture key alone.
 // captureKey is empty when the capture key was registered; otherKeys are the undo and
-// auto-capture keys that were not. Last, when the latest change of the list did not reach the
-// history file: "Glimmerdeck - history not saved".
+// auto-capture keys that were not. Last, while a list is not on disk after a retry:
+// "Glimmerdeck - history not saved"; or, when the history file is above its size limit and no
+// longer written, "Glimmerdeck - history.txt too big" instead.
 std::string CaptureWindowTitle(bool autoCaptureOn, size_t pairCount, const std::string& captureKey,
-                               const std::vector<std::string>& otherKeys, bool historyNotSaved);
+                               const std::vector<std::string>& otherKeys, bool historyNotSaved,
+                               bool historyTooBig = false);

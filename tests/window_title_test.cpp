@@ -37,12 +37,25 @@ TEST(CaptureWindowTitle, SaysAutoAndTheCountOnlyWhileOn) {
   }
 }
 
-TEST(CaptureWindowTitle, SaysWhenTheHistoryWasNotSaved) {
-  EXPECT_EQ("Glimmerdeck - history not saved", CaptureWindowTitle(false, 3, "", {}, true));
-  EXPECT_EQ("Glimmerdeck - ALT+F1 unavailable - history not saved",
-            CaptureWindowTitle(false, 3, "ALT+F1", {"ALT+F3"}, true));
-  EXPECT_EQ("Glimmerdeck - auto - 3 - history not saved",
-            CaptureWindowTitle(true, 3, "", {}, true));
+TEST(CaptureWindowTitle, SaysWhenTheHistoryIsNotOnDisk) {
+  const struct {
+    bool on;
+    std::string captureKey;
+    bool notSaved;
+    bool tooBig;
+    const char* title;
+  } cases[] = {
+      {false, "", true, false, "Glimmerdeck - history not saved"},
+      {false, "ALT+F1", true, false, "Glimmerdeck - ALT+F1 unavailable - history not saved"},
+      {true, "", true, false, "Glimmerdeck - auto - 3 - history not saved"},
+      {false, "", false, true, "Glimmerdeck - history.txt too big"},
+      // A file too big is the reason nothing is saved: the title names it alone.
+      {false, "", true, true, "Glimmerdeck - history.txt too big"},
+      {true, "ALT+F1", true, true,
+       "Glimmerdeck - auto - 3 - ALT+F1 unavailable - history.txt too big"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(c.title, CaptureWindowTitle(c.on, 3, c.captureKey, {}, c.notSaved, c.tooBig));
 }
 
 }  // namespace

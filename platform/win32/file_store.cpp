@@ -2,10 +2,23 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cwchar>
+#include <new>
 #include <string>
+#include <utility>
 
 namespace {
+
+// This backend's state: the tests' hook on the steps of a replacement, none by default.
+struct FileStoreState {
+  std::function<bool(FileReplaceStep, const std::string&)> replaceHook;
+} store;
+
+bool StepAllowed(FileReplaceStep step, const char* path) {
+  return !store.replaceHook || store.replaceHook(step, path);
+}
 
 // Paths arrive as UTF-8; the wide calls take a working folder of any name.
 std::wstring Wide(const char* utf8) {
@@ -41,6 +54,31 @@ bool WriteAll(HANDLE file, const std::string& bytes) {
   return true;
 }
 
+bool Ended(DWORD processId) {
+  HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, processId);
+  if (!process) return GetLastError() == ERROR_INVALID_PARAMETER;
+  const bool ended = WaitForSingleObject(process, 0) == WAIT_OBJECT_0;
+  CloseHandle(process);
+  return ended;
+}
+
+// Temporary files of replacements whose program was killed before it could remove them. One of
+// a running program may still be in use and stays.
+void RemoveStaleTemporaryFiles(const std::wstring& folder, const std::wstring& prefix) {
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW((folder + prefix + L"*.tmp").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return;
+  do {
+    const std::wstring name = found.cFileName;
+    if (name.size() <= prefix.size() + 4 || name.compare(0, prefix.size(), prefix) != 0) continue;
+    wchar_t* end = nullptr;
+    const unsigned long pid = std::wcstoul(name.c_str() + prefix.size(), &end, 10);
+    if (pid == 0 || *end != L'.' || !Ended(static_cast<DWORD>(pid))) continue;
+    DeleteFileW((folder + name).c_str());
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+}
+
 }  // namespace
 
 bool FileLoad(const char* path, std::string& bytes, bool& exists) {
@@ -60,8 +98,13 @@ bool FileLoad(const char* path, std::string& bytes, bool& exists) {
   bool ok = true;
   char chunk[4096];
   DWORD got = 0;
-  while ((ok = ReadFile(file, chunk, sizeof chunk, &got, nullptr) != FALSE) && got > 0)
-    bytes.append(chunk, got);
+  try {
+    while ((ok = ReadFile(file, chunk, sizeof chunk, &got, nullptr) != FALSE) && got > 0)
+      bytes.append(chunk, got);
+  } catch (const std::bad_alloc&) {
+    ok = false;
+    std::string().swap(bytes);
+  }
   CloseHandle(file);
   return ok;
 }
@@ -71,16 +114,20 @@ bool FileReplace(const char* path, const std::string& bytes, bool existed) {
   const std::wstring target = FullPath(Wide(path));
   const size_t slash = target.find_last_of(L"\\/");
   if (target.empty() || slash == std::wstring::npos) return false;
-  const std::wstring temp = target.substr(0, slash + 1) + L"." + target.substr(slash + 1) + L"." +
-                            std::to_wstring(GetCurrentProcessId()) + L"." +
+  const std::wstring folder = target.substr(0, slash + 1);
+  const std::wstring prefix = L"." + target.substr(slash + 1) + L".";
+  RemoveStaleTemporaryFiles(folder, prefix);
+  const std::wstring temp = folder + prefix + std::to_wstring(GetCurrentProcessId()) + L"." +
                             std::to_wstring(counter++) + L".tmp";
 
+  if (!StepAllowed(FileReplaceStep::Create, path)) return false;
   HANDLE file = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
-  bool ok = WriteAll(file, bytes);
-  ok = FlushFileBuffers(file) != FALSE && ok;
+  bool ok = StepAllowed(FileReplaceStep::Write, path) && WriteAll(file, bytes);
+  ok = ok && StepAllowed(FileReplaceStep::Flush, path) && FlushFileBuffers(file) != FALSE;
   ok = CloseHandle(file) != FALSE && ok;
+  ok = ok && StepAllowed(FileReplaceStep::Place, path);
 
   bool moved = false, moveInstead = !existed;
   if (ok && existed) {
@@ -148,4 +195,54 @@ bool FileWriteAt(const char* path, uint64_t offset, const std::string& bytes) {
   ok = FlushFileBuffers(file) != FALSE && ok;
   ok = CloseHandle(file) != FALSE && ok;
   return ok;
+}
+
+bool FileShorten(const char* path, uint64_t size) {
+  const std::wstring target = Wide(path);
+  if (target.empty()) return false;
+  HANDLE file = CreateFileW(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  LARGE_INTEGER length;
+  bool ok = GetFileSizeEx(file, &length) != FALSE && size <= static_cast<uint64_t>(length.QuadPart);
+  LARGE_INTEGER at;
+  at.QuadPart = static_cast<LONGLONG>(size);
+  ok = ok && SetFilePointerEx(file, at, nullptr, FILE_BEGIN) != FALSE && SetEndOfFile(file);
+  ok = FlushFileBuffers(file) != FALSE && ok;
+  ok = CloseHandle(file) != FALSE && ok;
+  return ok;
+}
+
+// Opened sharing nothing and deleted when closed: the system closes it when its holder dies, so
+// a killed program never leaves the file locked, and no lock file stays behind.
+bool FileLockTake(const char* path, int32_t waitMilliseconds, FileLock& lock) {
+  lock.lockPath = std::string(path) + ".lock";
+  const std::wstring name = Wide(lock.lockPath.c_str());
+  if (name.empty()) return false;
+  const ULONGLONG deadline =
+      GetTickCount64() + static_cast<ULONGLONG>(std::max(0, waitMilliseconds));
+  for (;;) {
+    HANDLE file =
+        CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr, OPEN_ALWAYS,
+                    FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+      lock.handle = reinterpret_cast<intptr_t>(file);
+      return true;
+    }
+    // Held, or closed by its holder and not yet gone.
+    const DWORD error = GetLastError();
+    if (error != ERROR_SHARING_VIOLATION && error != ERROR_ACCESS_DENIED) return false;
+    if (GetTickCount64() >= deadline) return false;
+    Sleep(1);
+  }
+}
+
+void FileLockRelease(FileLock& lock) {
+  if (lock.handle == -1) return;
+  CloseHandle(reinterpret_cast<HANDLE>(lock.handle));
+  lock.handle = -1;
+}
+
+void SetFileReplaceHook(std::function<bool(FileReplaceStep, const std::string&)> hook) {
+  store.replaceHook = std::move(hook);
 }

@@ -33,3 +33,24 @@ int RunCurrentTestInChild(const std::string& variable, const std::string& value)
   CloseHandle(process.hProcess);
   return exitCode;
 }
+
+uint32_t EndedProcessId() {
+  char program[MAX_PATH];
+  const DWORD length = GetModuleFileNameA(nullptr, program, MAX_PATH);
+  if (length == 0 || length >= MAX_PATH) return 0;
+  // This program again, running no test at all.
+  std::string commandLine = std::string("\"") + program + "\" --gtest_filter=-*";
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process = {};
+  if (!CreateProcessA(program, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                      &startup, &process))
+    return 0;
+  const bool ended = WaitForSingleObject(process.hProcess, 60000) == WAIT_OBJECT_0;
+  if (!ended) TerminateProcess(process.hProcess, 1);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  return ended ? process.dwProcessId : 0;
+}
+
+uint32_t OwnProcessId() { return GetCurrentProcessId(); }
