@@ -102,7 +102,8 @@ bool RegisterKey(HWND window, int32_t id, const HotKey& key) {
 
 void UpdateTitle(HWND window, const PairList& list) {
   const std::string title = CaptureWindowTitle(
-      autoCapture.on, list.pairs.size(), unavailableCaptureKey, unavailableKeys, !history.saved);
+      autoCapture.on, list.pairs.size(), unavailableCaptureKey, unavailableKeys, !history.saved,
+      history.tooBig);
   if (title != shownTitle) SetWindowTextA(window, title.c_str());
   shownTitle = title;
 }
@@ -201,7 +202,7 @@ LRESULT CALLBACK CaptureWindowProc(HWND window, UINT message, WPARAM wParam, LPA
           unavailableKeys.push_back(key.text);
       }
       StartAutoCapture(autoCapture, settings.autoCapture, settings.interval, settings.settle);
-      history.enabled = settings.history;
+      StartHistory(history, settings.history, settings.interval);
       UpdateTitle(window, pairs);
       regionMailslot = CreateRegionMailslot();
       SetTimer(window, kCaptureTimerId, static_cast<UINT>(settings.interval), nullptr);
@@ -213,6 +214,7 @@ LRESULT CALLBACK CaptureWindowProc(HWND window, UINT message, WPARAM wParam, LPA
         CapturePair(pairs);
         UpdateTitle(window, pairs);
       }
+      if (HistoryTick(history, kHistoryPath)) UpdateTitle(window, pairs);
       if (PictureNeedsPaint(window, pairs)) InvalidatePicture(window);
       return 0;
     case WM_HOTKEY:
@@ -264,6 +266,7 @@ LRESULT CALLBACK CaptureWindowProc(HWND window, UINT message, WPARAM wParam, LPA
       // Synchronous, so the selector has sent its last rectangle and saved before we quit.
       HWND selector = FindWindowA(kSelectorWindowClass, nullptr);
       if (selector) SendMessageA(selector, WM_CLOSE, 0, 0);
+      CloseHistory(history, kHistoryPath);
       PostQuitMessage(0);
       return 0;
     }
