@@ -448,14 +448,19 @@ TEST(ProfileWriteBatch, TemporaryFileOfAKilledSaveGoesAtTheNextSave) {
   ScopedWorkDir dir;
   const uint32_t ended = EndedProcessId();
   ASSERT_NE(0u, ended);
+  ASSERT_NE(0u, OtherRunningProcessId());
   const std::string killed = ".setting.ini." + std::to_string(ended) + ".0.tmp";
   // Another running program's: it may be in the middle of its own replacement.
-  const std::string running = ".setting.ini." + std::to_string(OwnProcessId()) + ".9.tmp";
+  const std::string running = ".setting.ini." + std::to_string(OtherRunningProcessId()) + ".0.tmp";
+  // Ours, from a killed program that had our id: no replacement of ours is under way.
+  const std::string reused = ".setting.ini." + std::to_string(OwnProcessId()) + ".9.tmp";
   const std::string otherFile = ".history.txt." + std::to_string(ended) + ".0.tmp";
-  for (const std::string& name : {killed, running, otherFile}) WriteFileBytes(name, "[REGION]\r\n");
+  for (const std::string& name : {killed, running, reused, otherFile})
+    WriteFileBytes(name, "[REGION]\r\n");
   WriteFileBytes("setting.ini", "[A]\r\nK=0\r\n");
   ASSERT_TRUE(ProfileWriteStrings(kSelectorEdits, kPath));
   EXPECT_FALSE(fs::exists(killed));
+  EXPECT_FALSE(fs::exists(reused));
   EXPECT_TRUE(fs::exists(running));
   EXPECT_TRUE(fs::exists(otherFile)) << "only the saved file's own temporary files go";
   EXPECT_EQ(3u, EntriesIn(dir.path()));

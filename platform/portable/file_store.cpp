@@ -26,6 +26,7 @@ namespace {
 // This backend's state: the tests' hook on the steps of a replacement, none by default.
 struct FileStoreState {
   std::function<bool(FileReplaceStep, const std::string&)> replaceHook;
+  std::atomic<int> replacing{0};  // replacements under way in this process
 } store;
 
 bool StepAllowed(FileReplaceStep step, const fs::path& target) {
@@ -55,8 +56,9 @@ std::string TemporaryPrefix(const fs::path& target) {
 }
 
 // Temporary files of replacements whose program was killed before it could remove them. One of
-// a running program may still be in use and stays.
-void RemoveStaleTemporaryFiles(const fs::path& folder, const fs::path& target) {
+// another running program may still be in use and stays; one with our own id is a killed
+// program's whose id we were given, unless a replacement of ours is under way beside this one.
+void RemoveStaleTemporaryFiles(const fs::path& folder, const fs::path& target, bool ownToo) {
   const std::string prefix = TemporaryPrefix(target);
   std::error_code ec;
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
@@ -67,7 +69,8 @@ void RemoveStaleTemporaryFiles(const fs::path& folder, const fs::path& target) {
     char* afterPid = nullptr;
     const long pid = std::strtol(name.c_str() + prefix.size(), &afterPid, 10);
     if (pid <= 0 || *afterPid != '.') continue;
-    if (kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+    const bool own = pid == static_cast<long>(getpid());
+    if (own ? !ownToo : (kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH)) continue;
     std::error_code ignored;
     fs::remove(it->path(), ignored);
   }
@@ -95,13 +98,10 @@ bool IsWritableTarget(const fs::path& target) {
 
 // Writes a sibling temporary file and renames it over the target, so the target is always
 // either the old file or the complete new one.
-bool ReplaceFile(const fs::path& target, const std::string& bytes, bool existed) {
-  static std::atomic<unsigned> counter{0};
-  fs::path folder = target.parent_path();
-  if (folder.empty()) folder = ".";
-  RemoveStaleTemporaryFiles(folder, target);
+bool WriteAndPlace(const fs::path& folder, const fs::path& target, const std::string& bytes,
+                   bool existed, unsigned number) {
   fs::path temp = folder / (TemporaryPrefix(target) + std::to_string(getpid()) + "." +
-                            std::to_string(counter++) + ".tmp");
+                            std::to_string(number) + ".tmp");
   if (!StepAllowed(FileReplaceStep::Create, target)) return false;
   FILE* f = std::fopen(temp.c_str(), "wbx");
   if (!f) return false;
@@ -122,6 +122,17 @@ bool ReplaceFile(const fs::path& target, const std::string& bytes, bool existed)
     return false;
   }
   return true;
+}
+
+bool ReplaceFile(const fs::path& target, const std::string& bytes, bool existed) {
+  static std::atomic<unsigned> counter{0};
+  fs::path folder = target.parent_path();
+  if (folder.empty()) folder = ".";
+  const bool alone = store.replacing++ == 0;
+  RemoveStaleTemporaryFiles(folder, target, alone);
+  const bool replaced = WriteAndPlace(folder, target, bytes, existed, counter++);
+  --store.replacing;
+  return replaced;
 }
 
 }  // namespace

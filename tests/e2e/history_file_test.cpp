@@ -149,9 +149,12 @@ TEST_F(HistoryFile, FileThatCannotBeWrittenIsNamedInTheTitleAndRecordingGoesOn) 
   HWND window = Start();
   ASSERT_TRUE(window);
   ASSERT_TRUE(Capture(window, kGreen, kBlue));
-  EXPECT_EQ(L"Glimmerdeck - history not saved", WindowText(window));
+  // Said from the first retry, at the next tick.
+  EXPECT_TRUE(
+      WaitUntil([&] { return WindowText(window) == L"Glimmerdeck - history not saved"; }, 10000))
+      << WindowText(window).size();
   ASSERT_TRUE(RemoveDirectoryW(HistoryPath().c_str()));
-  // The next change tries again, with the whole list.
+  // A later tick or change writes the whole list.
   ASSERT_TRUE(Capture(window, kGreen, kBlue));
   EXPECT_EQ(L"Glimmerdeck", WindowText(window));
   const std::vector<std::string> lines = LinesOf(History());

@@ -14,3 +14,5 @@ int RunCurrentTestInChild(const std::string& variable, const std::string& value)
 uint32_t EndedProcessId();
 // This test program's own process id: one that runs.
 uint32_t OwnProcessId();
+// Another process that runs while the test does (0 when none can be found).
+uint32_t OtherRunningProcessId();

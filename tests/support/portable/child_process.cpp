@@ -16,3 +16,5 @@ uint32_t EndedProcessId() {
 }
 
 uint32_t OwnProcessId() { return static_cast<uint32_t>(getpid()); }
+
+uint32_t OtherRunningProcessId() { return static_cast<uint32_t>(getppid()); }

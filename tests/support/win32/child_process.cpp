@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <tlhelp32.h>
+
 #include <gtest/gtest.h>
 
 bool SlotsReachOtherProcesses() { return true; }
@@ -54,3 +56,17 @@ uint32_t EndedProcessId() {
 }
 
 uint32_t OwnProcessId() { return GetCurrentProcessId(); }
+
+uint32_t OtherRunningProcessId() {
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return 0;
+  PROCESSENTRY32 entry = {};
+  entry.dwSize = sizeof entry;
+  uint32_t found = 0;
+  for (BOOL more = Process32First(snapshot, &entry); more && !found;
+       more = Process32Next(snapshot, &entry))
+    if (entry.th32ProcessID != 0 && entry.th32ProcessID != GetCurrentProcessId())
+      found = entry.th32ProcessID;
+  CloseHandle(snapshot);
+  return found;
+}
