@@ -198,6 +198,8 @@ TEST_F(WholeSave, GlimmerdeckKilledAtAnyMomentLeavesEveryLineWhole) {
         << why << "\n"
         << History();
     Kill(program);
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW((folder + L"\\history.txt.lock").c_str()))
+        << "a killed program must not leave the file locked";
     ASSERT_TRUE(ListLines(History(), lists, why)) << why << "\n" << History();
     ASSERT_EQ(earlier.size() + 1, lists.size()) << History();
     for (size_t i = 0; i < earlier.size(); ++i) EXPECT_EQ(earlier[i], lists[i]) << "list " << i;
