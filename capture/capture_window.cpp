@@ -101,9 +101,9 @@ bool RegisterKey(HWND window, int32_t id, const HotKey& key) {
 }
 
 void UpdateTitle(HWND window, const PairList& list) {
-  const std::string title = CaptureWindowTitle(
-      autoCapture.on, list.pairs.size(), unavailableCaptureKey, unavailableKeys, !history.saved,
-      history.tooBig);
+  const std::string title =
+      CaptureWindowTitle(autoCapture.on, list.pairs.size(), unavailableCaptureKey, unavailableKeys,
+                         !history.saved, history.tooBig);
   if (title != shownTitle) SetWindowTextA(window, title.c_str());
   shownTitle = title;
 }
