@@ -49,6 +49,7 @@ void UpdateTitle(CaptureSession& s, SessionEffects& effects) {
       parts.unavailable.push_back(k.key.text);
   }
   parts.historyNotSaved = !s.history.saved;
+  parts.historyTooBig = s.history.tooBig;
   const std::string title = CaptureWindowTitle(parts);
   if (title == s.title) return;
   s.title = title;
@@ -104,7 +105,7 @@ SessionEffects StartSession(CaptureSession& s, NativeWindow window, NativeWindow
   // Often taken already (overlays); the title says so, and the button still captures.
   RegisterHotKeys(s);
   StartAutoCapture(s.autoCapture, s.settings.autoCapture, s.settings.interval, s.settings.settle);
-  s.history.enabled = s.settings.history;
+  StartHistory(s.history, s.settings.history, s.settings.interval);
   s.regionMailslot = CreateRegionMailslot();
   // The window is made with the bare base as its title.
   s.title = kCaptureTitleBase;
@@ -121,6 +122,8 @@ SessionEffects SessionTick(CaptureSession& s, int32_t clientWidth, int32_t clien
     CapturePair(s);
     UpdateTitle(s, effects);
   }
+  // A write put off by another program's (or a failed one) is tried again on every tick.
+  if (HistoryTick(s.history, kHistoryPath)) UpdateTitle(s, effects);
   if (kRepaintEveryTick ||
       PictureChanged(s.painted, ShownViews(s), clientWidth, clientHeight, s.list))
     effects.repaint = PictureArea(clientWidth, clientHeight);
@@ -183,6 +186,8 @@ ClientRect SessionPaint(CaptureSession& s, int32_t clientWidth, int32_t clientHe
     s.painted.valid = false;
   return kRepaintEveryTick ? whole : shown;
 }
+
+void SessionClose(CaptureSession& s) { CloseHistory(s.history, kHistoryPath); }
 
 std::string SessionCaptureCaption(const CaptureSession& s) {
   return CaptureButtonCaption(s.captureKey);

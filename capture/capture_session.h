@@ -87,6 +87,9 @@ SessionEffects SessionHotKeyPressed(CaptureSession& session, int32_t id);
 ClientRect SessionPaint(CaptureSession& session, int32_t clientWidth, int32_t clientHeight,
                         const ClientRect& update);
 
+// WM_DESTROY, once the selector has closed: one last try to write what is not on disk yet.
+void SessionClose(CaptureSession& session);
+
 // The capture button's caption, naming the key in use.
 std::string SessionCaptureCaption(const CaptureSession& session);
 

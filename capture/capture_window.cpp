@@ -123,6 +123,7 @@ LRESULT CALLBACK CaptureWindowProc(HWND window, UINT message, WPARAM wParam, LPA
       // Synchronous, so the selector has sent its last rectangle and saved before we quit.
       HWND selector = FindWindowA(kSelectorWindowClass, nullptr);
       if (selector) SendMessageA(selector, WM_CLOSE, 0, 0);
+      SessionClose(session);
       PostQuitMessage(0);
       return 0;
     }

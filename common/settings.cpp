@@ -1,6 +1,8 @@
 #include "common/settings.h"
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "platform/profile.h"
 
@@ -87,7 +89,7 @@ void LoadSettings(Settings& target, SettingsReader reader) {
   }
 }
 
-void SaveSelectorSettings(const Settings& source) {
+bool SaveSelectorSettings(const Settings& source) {
   const struct {
     const char* section;
     const char* key;
@@ -98,12 +100,11 @@ void SaveSelectorSettings(const Settings& source) {
       {"WINDOW", "X", source.window.x}, {"WINDOW", "Y", source.window.y},
       {"WINDOW", "W", source.window.w}, {"WINDOW", "H", source.window.h},
   };
-  for (const auto& v : values) {
-    char text[256];
-    std::snprintf(text, sizeof text, "%d", static_cast<int>(v.value));
-    // A failed write leaves the file as it was; the next start reads what is there.
-    ProfileWriteString(v.section, v.key, text, kSettingsPath);
-  }
+  std::vector<ProfileEdit> edits;
+  for (const auto& v : values) edits.push_back({v.section, v.key, std::to_string(v.value)});
+  // One replacement for all of them: a save that fails or is cut short leaves the file as it
+  // was, never a new place beside an old size. The next start reads what is there.
+  return ProfileWriteStrings(edits, kSettingsPath);
 }
 
 bool IsPlainHostName(const std::string& host) {

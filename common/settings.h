@@ -78,9 +78,9 @@ extern const HotKeySetting kHotKeySettings[kHotKeySettingCount];
 // at that section.
 void LoadSettings(Settings& target, SettingsReader reader);
 
-// The selector's save: REGION X, Y, W, H then WINDOW X, Y, W, H of source. A failed write
-// leaves the file as it was.
-void SaveSelectorSettings(const Settings& source);
+// The selector's save: REGION X, Y, W, H then WINDOW X, Y, W, H of source, in one replacement
+// of the file. False when it could not be written; the file is then as it was.
+bool SaveSelectorSettings(const Settings& source);
 
 // A plain host name, optionally with :port: letters, digits, dots and hyphens, at most 253
 // characters before the port. Anything else could smuggle a path or query into the address.

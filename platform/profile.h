@@ -1,6 +1,8 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 // Private-profile (INI) files, with the platform's semantics: section and key names compared
 // without regard to letter case, the first matching section and key win, a write replaces the
@@ -18,3 +20,15 @@ size_t ProfileReadString(const char* section, const char* key, const char* defau
 
 // Writes key=value into section; false when the file could not be written (it is then unchanged).
 bool ProfileWriteString(const char* section, const char* key, const char* value, const char* path);
+
+// One key=value to write into a section.
+struct ProfileEdit {
+  std::string section;
+  std::string key;
+  std::string value;
+};
+
+// Writes every edit, in order, with one replacement of the file: it is the old file or the one
+// with all of them, never one with only some. The result is what the single writes one after
+// another would leave. False when the file could not be written (it is then unchanged).
+bool ProfileWriteStrings(const std::vector<ProfileEdit>& edits, const char* path);

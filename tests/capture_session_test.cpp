@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -287,6 +288,24 @@ TEST_F(SessionTest, ResetEndsTheHistoryListAndTheNextCaptureStartsANewOne) {
   EXPECT_NE(std::string::npos, text.find("?_" + code + code + "\r\n")) << text;
   EXPECT_EQ(text.size(), text.find('\n', first + 1) + 1) << "two lines: " << text;
   EXPECT_NE(std::string::npos, text.find("?_" + code + "\r\n", first)) << text;
+}
+
+TEST_F(SessionTest, ATickWritesWhatDidNotReachTheHistoryAndTheTitleSaysSoMeanwhile) {
+  Start("");
+  ScopedScreenPicture shown(kLeft, kTop, 50, 100, CellsPicture(kRed, kGreen));
+  TickUntilShown(1, 2);
+  // A folder in the file's place: no write can succeed.
+  std::filesystem::create_directory(workDir.path() / "history.txt");
+  SessionRunCommand(session, kCommandCapture);
+  Tick();
+  EXPECT_EQ("Glimmerdeck - history not saved", session.title);
+
+  std::filesystem::remove(workDir.path() / "history.txt");
+  const SessionEffects after = Tick();
+  EXPECT_TRUE(after.setTitle);
+  EXPECT_EQ("Glimmerdeck", session.title);
+  EXPECT_NE(std::string::npos, HistoryText().find("?_" + std::string(PairCode(2, 1)) + "\r\n"))
+      << HistoryText();
 }
 
 TEST_F(SessionTest, CopyingTheAddressSaysWhetherItReachedTheClipboard) {

@@ -5,11 +5,14 @@
 
 #include "support/test_support.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "capture/simulator_link.h"
+#include "platform/file_store.h"
 
 namespace fs = std::filesystem;
 
@@ -46,7 +49,25 @@ struct Session {
     ResetPairs(list);
     return ended;
   }
+  bool Tick() { return HistoryTick(state, kHistoryPath); }
 };
+
+std::vector<std::string> FilesIn(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Lines of earlier games, about 150 pairs each.
+std::string EarlierLines(int count) {
+  std::string lines;
+  for (int i = 0; i < count; ++i)
+    lines +=
+        "2025-01-01 00:00:00\thttp://sim.example/simu/ps.html?_" + std::string(300, 'g') + "\r\n";
+  return lines;
+}
 
 TEST(History, StampIsLocalDateAndTime) {
   std::tm t = {};
@@ -125,24 +146,75 @@ TEST(History, LinesItDidNotWriteAreKeptByteForByte) {
   }
 }
 
-TEST(History, CaptureGrowsTheFileInPlaceWhateverItHolds) {
-  // A capture must cost the same with years of history as with none: it writes at the end of
-  // the file it has, never a new copy of the file. A second name for the same file shows which:
-  // a write in place reaches it, a replaced file leaves it behind.
+TEST(History, CaptureAndUndoChangeTheFileInPlaceWhateverItHolds) {
+  // A capture and an undo must cost the same with years of history as with none: they change
+  // the end of the file they have, never a new copy of the file. A second name for the same
+  // file shows which: a change in place reaches it, a replaced file leaves it behind.
   ScopedWorkDir dir;
-  std::string earlier;
-  for (int i = 0; i < 10000; ++i)
-    earlier += "2025-01-01 00:00:00\thttp://sim.example/simu/ps.html?_g1k1S1\r\n";
+  const std::string earlier = EarlierLines(10000);
   WriteFileBytes(kHistoryPath, earlier);
   std::error_code linked;
   fs::create_hard_link(kHistoryPath, "second-name.txt", linked);
   if (linked) GTEST_SKIP() << "no hard links here: " << linked.message();
+  const std::string t = "2026-12-16 16:00:00";
   Session run;
-  ASSERT_TRUE(run.Capture({1, 2}, "2026-12-16 16:00:00"));
-  ASSERT_TRUE(run.Capture({3, 4}, "2026-12-16 16:00:00"));
-  const std::string expected = earlier + Line("2026-12-16 16:00:00", ListOf({{1, 2}, {3, 4}}));
-  EXPECT_EQ(expected, ReadFileBytes(kHistoryPath));
-  EXPECT_EQ(expected, ReadFileBytes("second-name.txt")) << "the file was replaced, not grown";
+  const struct {
+    bool undo;
+    PairList after;
+  } steps[] = {
+      {false, ListOf({{1, 2}})},
+      {false, ListOf({{1, 2}, {3, 4}})},
+      {false, ListOf({{1, 2}, {3, 4}, {5, 5}})},
+      {true, ListOf({{1, 2}, {3, 4}})},
+      {true, ListOf({{1, 2}})},
+      {false, ListOf({{1, 2}, {2, 2}})},
+  };
+  for (size_t i = 0; i < sizeof steps / sizeof steps[0]; ++i) {
+    SCOPED_TRACE(i);
+    const ColorPair next = i < 3 ? steps[i].after.pairs.back() : ColorPair{2, 2};
+    ASSERT_TRUE(steps[i].undo ? run.Undo(t) : run.Capture(next, t));
+    const std::string expected = earlier + Line(t, steps[i].after);
+    EXPECT_EQ(expected, ReadFileBytes(kHistoryPath));
+    EXPECT_EQ(expected, ReadFileBytes("second-name.txt")) << "the file was replaced";
+  }
+  // Undone to nothing, the line goes, still in place.
+  ASSERT_TRUE(run.Undo(t));
+  ASSERT_TRUE(run.Undo(t));
+  EXPECT_EQ(earlier, ReadFileBytes("second-name.txt"));
+}
+
+// What a program killed in the middle of a change leaves, and what the next write makes of it.
+TEST(History, KilledHalfwayLeavesWholeLinesAndTheNextWriteTidiesUp) {
+  const std::string ours = Line("2026-12-16 17:00:00", ListOf({{1, 2}}));
+  const std::string next = Line("2026-12-16 17:05:00", ListOf({{3, 3}}));
+  const struct {
+    const char* name;
+    std::string left;   // the file as the killed program left it
+    std::string after;  // after the next run's first capture
+  } cases[] = {
+      {"killed between an undo's write and its cut: a blank line", ours + "\r\n", ours + next},
+      {"several blank lines", ours + "\r\n\r\n\r\n", ours + next},
+      {"blank LF line", ours + "\n", ours + next},
+      {"a file of blank lines only", "\r\n\r\n", next},
+      {"blank lines between are not ours to take", ours + "\r\n" + ours,
+       ours + "\r\n" + ours + next},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScopedWorkDir dir;
+    WriteFileBytes(kHistoryPath, c.left);
+    Session run;
+    ASSERT_TRUE(run.Capture({3, 3}, "2026-12-16 17:05:00"));
+    EXPECT_EQ(c.after, ReadFileBytes(kHistoryPath));
+  }
+
+  // The same run, its line followed by the blank line its own cut did not make.
+  ScopedWorkDir dir;
+  Session run;
+  ASSERT_TRUE(run.Capture({1, 2}, "2026-12-16 17:00:00"));
+  WriteFileBytes(kHistoryPath, ours + "\r\n\r\n");
+  ASSERT_TRUE(run.Capture({4, 4}, "2026-12-16 17:00:01"));
+  EXPECT_EQ(Line("2026-12-16 17:00:00", ListOf({{1, 2}, {4, 4}})), ReadFileBytes(kHistoryPath));
 }
 
 TEST(History, LinesAddedMeanwhileByAnotherProgramStay) {
@@ -163,36 +235,164 @@ TEST(History, LinesAddedMeanwhileByAnotherProgramStay) {
             ReadFileBytes(kHistoryPath));
 }
 
-TEST(History, FileThatCannotBeWrittenIsTriedAgainAtTheNextChange) {
+TEST(History, ListNotWrittenStaysInMemoryAndTheTitleSaysSoFromTheFirstFailedRetry) {
   ScopedWorkDir dir;
   fs::create_directory(kHistoryPath);  // a folder where the file should be
   Session run;
   EXPECT_FALSE(run.Capture({1, 2}, "2026-12-16 13:00:00"));
-  EXPECT_FALSE(run.state.saved);
+  EXPECT_TRUE(run.state.saved) << "one failed write is not yet worth a word";
   EXPECT_EQ(1u, run.list.pairs.size()) << "recording must go on";
+  EXPECT_TRUE(run.Tick());
+  EXPECT_FALSE(run.state.saved) << "the retry failed too";
   EXPECT_FALSE(run.Capture({2, 3}, "2026-12-16 13:00:01"));
+  EXPECT_FALSE(run.state.saved);
   fs::remove(kHistoryPath);
-  ASSERT_TRUE(run.Capture({3, 4}, "2026-12-16 13:00:02"));
+  // The next tick writes the whole list, with the time its first pair was taken.
+  EXPECT_TRUE(run.Tick());
   EXPECT_TRUE(run.state.saved);
-  // The whole list, with the time its first pair was taken.
-  EXPECT_EQ(Line("2026-12-16 13:00:00", ListOf({{1, 2}, {2, 3}, {3, 4}})),
-            ReadFileBytes(kHistoryPath));
-  std::vector<std::string> left;
-  for (const auto& entry : fs::directory_iterator(dir.path()))
-    left.push_back(entry.path().filename().string());
-  EXPECT_EQ(std::vector<std::string>{"history.txt"}, left) << "no temporary file may stay";
+  EXPECT_EQ(Line("2026-12-16 13:00:00", ListOf({{1, 2}, {2, 3}})), ReadFileBytes(kHistoryPath));
+  EXPECT_FALSE(run.Tick()) << "nothing left to write";
+  EXPECT_EQ(std::vector<std::string>{"history.txt"}, FilesIn(dir.path()))
+      << "no temporary or lock file may stay";
 }
 
-TEST(History, ResetAfterAFailedWriteTriesOnceMore) {
+TEST(History, ListEndedByResetBeforeItReachedTheFileIsKeptUntilItDoes) {
   ScopedWorkDir dir;
   Session run;
   ASSERT_TRUE(run.Capture({1, 2}, "2026-12-16 14:00:00"));
   fs::remove(kHistoryPath);
   fs::create_directory(kHistoryPath);
   EXPECT_FALSE(run.Capture({5, 5}, "2026-12-16 14:00:01"));
+  EXPECT_FALSE(run.Reset()) << "the retry at RESET fails as well";
+  EXPECT_FALSE(run.state.saved);
+  EXPECT_FALSE(run.Capture({3, 3}, "2026-12-16 14:00:02"));
+  EXPECT_TRUE(run.Tick());
+  EXPECT_FALSE(run.state.saved) << "a list is still not on disk";
   fs::remove(kHistoryPath);
-  ASSERT_TRUE(run.Reset());
-  EXPECT_EQ(Line("2026-12-16 14:00:00", ListOf({{1, 2}, {5, 5}})), ReadFileBytes(kHistoryPath));
+  ASSERT_TRUE(run.Capture({4, 4}, "2026-12-16 14:00:03"));
+  EXPECT_TRUE(run.state.saved);
+  EXPECT_EQ(Line("2026-12-16 14:00:00", ListOf({{1, 2}, {5, 5}})) +
+                Line("2026-12-16 14:00:02", ListOf({{3, 3}, {4, 4}})),
+            ReadFileBytes(kHistoryPath));
+
+  // Tried once more at close.
+  FileLock other;
+  ASSERT_TRUE(FileLockTake(kHistoryPath, 0, other));
+  EXPECT_FALSE(run.Capture({6, 6}, "2026-12-16 14:00:04"));
+  EXPECT_FALSE(run.Reset());
+  EXPECT_FALSE(run.Capture({1, 1}, "2026-12-16 14:00:04"));
+  FileLockRelease(other);
+  EXPECT_TRUE(CloseHistory(run.state, kHistoryPath));
+  EXPECT_EQ(Line("2026-12-16 14:00:00", ListOf({{1, 2}, {5, 5}})) +
+                Line("2026-12-16 14:00:02", ListOf({{3, 3}, {4, 4}, {6, 6}})) +
+                Line("2026-12-16 14:00:04", ListOf({{1, 1}})),
+            ReadFileBytes(kHistoryPath));
+}
+
+TEST(History, WriteWaitsForAnotherProgramsAndIsPutOffToTheNextTick) {
+  ScopedWorkDir dir;
+  Session run;
+  StartHistory(run.state, true, 24);
+  EXPECT_EQ(24, run.state.waitMilliseconds);
+  StartHistory(run.state, true, 1000);
+  EXPECT_EQ(50, run.state.waitMilliseconds) << "a wait never holds the window long";
+  ASSERT_TRUE(run.Capture({1, 2}, "2026-12-16 15:00:00"));
+  const std::string before = ReadFileBytes(kHistoryPath);
+  FileLock other;
+  ASSERT_TRUE(FileLockTake(kHistoryPath, 0, other));
+  EXPECT_FALSE(run.Capture({2, 2}, "2026-12-16 15:00:01"));
+  EXPECT_TRUE(run.Tick());
+  EXPECT_EQ(before, ReadFileBytes(kHistoryPath)) << "written while another program held it";
+  EXPECT_FALSE(run.state.saved);
+  FileLockRelease(other);
+  EXPECT_TRUE(run.Tick());
+  EXPECT_TRUE(run.state.saved);
+  EXPECT_EQ(Line("2026-12-16 15:00:00", ListOf({{1, 2}, {2, 2}})), ReadFileBytes(kHistoryPath));
+}
+
+// Two Glimmerdecks in one folder, their changes taking turns in every order: each keeps its
+// line whole where it was first written, and neither loses the other's.
+TEST(History, TwoProgramsInOneFolderKeepEachOthersLines) {
+  ScopedWorkDir dir;
+  WriteFileBytes(kHistoryPath, "earlier\r\n");
+  Session a, b;
+  const std::string ta = "2026-12-16 18:00:00", tb = "2026-12-16 18:00:01";
+  ASSERT_TRUE(a.Capture({1, 1}, ta));
+  ASSERT_TRUE(b.Capture({2, 2}, tb));
+  ASSERT_TRUE(a.Capture({1, 2}, ta));  // a's line is no longer last
+  ASSERT_TRUE(b.Capture({2, 3}, tb));  // b's has moved
+  ASSERT_TRUE(a.Undo(ta));
+  ASSERT_TRUE(b.Undo(tb));
+  ASSERT_TRUE(b.Capture({4, 4}, tb));
+  ASSERT_TRUE(a.Capture({5, 5}, ta));
+  EXPECT_EQ("earlier\r\n" + Line(ta, ListOf({{1, 1}, {5, 5}})) + Line(tb, ListOf({{2, 2}, {4, 4}})),
+            ReadFileBytes(kHistoryPath));
+  ASSERT_TRUE(a.Reset());
+  ASSERT_TRUE(a.Capture({3, 3}, tb));
+  ASSERT_TRUE(b.Undo(tb));
+  ASSERT_TRUE(b.Undo(tb));
+  EXPECT_EQ("earlier\r\n" + Line(ta, ListOf({{1, 1}, {5, 5}})) + Line(tb, ListOf({{3, 3}})),
+            ReadFileBytes(kHistoryPath));
+}
+
+// The same from two threads at once, as fast as they go.
+TEST(History, TwoWritersAtOnceKeepEveryLineWhole) {
+  ScopedWorkDir dir;
+  const int kPairs = 60;
+  std::string expected[2];
+  std::thread writers[2];
+  for (int w = 0; w < 2; ++w) {
+    writers[w] = std::thread([w, &expected] {
+      Session run;
+      const std::string stamp = "2026-12-16 19:00:0" + std::to_string(w);
+      for (int i = 0; i < kPairs; ++i) {
+        run.Capture({static_cast<uint8_t>(1 + w), static_cast<uint8_t>(1 + i % 5)}, stamp);
+        if (i % 7 == 6) run.Undo(stamp);
+        run.Tick();
+      }
+      // However long the other held the file, every change reaches it in the end.
+      for (int tries = 0; tries < 1000 && !CloseHistory(run.state, kHistoryPath); ++tries) {
+      }
+      expected[w] = Line(stamp, run.list);
+    });
+  }
+  for (std::thread& t : writers) t.join();
+  const std::string file = ReadFileBytes(kHistoryPath);
+  EXPECT_TRUE(file == expected[0] + expected[1] || file == expected[1] + expected[0]) << file;
+  EXPECT_EQ(std::vector<std::string>{"history.txt"}, FilesIn(dir.path()));
+}
+
+TEST(History, FileAboveTheSizeLimitIsNamedAndNeverTouched) {
+  ScopedWorkDir dir;
+  const std::string big = EarlierLines(4);
+  WriteFileBytes(kHistoryPath, big);
+  Session run;
+  run.state.sizeLimit = big.size() - 1;
+  EXPECT_FALSE(run.Capture({1, 2}, "2026-12-16 20:00:00"));
+  EXPECT_TRUE(run.state.tooBig);
+  ASSERT_TRUE(run.Undo("2026-12-16 20:00:00"))
+      << "a list that never reached the file has nothing to take back";
+  EXPECT_FALSE(run.Capture({3, 3}, "2026-12-16 20:00:01"));
+  EXPECT_FALSE(run.Reset());
+  EXPECT_TRUE(run.Tick());
+  EXPECT_EQ(big, ReadFileBytes(kHistoryPath));
+  // Cut by hand below the limit: the lists kept in memory reach it.
+  WriteFileBytes(kHistoryPath, "kept\r\n");
+  EXPECT_TRUE(run.Tick());
+  EXPECT_FALSE(run.state.tooBig);
+  EXPECT_EQ("kept\r\n" + Line("2026-12-16 20:00:01", ListOf({{3, 3}})),
+            ReadFileBytes(kHistoryPath));
+
+  // Grown past the limit by a rewrite's own reading: still untouched.
+  ScopedWorkDir second;
+  Session other;
+  other.state.sizeLimit = 100;
+  ASSERT_TRUE(other.Capture({1, 1}, "2026-12-16 20:00:02"));
+  const std::string grown = ReadFileBytes(kHistoryPath) + EarlierLines(1);
+  WriteFileBytes(kHistoryPath, grown);
+  EXPECT_FALSE(other.Capture({2, 2}, "2026-12-16 20:00:03"));
+  EXPECT_TRUE(other.state.tooBig);
+  EXPECT_EQ(grown, ReadFileBytes(kHistoryPath));
 }
 
 TEST(History, TurnedOffWritesNothing) {

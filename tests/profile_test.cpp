@@ -8,7 +8,10 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "platform/file_store.h"
+#include "support/child_process.h"
 #include "support/profile_support.h"
 #include "support/test_support.h"
 
@@ -347,6 +350,120 @@ TEST(ProfileWrite, UnwritablePathsFailAndChangeNothing) {
     EXPECT_FALSE(fs::exists("missing"));
     EXPECT_TRUE(fs::is_empty(dir.path()));
   }
+}
+
+// Edits in one batch, as the selector's save and any later section join it.
+const std::vector<ProfileEdit> kSelectorEdits = {
+    {"REGION", "X", "-10"}, {"REGION", "Y", "20"}, {"REGION", "W", "640"}, {"REGION", "H", "480"},
+    {"WINDOW", "X", "-15"}, {"WINDOW", "Y", "5"},  {"WINDOW", "W", "660"}, {"WINDOW", "H", "520"},
+};
+
+TEST(ProfileWriteBatch, LeavesWhatTheSingleWritesOneAfterAnotherLeave) {
+  const struct {
+    const char* name;
+    std::optional<std::string> before;
+    std::vector<ProfileEdit> edits;
+  } cases[] = {
+      {"no file", std::nullopt, kSelectorEdits},
+      {"empty file", std::string(), kSelectorEdits},
+      {"hand-written, LF, no final break", std::string("; mine\n[window]\nw = 1\n[COLOR]\nRED=3"),
+       kSelectorEdits},
+      {"other code pages around the values",
+       kShiftJis + "\r\n[REGION]\r\nX=1\r\n" + kBinary + "\r\n" + kUtf8 + "\r\n", kSelectorEdits},
+      {"UTF-16 file", Utf16("[REGION]\r\nX=1\r\n", false), kSelectorEdits},
+      {"one key twice: the last edit wins",
+       std::string("[A]\r\nK=0\r\n"),
+       {{"A", "K", "1"}, {"B", "K", "2"}, {"a", "k", "3"}}},
+      {"a section a later edit adds",
+       std::string("[REGION]\r\nX=1\r\n"),
+       {{"REGION", "X", "2"}, {"TRIGGER", "X", "3"}, {"TRIGGER", "Y", "4"}}},
+      {"no edits", std::string("[A]\r\nK=0\r\n"), {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string oneByOne;
+    {
+      ScopedWorkDir dir;
+      if (c.before) WriteFileBytes("setting.ini", *c.before);
+      for (const ProfileEdit& e : c.edits)
+        ASSERT_TRUE(ProfileWriteString(e.section.c_str(), e.key.c_str(), e.value.c_str(), kPath));
+      if (fs::exists("setting.ini")) oneByOne = ReadFileBytes("setting.ini");
+    }
+    ScopedWorkDir dir;
+    if (c.before) WriteFileBytes("setting.ini", *c.before);
+    EXPECT_TRUE(ProfileWriteStrings(c.edits, kPath));
+    EXPECT_EQ(oneByOne, fs::exists("setting.ini") ? ReadFileBytes("setting.ini") : std::string());
+    EXPECT_EQ(c.before || !c.edits.empty() ? 1u : 0u, EntriesIn(dir.path()));
+  }
+}
+
+// Fails the replacement at one step, and checks at every step that the file is still the old one.
+struct StepFault {
+  SaveObstacle obstacle;
+  int places = 0;
+  StepFault(FileReplaceStep failing, const std::string& before) {
+    SetFileReplaceHook([this, failing, before](FileReplaceStep step, const std::string& path) {
+      EXPECT_NE(std::string::npos, path.find("setting.ini")) << path;
+      EXPECT_EQ(before, fs::exists("setting.ini") ? ReadFileBytes("setting.ini") : "")
+          << "the file changed before its replacement";
+      if (step == failing) return false;
+      if (step == FileReplaceStep::Place) ++places;
+      return true;
+    });
+    obstacle.undo = [] { SetFileReplaceHook(nullptr); };
+  }
+};
+
+TEST(ProfileWriteBatch, FailureAtAnyStepLeavesTheFileAsItWasAndNoTemporaryFile) {
+  const struct {
+    const char* name;
+    FileReplaceStep step;
+  } steps[] = {
+      {"temporary file made", FileReplaceStep::Create},
+      {"written", FileReplaceStep::Write},
+      {"flushed", FileReplaceStep::Flush},
+      {"put in place", FileReplaceStep::Place},
+  };
+  const std::optional<std::string> files[] = {std::nullopt, kShiftJis + "\r\n[REGION]\r\nX=1\r\n"};
+  for (const auto& s : steps) {
+    for (const auto& before : files) {
+      SCOPED_TRACE(std::string(s.name) + (before ? ", file there" : ", no file"));
+      ScopedWorkDir dir;
+      if (before) WriteFileBytes("setting.ini", *before);
+      {
+        StepFault fault(s.step, before.value_or(""));
+        EXPECT_FALSE(ProfileWriteStrings(kSelectorEdits, kPath));
+        EXPECT_EQ(0, fault.places) << "no step after the failed one may run";
+      }
+      EXPECT_EQ(before.has_value(), fs::exists("setting.ini"));
+      if (before) {
+        EXPECT_EQ(*before, ReadFileBytes("setting.ini"));
+      }
+      EXPECT_EQ(before ? 1u : 0u, EntriesIn(dir.path()));
+    }
+  }
+}
+
+TEST(ProfileWriteBatch, TemporaryFileOfAKilledSaveGoesAtTheNextSave) {
+  ScopedWorkDir dir;
+  const uint32_t ended = EndedProcessId();
+  ASSERT_NE(0u, ended);
+  ASSERT_NE(0u, OtherRunningProcessId());
+  const std::string killed = ".setting.ini." + std::to_string(ended) + ".0.tmp";
+  // Another running program's: it may be in the middle of its own replacement.
+  const std::string running = ".setting.ini." + std::to_string(OtherRunningProcessId()) + ".0.tmp";
+  // Ours, from a killed program that had our id: no replacement of ours is under way.
+  const std::string reused = ".setting.ini." + std::to_string(OwnProcessId()) + ".9.tmp";
+  const std::string otherFile = ".history.txt." + std::to_string(ended) + ".0.tmp";
+  for (const std::string& name : {killed, running, reused, otherFile})
+    WriteFileBytes(name, "[REGION]\r\n");
+  WriteFileBytes("setting.ini", "[A]\r\nK=0\r\n");
+  ASSERT_TRUE(ProfileWriteStrings(kSelectorEdits, kPath));
+  EXPECT_FALSE(fs::exists(killed));
+  EXPECT_FALSE(fs::exists(reused));
+  EXPECT_TRUE(fs::exists(running));
+  EXPECT_TRUE(fs::exists(otherFile)) << "only the saved file's own temporary files go";
+  EXPECT_EQ(3u, EntriesIn(dir.path()));
 }
 
 }  // namespace

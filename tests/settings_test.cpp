@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "platform/file_store.h"
+#include "platform/profile.h"
 #include "support/test_support.h"
 
 namespace {
@@ -220,6 +223,66 @@ TEST(SaveSelectorSettings, ReplacesValuesAndKeepsHandWrittenSections) {
   EXPECT_EQ((std::vector<int32_t>{10, 20, 30, 40, -50, -60, 70, 80, 10, 144, 216, 72, 300, 30}),
             Fields(loaded));
   EXPECT_EQ("sim.example", loaded.host);
+}
+
+// What a watcher of the folder sees of one save: how many times the file was replaced, and
+// whether anything but the old file was ever there before that.
+struct ReplacementWatch {
+  int replacements = 0;
+  bool changedEarly = false;
+  std::string before;
+  FileReplaceStep failing;
+  bool fail = false;
+  ReplacementWatch() {
+    SetFileReplaceHook([this](FileReplaceStep step, const std::string&) {
+      if (ReadFileBytes("setting.ini") != before) changedEarly = true;
+      if (fail && step == failing) return false;
+      if (step == FileReplaceStep::Place) ++replacements;
+      return true;
+    });
+  }
+  ~ReplacementWatch() { SetFileReplaceHook(nullptr); }
+};
+
+TEST(SaveSelectorSettings, ReplacesTheFileOnceWithAllEightValues) {
+  ScopedWorkDir dir;
+  const std::string handWritten = "; mine\r\n[REGION]\r\nX=1\r\nW=3\r\n[COLOR]\r\nRED=10\r\n";
+  WriteFileBytes("setting.ini", handWritten);
+  Settings settings = Garbage();
+  settings.region = {-300, -20, 640, 480};
+  settings.window = {-310, -50, 660, 520};
+  const char* const keys[] = {"X", "Y", "W", "H"};
+  const int32_t values[] = {-300, -20, 640, 480, -310, -50, 660, 520};
+  // The eight writes one after another, elsewhere, for the bytes the one save must leave.
+  std::string oneByOne;
+  {
+    ScopedWorkDir other;
+    WriteFileBytes("setting.ini", handWritten);
+    for (int i = 0; i < 8; ++i)
+      ProfileWriteString(i < 4 ? "REGION" : "WINDOW", keys[i % 4],
+                         std::to_string(values[i]).c_str(), "./setting.ini");
+    oneByOne = ReadFileBytes("setting.ini");
+  }
+  for (int save = 0; save < 2; ++save) {
+    ReplacementWatch watch;
+    watch.before = ReadFileBytes("setting.ini");
+    EXPECT_TRUE(SaveSelectorSettings(settings));
+    EXPECT_EQ(1, watch.replacements) << "save " << save;
+    EXPECT_FALSE(watch.changedEarly) << "save " << save;
+    EXPECT_EQ(oneByOne, ReadFileBytes("setting.ini")) << "save " << save;
+  }
+
+  // A save that fails at its last step leaves the file as it was.
+  settings.region.x = 7;
+  ReplacementWatch watch;
+  watch.before = oneByOne;
+  watch.fail = true;
+  watch.failing = FileReplaceStep::Place;
+  EXPECT_FALSE(SaveSelectorSettings(settings));
+  EXPECT_EQ(0, watch.replacements);
+  EXPECT_EQ(oneByOne, ReadFileBytes("setting.ini"));
+  EXPECT_EQ(1, std::distance(std::filesystem::directory_iterator(dir.path()),
+                             std::filesystem::directory_iterator()));
 }
 
 TEST(LoadSettings, HistoryIsOnUnlessTurnedOff) {

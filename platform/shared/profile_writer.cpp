@@ -1,6 +1,7 @@
 #include "platform/profile.h"
 
 #include <algorithm>
+#include <new>
 
 #include "platform/file_store.h"
 #include "platform/shared/profile_text.h"
@@ -77,9 +78,20 @@ std::string EditProfile(const std::string& raw, const std::string& section, cons
 
 bool ProfileWriteString(const char* section, const char* key, const char* value, const char* path) {
   // Deleting keys or sections (null key or value) is not something the programs do.
-  if (!section || !key || !value || !path) return false;
+  if (!section || !key || !value) return false;
+  return ProfileWriteStrings({{section, key, value}}, path);
+}
+
+bool ProfileWriteStrings(const std::vector<ProfileEdit>& edits, const char* path) {
+  if (!path) return false;
   std::string bytes;
   bool exists = false;
   if (!FileLoad(path, bytes, exists)) return false;
-  return FileReplace(path, EditProfile(bytes, section, key, value), exists);
+  try {
+    std::string edited = bytes;
+    for (const ProfileEdit& e : edits) edited = EditProfile(edited, e.section, e.key, e.value);
+    return FileReplace(path, edited, exists);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
 }

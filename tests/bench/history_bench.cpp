@@ -1,5 +1,5 @@
 // What the history file adds to a capture and to an undo, with an empty history and with 10,000
-// lines of earlier games before the current list's line.
+// and 100,000 lines of earlier games (150 pairs each) before the current list's line.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -41,10 +41,10 @@ void BM_HistoryCapture(benchmark::State& state) {
         RecordHistory(history, list, kDefaultHost, "2026-12-16 12:00:00", kHistoryPath));
   }
 }
-BENCHMARK(BM_HistoryCapture)->ArgName("earlier")->Arg(0)->Arg(10000);
+BENCHMARK(BM_HistoryCapture)->ArgName("earlier")->Arg(0)->Arg(10000)->Arg(100000);
 
-// An undo shortens the line, which only a whole new copy of the file can do without ever
-// leaving a torn one.
+// An undo shortens the line where it stands: one write and a cut of the file's end, whatever
+// comes before it. The 150-pair list of a game, its last pair undone and captured again.
 void BM_HistoryUndo(benchmark::State& state) {
   ScopedWorkDir folder;
   WriteFileBytes(kHistoryPath, EarlierLines(state.range(0)));
@@ -62,6 +62,6 @@ void BM_HistoryUndo(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_HistoryUndo)->ArgName("earlier")->Arg(0)->Arg(10000);
+BENCHMARK(BM_HistoryUndo)->ArgName("earlier")->Arg(0)->Arg(10000)->Arg(100000);
 
 }  // namespace

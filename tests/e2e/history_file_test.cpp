@@ -130,9 +130,12 @@ TEST_F(HistoryFile, FileThatCannotBeWrittenIsNamedInTheTitleAndRecordingGoesOn) 
   HWND window = Start();
   ASSERT_TRUE(window);
   ASSERT_TRUE(Capture(window, kGreen, kBlue));
-  EXPECT_EQ(kCaptureTitle + L" - history not saved", WindowText(window));
+  // Said from the first retry, at the next tick.
+  EXPECT_TRUE(WaitUntil(
+      [&] { return WindowText(window) == kCaptureTitle + L" - history not saved"; }, kWindowWait))
+      << WindowText(window);
   ASSERT_TRUE(RemoveDirectoryW(HistoryPath().c_str()));
-  // The next change tries again, with the whole list.
+  // A later tick or change writes the whole list.
   ASSERT_TRUE(Capture(window, kGreen, kBlue));
   EXPECT_EQ(kCaptureTitle, WindowText(window));
   const std::vector<std::string> lines = LinesOf(History());
