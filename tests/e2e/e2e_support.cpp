@@ -6,6 +6,7 @@
 #include <shellapi.h>
 #include <winternl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -652,4 +653,43 @@ std::string CopyAddressConfirmed(HWND window, DWORD processId) {
   EXPECT_EQ(copied.box.caption, L"確認");
   EXPECT_EQ(copied.box.text, L"クリップボードにコピーしました");
   return copied.address;
+}
+
+std::vector<std::string> HistoryLines(const std::string& text, bool* unterminated) {
+  std::vector<std::string> lines;
+  if (unterminated) *unterminated = false;
+  size_t start = 0;
+  while (start < text.size()) {
+    const size_t end = text.find("\r\n", start);
+    if (end == std::string::npos) {
+      lines.push_back(text.substr(start));
+      if (unterminated) *unterminated = true;
+      break;
+    }
+    lines.push_back(text.substr(start, end - start));
+    start = end + 2;
+  }
+  return lines;
+}
+
+bool IsHistoryStamp(const std::string& text) {
+  const char shape[] = "dddd-dd-dd dd:dd:dd";
+  if (text.size() != sizeof shape - 1) return false;
+  for (size_t i = 0; i < text.size(); ++i)
+    if (shape[i] == 'd' ? (text[i] < '0' || text[i] > '9') : text[i] != shape[i]) return false;
+  return true;
+}
+
+std::vector<std::wstring> FilesIn(const std::wstring& folder) {
+  std::vector<std::wstring> names;
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return names;
+  do {
+    std::wstring name = found.cFileName;
+    if (name != L"." && name != L"..") names.push_back(name);
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+  std::sort(names.begin(), names.end());
+  return names;
 }

@@ -140,6 +140,14 @@ std::string LastHistoryAddress(const std::wstring& folder);
 bool WaitForHistoryAddress(const std::wstring& folder, const std::string& address,
                            DWORD milliseconds);
 
+// The lines of history.txt's text, each without its CRLF; a last line not ended by CRLF is kept as
+// it is, and unterminated (when given) says whether there was one.
+std::vector<std::string> HistoryLines(const std::string& text, bool* unterminated = nullptr);
+// Whether text is a line's stamp: "YYYY-MM-DD HH:MM:SS".
+bool IsHistoryStamp(const std::string& text);
+// The names in a folder, sorted, to see that a save left nothing of its own beside the file.
+std::vector<std::wstring> FilesIn(const std::wstring& folder);
+
 // Places a window so that its client area covers exactly (x, y, width, height) on screen.
 void PlaceClientArea(HWND window, int x, int y, int width, int height);
 bool ClientAreaIs(HWND window, int x, int y, int width, int height);

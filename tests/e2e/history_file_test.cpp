@@ -13,35 +13,11 @@ namespace {
 const char kGreenOverBlue[] = "g1";  // upper green, lower blue
 const char kRedOverYellow[] = "61";  // upper red, lower yellow
 
-// The lines of the file, each without its CRLF; a line not ended by CRLF is kept as it is.
-std::vector<std::string> LinesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find("\r\n", start);
-    if (end == std::string::npos) {
-      lines.push_back(text.substr(start));
-      break;
-    }
-    lines.push_back(text.substr(start, end - start));
-    start = end + 2;
-  }
-  return lines;
-}
-
-bool IsStamp(const std::string& text) {
-  const char shape[] = "dddd-dd-dd dd:dd:dd";
-  if (text.size() != sizeof shape - 1) return false;
-  for (size_t i = 0; i < text.size(); ++i)
-    if (shape[i] == 'd' ? (text[i] < '0' || text[i] > '9') : text[i] != shape[i]) return false;
-  return true;
-}
-
 // A line is a stamp, a tab and the address.
 void ExpectLine(const std::string& line, const std::string& address) {
   const size_t tab = line.find('\t');
   ASSERT_NE(std::string::npos, tab) << line;
-  EXPECT_TRUE(IsStamp(line.substr(0, tab))) << line;
+  EXPECT_TRUE(IsHistoryStamp(line.substr(0, tab))) << line;
   EXPECT_EQ(address, line.substr(tab + 1));
 }
 
@@ -75,7 +51,7 @@ TEST_F(HistoryFile, EveryListSurvivesResetUndoKillAndRestart) {
   ASSERT_TRUE(window);
   ASSERT_TRUE(Capture(window, kGreen, kBlue));
   ASSERT_TRUE(Capture(window, kGreen, kBlue));
-  const std::vector<std::string> one = LinesOf(History());
+  const std::vector<std::string> one = HistoryLines(History());
   ASSERT_EQ(1u, one.size()) << History();
   ExpectLine(one[0], std::string(kPrefix) + kGreenOverBlue + kGreenOverBlue);
   EXPECT_EQ(one[0] + "\r\n", History());
@@ -86,12 +62,12 @@ TEST_F(HistoryFile, EveryListSurvivesResetUndoKillAndRestart) {
   SetCells(cellsWindow, kRed, kYellow);
   ASSERT_TRUE(Capture(window, kRed, kYellow));
   ASSERT_TRUE(Capture(window, kRed, kYellow));
-  std::vector<std::string> two = LinesOf(History());
+  std::vector<std::string> two = HistoryLines(History());
   ASSERT_EQ(2u, two.size()) << History();
   EXPECT_EQ(one[0], two[0]);
   ExpectLine(two[1], std::string(kPrefix) + kRedOverYellow + kRedOverYellow);
   ASSERT_TRUE(Command(window, kCommandUndo));
-  two = LinesOf(History());
+  two = HistoryLines(History());
   ASSERT_EQ(2u, two.size());
   ExpectLine(two[1], std::string(kPrefix) + kRedOverYellow);
   ASSERT_TRUE(Command(window, kCommandUndo));
@@ -102,7 +78,7 @@ TEST_F(HistoryFile, EveryListSurvivesResetUndoKillAndRestart) {
   const std::string beforeKill = History();
   Kill(session.glimmerdeck);
   ASSERT_EQ(beforeKill, History());
-  std::vector<std::string> killed = LinesOf(beforeKill);
+  std::vector<std::string> killed = HistoryLines(beforeKill);
   ASSERT_EQ(2u, killed.size());
   ExpectLine(killed[1], std::string(kPrefix) + kRedOverYellow);
 
@@ -110,7 +86,7 @@ TEST_F(HistoryFile, EveryListSurvivesResetUndoKillAndRestart) {
   window = Start();
   ASSERT_TRUE(window);
   ASSERT_TRUE(Capture(window, kRed, kYellow));
-  std::vector<std::string> three = LinesOf(History());
+  std::vector<std::string> three = HistoryLines(History());
   ASSERT_EQ(3u, three.size()) << History();
   EXPECT_EQ(killed[0], three[0]);
   EXPECT_EQ(killed[1], three[1]);
@@ -138,7 +114,7 @@ TEST_F(HistoryFile, FileThatCannotBeWrittenIsNamedInTheTitleAndRecordingGoesOn) 
   // A later tick or change writes the whole list.
   ASSERT_TRUE(Capture(window, kGreen, kBlue));
   EXPECT_EQ(kCaptureTitle, WindowText(window));
-  const std::vector<std::string> lines = LinesOf(History());
+  const std::vector<std::string> lines = HistoryLines(History());
   ASSERT_EQ(1u, lines.size()) << History();
   ExpectLine(lines[0], std::string(kPrefix) + kGreenOverBlue + kGreenOverBlue);
 }

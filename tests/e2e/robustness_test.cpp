@@ -195,21 +195,6 @@ std::string SavedWindow(const SavedPlace& p, const std::string& lineBreak = "\r\
          lineBreak + "H=" + std::to_string(p.windowH) + lineBreak;
 }
 
-// The names in a folder, to see that a save left nothing of its own beside the file.
-std::vector<std::wstring> FilesIn(const std::wstring& folder) {
-  std::vector<std::wstring> names;
-  WIN32_FIND_DATAW found;
-  HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return names;
-  do {
-    std::wstring name = found.cFileName;
-    if (name != L"." && name != L"..") names.push_back(name);
-  } while (FindNextFileW(search, &found));
-  FindClose(search);
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 // The first byte where two files differ, for a message shorter than a 1 MiB file.
 std::string FirstDifference(const std::string& a, const std::string& b) {
   size_t at = 0;

@@ -14,37 +14,13 @@
 namespace {
 
 const char kGreenOverBlue[] = "g1";
-
-// Every line of the file, split at CRLF; a last line without one is kept as it is, marked.
-std::vector<std::string> LinesOf(const std::string& text, bool& unterminated) {
-  std::vector<std::string> lines;
-  unterminated = false;
-  size_t start = 0;
-  while (start < text.size()) {
-    const size_t end = text.find("\r\n", start);
-    if (end == std::string::npos) {
-      lines.push_back(text.substr(start));
-      unterminated = true;
-      break;
-    }
-    lines.push_back(text.substr(start, end - start));
-    start = end + 2;
-  }
-  return lines;
-}
-
-bool IsStamp(const std::string& text) {
-  const char shape[] = "dddd-dd-dd dd:dd:dd";
-  if (text.size() != sizeof shape - 1) return false;
-  for (size_t i = 0; i < text.size(); ++i)
-    if (shape[i] == 'd' ? (text[i] < '0' || text[i] > '9') : text[i] != shape[i]) return false;
-  return true;
-}
+// Up to 40 captures, each flushed to the file, while the machine is busy with the rest.
+const DWORD kListWait = 30000;
 
 // A stamp, a tab and the address of some green-over-blue pairs: the only lines these tests make.
 bool IsWholeLine(const std::string& line, size_t* pairs) {
   const size_t tab = line.find('\t');
-  if (tab == std::string::npos || !IsStamp(line.substr(0, tab))) return false;
+  if (tab == std::string::npos || !IsHistoryStamp(line.substr(0, tab))) return false;
   std::string codes = line.substr(tab + 1);
   const std::string prefix = kPrefix;
   if (codes.compare(0, prefix.size(), prefix) != 0) return false;
@@ -60,7 +36,7 @@ bool IsWholeLine(const std::string& line, size_t* pairs) {
 bool ListLines(const std::string& text, std::vector<std::string>& lists, std::string& why) {
   bool unterminated = false;
   lists.clear();
-  for (const std::string& line : LinesOf(text, unterminated)) {
+  for (const std::string& line : HistoryLines(text, &unterminated)) {
     if (line.empty()) continue;  // what a kill between a write and its cut leaves
     if (!IsWholeLine(line, nullptr)) {
       why = "not a whole line: " + line;
@@ -72,20 +48,6 @@ bool ListLines(const std::string& text, std::vector<std::string>& lists, std::st
   return !unterminated;
 }
 
-std::vector<std::wstring> FilesIn(const std::wstring& folder) {
-  std::vector<std::wstring> names;
-  WIN32_FIND_DATAW found;
-  HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return names;
-  do {
-    const std::wstring name = found.cFileName;
-    if (name != L"." && name != L"..") names.push_back(name);
-  } while (FindNextFileW(search, &found));
-  FindClose(search);
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 bool TemporaryFileIn(const std::wstring& folder) {
   WIN32_FIND_DATAW found;
   HANDLE search = FindFirstFileW((folder + L"\\.setting.ini.*.tmp").c_str(), &found);
@@ -94,38 +56,30 @@ bool TemporaryFileIn(const std::wstring& folder) {
   return true;
 }
 
-class WholeSave : public ::testing::Test {
+class WholeSave : public SessionTest {
  protected:
   void SetUp() override {
-    folder = MakeTempFolder();
-    WriteTextFile(folder + L"\\setting.ini", RegionSection(kCellsX, kCellsY, kCellsW, kCellsH));
-    ASSERT_TRUE(ShowCells(cells, kCellsX, kCellsY, kCellsW, kCellsH, kGreen, kBlue, folder));
+    SessionTest::SetUp();
+    folder = session.folder;
+    WriteTextFile(SettingsPath(folder), CellsSettings());
+    ASSERT_TRUE(ShowCells(session, kCellsX, kCellsY, kCellsW, kCellsH, kGreen, kBlue));
   }
   void TearDown() override {
     for (Process& p : programs) Kill(p);
-    Kill(cells);
-    RemoveFolder(folder);
+    SessionTest::TearDown();
   }
 
-  std::string History() const { return ReadTextFile(folder + L"\\history.txt"); }
+  std::string History() const { return HistoryText(folder); }
 
-  // A Glimmerdeck in the folder, ready and showing the cells, its window at (900, top).
+  // A Glimmerdeck in the folder, ready and showing the cells, its window at (kCaptureToolX, top).
   HWND StartGlimmerdeck(Process& process, int top) {
-    process = Launch(L"Glimmerdeck.exe", L"", folder);
-    HWND window = WaitForCaptureTool(process.id, 30000);
+    HWND window = StartCaptureTool(process, folder);
     if (!window) return nullptr;
-    SetWindowPos(window, nullptr, 900, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    return WaitForCaptureView(window, kGreen, kBlue, 15000) ? window : nullptr;
-  }
-
-  // Handled when it returns; false once the program is gone.
-  static bool Command(HWND window, int command) {
-    DWORD_PTR ignored;
-    return SendMessageTimeoutW(window, WM_COMMAND, command, 0, SMTO_NORMAL, 10000, &ignored) != 0;
+    MoveWindowTo(window, kCaptureToolX, top);
+    return WaitForCaptureView(window, kGreen, kBlue, kScreenWait) ? window : nullptr;
   }
 
   std::wstring folder;
-  Process cells;
   Process programs[2];
 };
 
@@ -164,8 +118,8 @@ TEST_F(WholeSave, TwoGlimmerdecksInOneFolderKeepBothListsWhole) {
       20000);
   EXPECT_TRUE(done) << why << "\n" << History();
   for (HWND window : windows)
-    EXPECT_TRUE(
-        WaitUntil([&] { return WindowText(window).find(L"history") == std::wstring::npos; }, 5000))
+    EXPECT_TRUE(WaitUntil([&] { return WindowText(window).find(L"history") == std::wstring::npos; },
+                          kWindowWait))
         << "every list is on disk";
   EXPECT_EQ((std::vector<std::wstring>{L"history.txt", L"setting.ini"}), FilesIn(folder));
 }
@@ -194,7 +148,7 @@ TEST_F(WholeSave, GlimmerdeckKilledAtAnyMomentLeavesEveryLineWhole) {
           size_t pairs = 0;
           return IsWholeLine(lists.back(), &pairs) && pairs >= target;
         },
-        30000))
+        kListWait))
         << why << "\n"
         << History();
     Kill(program);
@@ -211,7 +165,7 @@ TEST_F(WholeSave, GlimmerdeckKilledAtAnyMomentLeavesEveryLineWhole) {
 // the file of the last save that completed, byte for byte, or the one of this save with all its
 // values; a temporary file a kill left goes at the next save.
 TEST_F(WholeSave, ScopewickKilledDuringItsSaveLeavesTheOldFileOrTheNew) {
-  const std::wstring ini = folder + L"\\setting.ini";
+  const std::wstring ini = SettingsPath(folder);
   // Long notes of the player's own make each replacement take a while, so that a kill can land
   // inside the save, and between its steps.
   std::string handWritten = "; kept\r\n[COLOR]\r\nRED=10\r\n";
@@ -224,14 +178,11 @@ TEST_F(WholeSave, ScopewickKilledDuringItsSaveLeavesTheOldFileOrTheNew) {
     SCOPED_TRACE("round " + std::to_string(round));
     const std::string before = ReadTextFile(ini);
     Process& program = programs[0];
-    program = Launch(L"Scopewick.exe", L"", folder);
-    HWND window = nullptr;
-    ASSERT_TRUE(WaitUntil(
-        [&] { return (window = FindProcessWindow(program.id, kSelectorClass.c_str())); }, 15000));
-    ASSERT_TRUE(RoundTrip(window));
+    HWND window = StartSelector(program, folder);
+    ASSERT_TRUE(window);
     // Every value differs from the last round's, so a file with only some of them shows.
     const int x = 120 + 10 * round, y = 130 + 7 * round, w = 160 + round, h = 120 + 2 * round;
-    ASSERT_TRUE(PlaceClientAreaAndWait(window, x, y, w, h, 10000));
+    ASSERT_TRUE(PlaceClientAreaAndWait(window, x, y, w, h, kWindowWait));
     RECT outer;
     ASSERT_TRUE(GetWindowRect(window, &outer));
     PostMessageW(window, WM_CLOSE, 0, 0);
@@ -242,15 +193,16 @@ TEST_F(WholeSave, ScopewickKilledDuringItsSaveLeavesTheOldFileOrTheNew) {
       if (round % 2 == 0) {
         const DWORD start = GetTickCount();
         while (!TemporaryFileIn(folder) && WaitForSingleObject(program.handle, 0) == WAIT_TIMEOUT &&
-               GetTickCount() - start < 10000) {
+               GetTickCount() - start < kFileWait) {
         }
       } else {
+        // Not a wait for anything: the kill's moment, picked at random within the save.
         Sleep(std::uniform_int_distribution<DWORD>(0, 30)(random));
       }
       Kill(program);
     } else {
       // The last round closes as a player would.
-      EXPECT_NE(-999, WaitForExit(program, 15000));
+      EXPECT_NE(-999, WaitForExit(program, kExitWait));
     }
     const std::string after = ReadTextFile(ini);
     if (after == before) {
