@@ -55,25 +55,6 @@ const ButtonSpec kButtons[kCaptureCommandCount] = {
 
 NativeWindow AsNative(HWND window) { return reinterpret_cast<NativeWindow>(window); }
 
-typedef DPI_AWARENESS_CONTEXT(WINAPI* SetThreadDpiAwarenessContextFn)(DPI_AWARENESS_CONTEXT);
-
-// The window stays DPI-unaware so the system scales its fixed layout, but the screen copy must
-// work in the physical pixels the selector reports. Looked up at run time: older systems lack it.
-SetThreadDpiAwarenessContextFn SetThreadDpiAwarenessContextIfAny() {
-  static SetThreadDpiAwarenessContextFn fn =
-      reinterpret_cast<SetThreadDpiAwarenessContextFn>(reinterpret_cast<void*>(
-          GetProcAddress(GetModuleHandleA("user32.dll"), "SetThreadDpiAwarenessContext")));
-  return fn;
-}
-
-void CaptureInPhysicalPixels(NativeWindow desktop) {
-  SetThreadDpiAwarenessContextFn setContext = SetThreadDpiAwarenessContextIfAny();
-  DPI_AWARENESS_CONTEXT previous = nullptr;
-  if (setContext) previous = setContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
-  CaptureRegion(captureBuffer, settings.region, desktop);
-  if (setContext && previous) setContext(previous);
-}
-
 const ViewBuffers kShownViews = {&captureBuffer, &hueView, &classView};
 
 // Every edit of the list reaches history.txt at once; a failed write is tried again at the next.
@@ -208,7 +189,7 @@ LRESULT CALLBACK CaptureWindowProc(HWND window, UINT message, WPARAM wParam, LPA
       return 0;
     case WM_TIMER:
       DrainRegionMessages(regionMailslot, settings.region);
-      CaptureInPhysicalPixels(desktop);
+      CaptureRegion(captureBuffer, settings.region, desktop);
       if (StepAutoCapture(autoCapture, captureBuffer, ReferenceHuesOf(settings))) {
         CapturePair(pairs);
         UpdateTitle(window, pairs);
@@ -256,6 +237,9 @@ LRESULT CALLBACK CaptureWindowProc(HWND window, UINT message, WPARAM wParam, LPA
       return 0;
     case WM_PAINT:
       Paint(window, pairs);
+      return 0;
+    case WM_DISPLAYCHANGE:
+      SurfaceDisplaysChanged();
       return 0;
     case WM_GETMINMAXINFO:
       reinterpret_cast<MINMAXINFO*>(lParam)->ptMaxTrackSize = {kBackBufferWidth, kBackBufferHeight};
