@@ -176,8 +176,8 @@ TEST(CaptureRegion, PixelsBeyondTheScreenEdgeCopyAsBlack) {
 
 TEST(CaptureRegion, RegionsBeyondTwiceTheScreensAreSkipped) {
   // A region can be a little larger than the screens (a frame laid past an edge), never more
-  // than twice; a larger one is refused as a failed copy and the picture stays. Asked again on
-  // every copy that does not fit, the screens' size is the same the next time.
+  // than twice; a larger one is refused as a failed copy and the picture stays. The size the
+  // copy keeps must be the screens' own, before and after a refusal asks for it again.
   int32_t screenW = 0, screenH = 0;
   ScreenSize(&screenW, &screenH);
   ASSERT_GT(screenW, 0);
