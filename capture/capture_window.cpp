@@ -116,6 +116,10 @@ LRESULT CALLBACK CaptureWindowProc(HWND window, UINT message, WPARAM wParam, LPA
     case WM_PAINT:
       Paint(window);
       return 0;
+    case WM_DISPLAYCHANGE:
+      // The screens' size is kept between ticks; a display change makes it out of date.
+      SurfaceDisplaysChanged();
+      return 0;
     case WM_GETMINMAXINFO:
       reinterpret_cast<MINMAXINFO*>(lParam)->ptMaxTrackSize = {kBackBufferWidth, kBackBufferHeight};
       return 0;

@@ -29,10 +29,28 @@ uint32_t ChannelByte(float channel) {
   return static_cast<uint32_t>(static_cast<int32_t>(channel * 255.0));
 }
 
-ColorValue HueViewColor(ColorValue color) {
+// Full saturation and value, so the view shows only what the classification looks at.
+ColorValue HueViewColor(const Hsv& hsv) {
   Rgb rgb = {1.0f, 1.0f, 1.0f};
-  HsvToRgb(ColorToHsv(color).hue, 1.0f, rgb);
+  HsvToRgb(hsv.hue, 1.0f, rgb);
   return MakeColor(ChannelByte(rgb.red), ChannelByte(rgb.green), ChannelByte(rgb.blue));
+}
+
+// The class in the low three bits, whether the colour is vivid above them.
+const ColorValue kVividBit = 8;
+const ColorValue kClassBits = kVividBit - 1;
+
+ColorValue Classified(const Hsv& hsv, const ReferenceHues& hues) {
+  const ColorValue id = static_cast<ColorValue>(NearestColor(static_cast<double>(hsv.hue), hues));
+  const bool vivid = hsv.saturation >= kVividSaturation && hsv.value >= kVividValue;
+  return id | (vivid ? kVividBit : 0);
+}
+
+void Count(AreaVote& vote, ColorValue classified) {
+  const ColorId id = static_cast<ColorId>(classified & kClassBits);
+  ++vote.pixels;
+  ++vote.byClass[id];
+  if (classified & kVividBit) ++vote.vividByClass[id];
 }
 
 // A captured cell is mostly runs of one colour down each column; the arithmetic depends on the
@@ -48,6 +66,16 @@ ColorValue Remembered(Memo& memo, ColorValue color, Compute compute) {
   if (!memo.valid || memo.color != color) memo = {true, color, compute(color)};
   return memo.result;
 }
+
+// Both views of one colour from one conversion; the class only once a voting pixel needs it.
+struct ViewMemo {
+  bool valid = false;
+  ColorValue color = 0;
+  Hsv hsv = {0.0f, 0.0f, 0.0f};
+  ColorValue hueColor = 0;
+  bool classKnown = false;
+  ColorValue classified = 0;
+};
 
 // The two voting areas: the middle three quarters of each half's width and the middle seven
 // eighths of its height, away from the cell's rim and the gap between the cells.
@@ -69,14 +97,8 @@ VotingAreas VotingAreasOf(int32_t w, int32_t h) {
   return areas;
 }
 
-// The class in the low three bits, whether the colour is vivid above them.
-const ColorValue kVividBit = 8;
-
-ColorValue ClassOf(ColorValue color, const ReferenceHues& hues) {
-  const Hsv hsv = ColorToHsv(color);
-  const ColorValue id = static_cast<ColorValue>(NearestColor(static_cast<double>(hsv.hue), hues));
-  const bool vivid = hsv.saturation >= kVividSaturation && hsv.value >= kVividValue;
-  return id | (vivid ? kVividBit : 0);
+bool Inside(int32_t x, int32_t y, int32_t left, int32_t top, int32_t width, int32_t height) {
+  return x >= left && x < left + width && y >= top && y < top + height;
 }
 
 // A shaded cell holds hundreds of colours, and the next capture the same ones: their classes
@@ -111,7 +133,7 @@ ColorValue CachedClass(ClassCache& cache, ColorValue color) {
   if (!cache.valid[slot] || cache.color[slot] != color) {
     cache.valid[slot] = true;
     cache.color[slot] = color;
-    cache.classified[slot] = ClassOf(color, cache.hues);
+    cache.classified[slot] = Classified(ColorToHsv(color), cache.hues);
   }
   return cache.classified[slot];
 }
@@ -122,28 +144,46 @@ ColorPair RecognizePair(const ImageBuffer& capture, const ReferenceHues& hues, I
                         ImageBuffer* classView) {
   const int32_t w = capture.width;
   const int32_t h = capture.height;
-
-  // Full saturation and value, so the view shows only what the classification looks at.
-  if (hueView) {
-    Memo memo;
-    for (int32_t x = 0; x < w; ++x) {
-      for (int32_t y = 0; y < h; ++y) {
-        const ColorValue color = SurfaceGetPixel(capture.dc, x, y);
-        SurfaceSetPixel(hueView->dc, x, y, Remembered(memo, color, HueViewColor));
-      }
-    }
-  }
+  const VotingAreas a = VotingAreasOf(w, h);
 
   if (classView) SurfaceFillRect(classView->dc, 0, 0, w, h, 0);
+  if (!hueView) {
+    // The upper area is voted first; the pair still lists the lower one first.
+    const ColorId upper = VoteArea(capture, a.left, a.upperTop, a.width, a.height, hues, classView);
+    const ColorId lower = VoteArea(capture, a.left, a.lowerTop, a.width, a.height, hues, classView);
+    return ColorPair{lower, upper};
+  }
 
-  const VotingAreas a = VotingAreasOf(w, h);
-  // The upper area is voted first; the pair still lists the lower one first.
-  const ColorId upper = VoteArea(capture, a.left, a.upperTop, a.width, a.height, hues, classView);
-  const ColorId lower = VoteArea(capture, a.left, a.lowerTop, a.width, a.height, hues, classView);
-  ColorPair pair;
-  pair.lower = lower;
-  pair.upper = upper;
-  return pair;
+  // One pass: each pixel is read and converted once, for the hue view and, inside a voting area,
+  // for the vote and the class view.
+  AreaVote upper = {0, {0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}};
+  AreaVote lower = upper;
+  ViewMemo memo;
+  for (int32_t x = 0; x < w; ++x) {
+    for (int32_t y = 0; y < h; ++y) {
+      const ColorValue color = SurfaceGetPixel(capture.dc, x, y);
+      if (!memo.valid || memo.color != color) {
+        memo.valid = true;
+        memo.color = color;
+        memo.hsv = ColorToHsv(color);
+        memo.hueColor = HueViewColor(memo.hsv);
+        memo.classKnown = false;
+      }
+      SurfaceSetPixel(hueView->dc, x, y, memo.hueColor);
+      AreaVote* vote = Inside(x, y, a.left, a.upperTop, a.width, a.height)   ? &upper
+                       : Inside(x, y, a.left, a.lowerTop, a.width, a.height) ? &lower
+                                                                             : nullptr;
+      if (!vote) continue;
+      if (!memo.classKnown) {
+        memo.classified = Classified(memo.hsv, hues);
+        memo.classKnown = true;
+      }
+      Count(*vote, memo.classified);
+      if (classView)
+        SurfaceSetPixel(classView->dc, x, y, kClassColors[memo.classified & kClassBits]);
+    }
+  }
+  return ColorPair{WinnerOf(lower), WinnerOf(upper)};
 }
 
 ColorId VoteArea(const ImageBuffer& source, int32_t left, int32_t top, int32_t width,
@@ -162,15 +202,12 @@ AreaVote CountArea(const ImageBuffer& source, int32_t left, int32_t top, int32_t
       const ColorValue color = SurfaceGetPixel(source.dc, x, y);
       const ColorValue classified =
           Remembered(memo, color, [&cache](ColorValue c) { return CachedClass(cache, c); });
-      const ColorId id = static_cast<ColorId>(classified & (kVividBit - 1));
-      ++vote.pixels;
-      ++vote.byClass[id];
-      if (classified & kVividBit) ++vote.vividByClass[id];
+      Count(vote, classified);
       if (rows && y >= 0 && y < kMostProfileRows) {
         ++rows->counted[y];
-        if (classified & kVividBit) ++rows->vivid[y][id];
+        if (classified & kVividBit) ++rows->vivid[y][classified & kClassBits];
       }
-      if (classView) SurfaceSetPixel(classView->dc, x, y, kClassColors[id]);
+      if (classView) SurfaceSetPixel(classView->dc, x, y, kClassColors[classified & kClassBits]);
     }
   }
   return vote;

@@ -27,7 +27,9 @@ void SurfaceFillRect(SurfaceDc dc, int32_t left, int32_t top, int32_t right, int
 void SurfaceEllipse(SurfaceDc dc, int32_t left, int32_t top, int32_t right, int32_t bottom,
                     ColorValue fill);
 // StretchBlt of the screen rectangle (x, y, w, h) onto (0, 0, dstWidth, dstHeight), SRCCOPY
-// without CAPTUREBLT, in the context's own stretch mode. A negative w or h mirrors.
+// without CAPTUREBLT, in the context's own stretch mode. A negative w or h mirrors. The
+// rectangle is in physical pixels on every display, whatever the calling window's DPI
+// awareness. A zero extent, or one more than twice the displays' size, copies nothing.
 void SurfaceCopyFromScreen(SurfaceDc dst, int32_t dstWidth, int32_t dstHeight, NativeWindow desktop,
                            int32_t x, int32_t y, int32_t w, int32_t h);
 // BitBlt SRCCOPY of w x h pixels from (sx, sy) of src to (dx, dy) of dst.
@@ -35,6 +37,10 @@ void SurfaceBlockCopy(SurfaceDc dst, int32_t dx, int32_t dy, int32_t w, int32_t 
                       int32_t sx, int32_t sy);
 
 NativeWindow DesktopWindow();
+
+// The displays have changed (WM_DISPLAYCHANGE): what the screen copy knows of their size is
+// asked again at the next copy.
+void SurfaceDisplaysChanged();
 
 // Pixel reads and writes through the platform's one-pixel calls instead of the surface memory.
 // Kept as the reference the fast path is measured and tested against; the portable backend has

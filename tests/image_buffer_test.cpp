@@ -174,6 +174,43 @@ TEST(CaptureRegion, PixelsBeyondTheScreenEdgeCopyAsBlack) {
   EXPECT_EQ(0, wrong);
 }
 
+TEST(CaptureRegion, RegionsBeyondTwiceTheScreensAreSkipped) {
+  // A region can be a little larger than the screens (a frame laid past an edge), never more
+  // than twice; a larger one is refused as a failed copy and the picture stays. The size the
+  // copy keeps must be the screens' own, before and after a refusal asks for it again.
+  int32_t screenW = 0, screenH = 0;
+  ScreenSize(&screenW, &screenH);
+  ASSERT_GT(screenW, 0);
+  ASSERT_GT(screenH, 0);
+  const struct {
+    const char* name;
+    Region region;
+    bool copied;
+  } cases[] = {
+      {"one pixel too wide", {0, 0, 2 * screenW + 1, 100}, false},
+      {"twice the width", {0, 0, 2 * screenW, 100}, true},
+      {"one pixel too high", {0, 0, 50, 2 * screenH + 1}, false},
+      {"twice the height", {0, 0, 50, 2 * screenH}, true},
+      {"too wide, mirrored", {2 * screenW, 0, -2 * screenW - 1, 100}, false},
+      {"too wide again after a fit", {0, 0, 2 * screenW + 1, 100}, false},
+      {"16-bit extremes", {0, 0, 32767, 32767}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ImageBuffer capture = NewCaptureBuffer();
+    SurfaceFillRect(capture.dc, 0, 0, kViewWidth, kViewHeight, kSentinel);
+    CaptureRegion(capture, c.region, DesktopWindow());
+    int changed = 0;
+    for (int32_t y = 0; y < kViewHeight; ++y)
+      for (int32_t x = 0; x < kViewWidth; ++x)
+        if (SurfaceGetPixel(capture.dc, x, y) != kSentinel) ++changed;
+    if (c.copied)
+      EXPECT_EQ(kViewWidth * kViewHeight, changed);
+    else
+      EXPECT_EQ(0, changed);
+  }
+}
+
 TEST(FillBackground, GreysOnlyTheClientSizedCorner) {
   const struct {
     int32_t clientWidth, clientHeight;

@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include "support/recognition_reference.h"
 #include "support/test_support.h"
 
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "capture/image_buffer.h"
 #include "platform/surface.h"
@@ -364,6 +367,73 @@ TEST_F(PairRecognitionTest, MixedAreaIsNotClearThoughItHasAWinner) {
   EXPECT_TRUE(IsClearArea(vote));
   SurfaceFillRect(capture_.dc, 40, 0, 41, kViewHeight, kGreen);
   EXPECT_FALSE(IsClearArea(CountArea(capture_, 6, 6, 38, 38, kDefaultReferenceHues, nullptr)));
+}
+
+TEST_F(PairRecognitionTest, OnePassMatchesTheTwoConversionsBitForBit) {
+  // Each pixel converted once for both views must give exactly what converting it once for the
+  // hue view and again for the vote gave: the pair and every pixel of both views, for pictures
+  // of all distinct colours, of runs down the columns and of a few vivid colours, against the
+  // default references and against moved ones (out of range included), with any views given.
+  static ImageBuffer oldHue, oldClass;
+  static bool made = false;
+  if (!made) {
+    CreateImageBuffer(oldHue, kViewWidth, kViewHeight, nullptr);
+    CreateImageBuffer(oldClass, kViewWidth, kViewHeight, nullptr);
+    made = true;
+  }
+  enum Kind { kDistinct, kRuns, kVivid };
+  const ReferenceHues moved = {350, 100, 200, -300, 1000};
+  const struct {
+    const char* name;
+    Kind kind;
+    ReferenceHues hues;
+  } pictures[] = {
+      {"all distinct colours", kDistinct, kDefaultReferenceHues},
+      {"runs down the columns", kRuns, kDefaultReferenceHues},
+      {"a few vivid colours", kVivid, kDefaultReferenceHues},
+      {"all distinct colours, moved references", kDistinct, moved},
+      {"runs, moved references", kRuns, moved},
+  };
+  const struct {
+    bool hue, classes;
+  } viewSets[] = {{true, true}, {true, false}, {false, true}, {false, false}};
+  for (const auto& picture : pictures) {
+    for (uint32_t seed = 1; seed <= 4; ++seed) {
+      SCOPED_TRACE(std::string(picture.name) + ", seed " + std::to_string(seed));
+      std::mt19937 random(seed);
+      const ColorValue vivid[] = {kRed, kGreen, kBlue, kYellow, kMagenta, kCyan, kWhite, kBlack};
+      ColorValue run = 0;
+      for (int32_t x = 0; x < kViewWidth; ++x) {
+        for (int32_t y = 0; y < kViewHeight; ++y) {
+          ColorValue c = random() & 0xFFFFFF;
+          if (picture.kind == kRuns) {
+            if (y == 0 || random() % 8 == 0) run = c;
+            c = run;
+          } else if (picture.kind == kVivid) {
+            c = vivid[random() % 8];
+          }
+          SurfaceSetPixel(capture_.dc, x, y, c);
+        }
+      }
+      for (const auto& views : viewSets) {
+        SCOPED_TRACE(std::string(views.hue ? "hue view" : "no hue view") +
+                     (views.classes ? ", class view" : ", no class view"));
+        for (ImageBuffer* view : {&hueView, &classView, &oldHue, &oldClass})
+          SurfaceFillRect(view->dc, 0, 0, kViewWidth, kViewHeight, kSentinel);
+        const ColorPair expected =
+            RecognizePairConvertingTwice(capture_, picture.hues, views.hue ? &oldHue : nullptr,
+                                         views.classes ? &oldClass : nullptr);
+        const ColorPair got = RecognizePair(capture_, picture.hues, views.hue ? &hueView : nullptr,
+                                            views.classes ? &classView : nullptr);
+        EXPECT_EQ(expected.upper, got.upper);
+        EXPECT_EQ(expected.lower, got.lower);
+        ExpectView(hueView, "hue view",
+                   [](int32_t x, int32_t y) { return SurfaceGetPixel(oldHue.dc, x, y); });
+        ExpectView(classView, "class view",
+                   [](int32_t x, int32_t y) { return SurfaceGetPixel(oldClass.dc, x, y); });
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -160,6 +160,10 @@ void SurfaceCopyFromScreen(SurfaceDc dst, int32_t dstWidth, int32_t dstHeight, N
   if (!s || w == 0 || h == 0 || dstWidth <= 0 || dstHeight <= 0) return;
   // A negative extent runs backwards from x (or y): destination 0 takes source x itself.
   int64_t srcW = std::llabs(static_cast<int64_t>(w)), srcH = std::llabs(static_cast<int64_t>(h));
+  // As on Win32, no region of a real screen is larger than twice the screen.
+  if (srcW > 2 * static_cast<int64_t>(kPortableScreenWidth) ||
+      srcH > 2 * static_cast<int64_t>(kPortableScreenHeight))
+    return;
   int64_t stepX = w < 0 ? -1 : 1, stepY = h < 0 ? -1 : 1;
   int64_t visibleW = std::min<int64_t>(dstWidth, s->width);
   int64_t visibleH = std::min<int64_t>(dstHeight, s->height);
@@ -212,6 +216,9 @@ void SurfaceBlockCopy(SurfaceDc dst, int32_t dx, int32_t dy, int32_t w, int32_t 
 }
 
 NativeWindow DesktopWindow() { return reinterpret_cast<NativeWindow>(&desktopRecord); }
+
+// The portable screen never changes its size.
+void SurfaceDisplaysChanged() {}
 
 void PortableScreenPaint(int32_t left, int32_t top, int32_t width, int32_t height,
                          const ColorValue* pixels) {

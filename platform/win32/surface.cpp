@@ -135,59 +135,91 @@ void SurfaceEllipse(SurfaceDc dc, int32_t left, int32_t top, int32_t right, int3
   MarkGdi(dc);
 }
 
+namespace {
+
+// What the screen copy knows of the displays. The virtual screen's size changes only with the
+// displays, and under Wine each GetSystemMetrics costs two server requests, so it is asked once
+// and again only after a display change, or when a region would not fit the size known.
+struct ScreenRecord {
+  HWND window;  // whose context screen is
+  HDC screen;
+  bool sizeKnown;
+  int64_t width;
+  int64_t height;
+};
+ScreenRecord screenRecord = {nullptr, nullptr, false, 0, 0};
+
+// Asked inside the copy's per-monitor context, so the size is in the physical pixels regions use.
+void AskVirtualScreenSize(ScreenRecord& record) {
+  record.width = GetSystemMetrics(SM_CXVIRTUALSCREEN);
+  record.height = GetSystemMetrics(SM_CYVIRTUALSCREEN);
+  record.sizeKnown = true;
+}
+
 // No region of a real screen is larger than twice the whole virtual screen; a larger one (any
 // local writer can name 32000 x 32000) made Wine's screen copy allocate past what it could and
 // end the process.
-static bool FitsTheScreens(int32_t w, int32_t h) {
-  const int64_t most = 2 * static_cast<int64_t>(GetSystemMetrics(SM_CXVIRTUALSCREEN));
-  const int64_t mostHigh = 2 * static_cast<int64_t>(GetSystemMetrics(SM_CYVIRTUALSCREEN));
-  return std::llabs(static_cast<int64_t>(w)) <= most &&
-         std::llabs(static_cast<int64_t>(h)) <= mostHigh;
+bool FitsSize(const ScreenRecord& record, int32_t w, int32_t h) {
+  return std::llabs(static_cast<int64_t>(w)) <= 2 * record.width &&
+         std::llabs(static_cast<int64_t>(h)) <= 2 * record.height;
+}
+
+// A display added since the size was asked may be what makes a large region real: ask again
+// before refusing it.
+bool FitsTheScreens(ScreenRecord& record, int32_t w, int32_t h) {
+  if (!record.sizeKnown) AskVirtualScreenSize(record);
+  if (FitsSize(record, w, h)) return true;
+  AskVirtualScreenSize(record);
+  return FitsSize(record, w, h);
 }
 
 typedef DPI_AWARENESS_CONTEXT(WINAPI* SetThreadDpiAwarenessContextFn)(DPI_AWARENESS_CONTEXT);
 
-// Looked up at run time: older systems lack it.
-static SetThreadDpiAwarenessContextFn SetThreadDpiAwarenessContextIfAny() {
+// Looked up at run time: systems before Windows 10 1607 lack it, and copy in the one context
+// they have.
+SetThreadDpiAwarenessContextFn SetThreadDpiAwarenessContextIfAny() {
   static SetThreadDpiAwarenessContextFn fn =
       reinterpret_cast<SetThreadDpiAwarenessContextFn>(reinterpret_cast<void*>(
           GetProcAddress(GetModuleHandleA("user32.dll"), "SetThreadDpiAwarenessContext")));
   return fn;
 }
 
-static void CopyFromScreen(SurfaceDc dst, int32_t dstWidth, int32_t dstHeight, HWND window,
+}  // namespace
+
+// Regions are in the physical pixels the selector reports, but the capture window stays
+// DPI-unaware so the system scales its fixed layout. The per-monitor context is set around
+// each copy rather than once for the thread: a window procedure runs in the context its window
+// was made in, so a context set once would be undone for every WM_TIMER the copy runs in, and
+// every window made later on the thread (a message box) would be made per-monitor aware and
+// left unscaled.
+void SurfaceCopyFromScreen(SurfaceDc dst, int32_t dstWidth, int32_t dstHeight, NativeWindow desktop,
                            int32_t x, int32_t y, int32_t w, int32_t h) {
+  HWND window = ToHwnd(desktop);
+  ScreenRecord& record = screenRecord;
   // Taken once and kept: under Wine, getting and releasing the screen's context costs several
   // times a small copy, on every tick.
-  static HWND screenWindow = nullptr;
-  static HDC screen = nullptr;
-  if (!screen || window != screenWindow) {
-    if (screen) ReleaseDC(screenWindow, screen);
-    screenWindow = window;
-    screen = GetDC(window);
+  if (!record.screen || window != record.window) {
+    if (record.screen) ReleaseDC(record.window, record.screen);
+    record.window = window;
+    record.screen = GetDC(window);
   }
+  SetThreadDpiAwarenessContextFn setContext = SetThreadDpiAwarenessContextIfAny();
+  DPI_AWARENESS_CONTEXT previous = nullptr;
+  if (setContext) previous = setContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
   // No stretch mode is set: the memory context's default decides how shrunk pixels merge.
   // An empty source copies nothing on Windows, but Wine 8 divides by zero on it. Neither an
   // empty nor an oversized source can show anything, so both are left out, as a failed copy.
-  if (w != 0 && h != 0 && FitsTheScreens(w, h))
-    StretchBlt(ToHdc(dst), 0, 0, dstWidth, dstHeight, screen, x, y, w, h, SRCCOPY);
+  if (w != 0 && h != 0 && FitsTheScreens(record, w, h))
+    StretchBlt(ToHdc(dst), 0, 0, dstWidth, dstHeight, record.screen, x, y, w, h, SRCCOPY);
+  if (setContext && previous) setContext(previous);
   if (kReleaseScreenContext) {
-    ReleaseDC(screenWindow, screen);
-    screen = nullptr;
+    ReleaseDC(record.window, record.screen);
+    record.screen = nullptr;
   }
   MarkGdi(dst);
 }
 
-void SurfaceCopyFromScreen(SurfaceDc dst, int32_t dstWidth, int32_t dstHeight, NativeWindow desktop,
-                           int32_t x, int32_t y, int32_t w, int32_t h) {
-  // The capture window stays DPI-unaware so the system scales its fixed layout, but the copy
-  // must take the physical pixels the selector reports.
-  SetThreadDpiAwarenessContextFn setContext = SetThreadDpiAwarenessContextIfAny();
-  DPI_AWARENESS_CONTEXT previous = nullptr;
-  if (setContext) previous = setContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
-  CopyFromScreen(dst, dstWidth, dstHeight, ToHwnd(desktop), x, y, w, h);
-  if (setContext && previous) setContext(previous);
-}
+void SurfaceDisplaysChanged() { screenRecord.sizeKnown = false; }
 
 void SurfaceBlockCopy(SurfaceDc dst, int32_t dx, int32_t dy, int32_t w, int32_t h, SurfaceDc src,
                       int32_t sx, int32_t sy) {

@@ -5,6 +5,7 @@
 #include "bench_support.h"
 #include "capture/color_model.h"
 #include "capture/pair_recognition.h"
+#include "support/recognition_reference.h"
 
 namespace {
 
@@ -47,6 +48,20 @@ void BM_RecognizePairCells(benchmark::State& state, bool gdi) {
 }
 BENCHMARK_CAPTURE(BM_RecognizePairCells, gdi, true);
 BENCHMARK_CAPTURE(BM_RecognizePairCells, direct, false);
+
+// The recognition before it converted each pixel once: the hue view and the vote each
+// converted it.
+void BM_RecognizePairTwoConversions(benchmark::State& state, bool cells) {
+  if (cells)
+    FillCells();
+  else
+    FillCapture();
+  for (auto _ : state)
+    benchmark::DoNotOptimize(
+        RecognizePairConvertingTwice(captureBuffer, kDefaultReferenceHues, &hueView, &classView));
+}
+BENCHMARK_CAPTURE(BM_RecognizePairTwoConversions, random, false);
+BENCHMARK_CAPTURE(BM_RecognizePairTwoConversions, cells, true);
 
 // The recognition as first written, for the baseline: every pixel through GetPixel/SetPixel and
 // converted on its own, with no reuse between pixels of one colour.
@@ -196,5 +211,44 @@ void BM_RecognizePairPlainLoop(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_RecognizePairPlainLoop);
+
+// The one-pass recognition's arithmetic on plain arrays: each pixel converted once, its hue
+// colour for every pixel, its class for those of the voting areas.
+void BM_RecognizePairPlainLoopOnePass(benchmark::State& state) {
+  const int32_t w = kViewWidth, h = kViewHeight;
+  std::vector<uint32_t> capture = RandomPicture(static_cast<size_t>(w) * h, 1);
+  std::vector<uint32_t> hue(capture.size()), classes(capture.size());
+  const int32_t left = w / 8, width = w - 2 * (w / 8), height = h / 2 - 2 * (h / 16);
+  const int32_t upperTop = h / 16, lowerTop = h / 2 + h / 16;
+  for (auto _ : state) {
+    std::fill(classes.begin(), classes.end(), 0);
+    int32_t upper[6] = {0, 0, 0, 0, 0, 0}, lower[6] = {0, 0, 0, 0, 0, 0};
+    int32_t vivid[6] = {0, 0, 0, 0, 0, 0};
+    for (int32_t x = 0; x < w; ++x) {
+      for (int32_t y = 0; y < h; ++y) {
+        const Hsv hsv = PlainHsv(capture[y * w + x]);
+        Rgb rgb = {1.0f, 1.0f, 1.0f};
+        HsvToRgb(hsv.hue, 1.0f, rgb);
+        hue[y * w + x] =
+            MakeColor(PlainChannel(rgb.red), PlainChannel(rgb.green), PlainChannel(rgb.blue));
+        const bool inX = x >= left && x < left + width;
+        int32_t* counts = inX && y >= upperTop && y < upperTop + height   ? upper
+                          : inX && y >= lowerTop && y < lowerTop + height ? lower
+                                                                          : nullptr;
+        if (!counts) continue;
+        const ColorId id = NearestColor(static_cast<double>(hsv.hue), kDefaultReferenceHues);
+        ++counts[id];
+        if (hsv.saturation >= kVividSaturation && hsv.value >= kVividValue) ++vivid[id];
+        classes[y * w + x] = kClassColors[id];
+      }
+    }
+    benchmark::DoNotOptimize(vivid);
+    benchmark::DoNotOptimize(upper);
+    benchmark::DoNotOptimize(lower);
+    benchmark::DoNotOptimize(hue.data());
+    benchmark::DoNotOptimize(classes.data());
+  }
+}
+BENCHMARK(BM_RecognizePairPlainLoopOnePass);
 
 }  // namespace

@@ -24,3 +24,6 @@ struct ScopedScreenPicture {
   ScopedScreenPicture& operator=(const ScopedScreenPicture&) = delete;
   ScreenPicture* picture;
 };
+
+// The size of everything a screen copy can read: the virtual screen of all displays.
+void ScreenSize(int32_t* width, int32_t* height);

@@ -32,3 +32,8 @@ void HideScreenPicture(ScreenPicture* picture) {
                       picture->covered.data());
   delete picture;
 }
+
+void ScreenSize(int32_t* width, int32_t* height) {
+  *width = kPortableScreenWidth;
+  *height = kPortableScreenHeight;
+}

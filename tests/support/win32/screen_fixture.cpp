@@ -94,3 +94,8 @@ void HideScreenPicture(ScreenPicture* picture) {
   }
   delete picture;
 }
+
+void ScreenSize(int32_t* width, int32_t* height) {
+  *width = GetSystemMetrics(SM_CXVIRTUALSCREEN);
+  *height = GetSystemMetrics(SM_CYVIRTUALSCREEN);
+}

@@ -1,0 +1,106 @@
+// What a tick of a still box costs, call by call: the virtual screen's size, the DPI context
+// switch, the slot query, the screen copy and the repaint check, then a whole still tick as it
+// was (every call on every tick) and as it is. Under Wine the system's answers are server round
+// trips, which is what these rows count.
+#include <benchmark/benchmark.h>
+
+#include "bench_support.h"
+#include "capture/repaint_check.h"
+#include "common/region_link.h"
+#include "support/screen_fixture.h"
+#include "support/tick_calls.h"
+
+namespace {
+
+const Region kRegion = {100, 100, kViewWidth, kViewHeight};
+const int32_t kClientWidth = 344;
+const int32_t kClientHeight = 181;
+
+// A slot of its own: the drain benchmark holds the region slot's name.
+MailslotHandle EmptySlot() {
+  static MailslotHandle slot = MailslotCreate("\\\\.\\mailslot\\glimmerdeck-bench-tick");
+  return slot;
+}
+
+void BM_TickVirtualScreenQuery(benchmark::State& state) {
+  int32_t w = 0, h = 0;
+  for (auto _ : state) {
+    AskScreenSize(&w, &h);
+    benchmark::DoNotOptimize(w + h);
+  }
+}
+BENCHMARK(BM_TickVirtualScreenQuery);
+
+void BM_TickDpiSwitch(benchmark::State& state) {
+  for (auto _ : state) SwitchDpiContextAndBack();
+}
+BENCHMARK(BM_TickDpiSwitch);
+
+void BM_TickSlotQuery(benchmark::State& state) {
+  MailslotHandle slot = EmptySlot();
+  uint32_t next = 0, count = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(MailslotQuery(slot, &next, &count));
+}
+BENCHMARK(BM_TickSlotQuery);
+
+void BM_TickCopy(benchmark::State& state) {
+  EnsureImageBuffers();
+  ScopedScreenPicture picture(kRegion.x, kRegion.y, kRegion.w, kRegion.h,
+                              RandomPicture(static_cast<size_t>(kRegion.w) * kRegion.h, 3));
+  for (auto _ : state) {
+    CopyScreenAlone(captureBuffer.dc, kViewWidth, kViewHeight, kRegion.x, kRegion.y, kRegion.w,
+                    kRegion.h);
+    SurfaceFinishDrawing(captureBuffer.dc);
+  }
+}
+BENCHMARK(BM_TickCopy);
+
+// The state a still box leaves: the views as the last paint showed them.
+PaintedState StillPainted(const PairList& list) {
+  PaintedState painted = {};
+  RememberPainted(painted, kShownViews, kClientWidth, kClientHeight, list);
+  return painted;
+}
+
+void BM_TickRepaintCheck(benchmark::State& state) {
+  EnsureImageBuffers();
+  const PairList list = RandomPairs(20);
+  const PaintedState painted = StillPainted(list);
+  for (auto _ : state)
+    benchmark::DoNotOptimize(
+        PictureChanged(painted, kShownViews, kClientWidth, kClientHeight, list));
+}
+BENCHMARK(BM_TickRepaintCheck);
+
+// A whole still tick: the drain finds nothing, the copy copies the same picture, the check
+// finds no change. "asking" asks the screen's size and switches the DPI context as every tick
+// did; "kept" is the tick as it runs now.
+void BM_StillTick(benchmark::State& state, bool asking) {
+  EnsureImageBuffers();
+  ScopedScreenPicture picture(kRegion.x, kRegion.y, kRegion.w, kRegion.h,
+                              RandomPicture(static_cast<size_t>(kRegion.w) * kRegion.h, 3));
+  const PairList list = RandomPairs(20);
+  CaptureRegion(captureBuffer, kRegion, DesktopWindow());
+  const PaintedState painted = StillPainted(list);
+  MailslotHandle slot = EmptySlot();
+  Region region = kRegion;
+  NativeWindow desktop = DesktopWindow();
+  for (auto _ : state) {
+    DrainRegionMessages(slot, region);
+    if (asking) {
+      int32_t w = 0, h = 0;
+      AskScreenSize(&w, &h);
+      SwitchDpiContextAndBack();
+      CopyScreenAlone(captureBuffer.dc, kViewWidth, kViewHeight, region.x, region.y, region.w,
+                      region.h);
+    } else {
+      CaptureRegion(captureBuffer, region, desktop);
+    }
+    benchmark::DoNotOptimize(
+        PictureChanged(painted, kShownViews, kClientWidth, kClientHeight, list));
+  }
+}
+BENCHMARK_CAPTURE(BM_StillTick, asking, true);
+BENCHMARK_CAPTURE(BM_StillTick, kept, false);
+
+}  // namespace

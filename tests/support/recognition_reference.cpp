@@ -1,0 +1,93 @@
+#include "support/recognition_reference.h"
+
+#include "platform/surface.h"
+
+namespace {
+
+const ColorValue kClassColors[6] = {
+    0,
+    MakeColor(255, 0, 0),
+    MakeColor(0, 255, 0),
+    MakeColor(0, 0, 255),
+    MakeColor(255, 255, 0),
+    MakeColor(255, 0, 255),
+};
+const ColorValue kVividBit = 8;
+
+Hsv ColorToHsv(ColorValue color) {
+  Hsv hsv;
+  RgbToHsv(hsv, static_cast<float>(RedOf(color) / 255.0),
+           static_cast<float>(GreenOf(color) / 255.0), static_cast<float>(BlueOf(color) / 255.0));
+  return hsv;
+}
+
+uint32_t ChannelByte(float channel) {
+  return static_cast<uint32_t>(static_cast<int32_t>(channel * 255.0));
+}
+
+ColorValue HueViewColor(ColorValue color) {
+  Rgb rgb = {1.0f, 1.0f, 1.0f};
+  HsvToRgb(ColorToHsv(color).hue, 1.0f, rgb);
+  return MakeColor(ChannelByte(rgb.red), ChannelByte(rgb.green), ChannelByte(rgb.blue));
+}
+
+ColorValue Classified(ColorValue color, const ReferenceHues& hues) {
+  const Hsv hsv = ColorToHsv(color);
+  const ColorValue id = static_cast<ColorValue>(NearestColor(static_cast<double>(hsv.hue), hues));
+  const bool vivid = hsv.saturation >= kVividSaturation && hsv.value >= kVividValue;
+  return id | (vivid ? kVividBit : 0);
+}
+
+ColorId Vote(const ImageBuffer& source, int32_t left, int32_t top, int32_t width, int32_t height,
+             const ReferenceHues& hues, ImageBuffer* classView) {
+  AreaVote vote = {0, {0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}};
+  bool known = false;
+  ColorValue last = 0, lastClassified = 0;
+  for (int32_t x = left; x < left + width; ++x) {
+    for (int32_t y = top; y < top + height; ++y) {
+      const ColorValue color = SurfaceGetPixel(source.dc, x, y);
+      if (!known || color != last) {
+        known = true;
+        last = color;
+        lastClassified = Classified(color, hues);
+      }
+      const ColorId id = static_cast<ColorId>(lastClassified & (kVividBit - 1));
+      ++vote.pixels;
+      ++vote.byClass[id];
+      if (lastClassified & kVividBit) ++vote.vividByClass[id];
+      if (classView) SurfaceSetPixel(classView->dc, x, y, kClassColors[id]);
+    }
+  }
+  return WinnerOf(vote);
+}
+
+}  // namespace
+
+ColorPair RecognizePairConvertingTwice(const ImageBuffer& capture, const ReferenceHues& hues,
+                                       ImageBuffer* hueView, ImageBuffer* classView) {
+  const int32_t w = capture.width;
+  const int32_t h = capture.height;
+  if (hueView) {
+    bool known = false;
+    ColorValue last = 0, lastHue = 0;
+    for (int32_t x = 0; x < w; ++x) {
+      for (int32_t y = 0; y < h; ++y) {
+        const ColorValue color = SurfaceGetPixel(capture.dc, x, y);
+        if (!known || color != last) {
+          known = true;
+          last = color;
+          lastHue = HueViewColor(color);
+        }
+        SurfaceSetPixel(hueView->dc, x, y, lastHue);
+      }
+    }
+  }
+  if (classView) SurfaceFillRect(classView->dc, 0, 0, w, h, 0);
+  const int32_t left = w / 8, width = w - 2 * (w / 8), height = h / 2 - 2 * (h / 16);
+  const ColorId upper = Vote(capture, left, h / 16, width, height, hues, classView);
+  const ColorId lower = Vote(capture, left, h / 2 + h / 16, width, height, hues, classView);
+  ColorPair pair;
+  pair.lower = lower;
+  pair.upper = upper;
+  return pair;
+}
