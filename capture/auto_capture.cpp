@@ -41,7 +41,7 @@ void Lay(const CellRows& before, const CellRows& after, int32_t rows, Profiles& 
   p.pixelsBefore[0] = p.pixelsAfter[0] = p.vividBefore[0] = p.vividAfter[0] = 0;
   for (int32_t y = 0; y < rows; ++y) {
     int32_t vividBefore = 0, vividAfter = 0;
-    for (int32_t id = 1; id <= 5; ++id) {
+    for (ColorId id = kColorRed; id <= kColorCount; ++id) {
       vividBefore += before.vivid[y][id];
       vividAfter += after.vivid[y][id];
     }
@@ -50,7 +50,7 @@ void Lay(const CellRows& before, const CellRows& after, int32_t rows, Profiles& 
     p.vividBefore[y + 1] = p.vividBefore[y] + vividBefore;
     p.vividAfter[y + 1] = p.vividAfter[y] + vividAfter;
   }
-  for (int32_t id = 1; id <= 5; ++id) {
+  for (ColorId id = kColorRed; id <= kColorCount; ++id) {
     bool shown = false;
     for (int32_t y = 0; y < rows && !shown; ++y)
       shown = before.vivid[y][id] != 0 || after.vivid[y][id] != 0;

@@ -1,5 +1,14 @@
 #include "capture/color_model.h"
 
+const ColorLook kColorLooks[kColorCount + 1] = {
+    {0, MakeColor(255, 255, 255)},
+    {MakeColor(255, 0, 0), MakeColor(255, 0, 0)},
+    {MakeColor(0, 255, 0), MakeColor(0, 255, 0)},
+    {MakeColor(0, 0, 255), MakeColor(0, 0, 255)},
+    {MakeColor(255, 255, 0), MakeColor(255, 255, 0)},
+    {MakeColor(255, 0, 255), MakeColor(200, 0, 200)},
+};
+
 #include <cmath>
 #include <cstdint>
 
@@ -96,8 +105,8 @@ ColorId NearestColor(double hue, const ReferenceHues& hues) {
   const int32_t refs[5] = {hues.hueRed, hues.hueGreen, hues.hueBlue, hues.hueYellow,
                            hues.huePurple};
   int64_t best = 360;
-  ColorId result = 1;
-  for (ColorId id = 1; id <= 5; ++id) {
+  ColorId result = kColorRed;
+  for (ColorId id = kColorRed; id <= kColorCount; ++id) {
     int64_t d = static_cast<int64_t>(deg) - refs[id - 1];
     // One correction each, as the distance is defined: out-of-range references are not reduced.
     if (d < 0) d += 360;

@@ -2,7 +2,29 @@
 #include <cstdint>
 #include "common/settings.h"
 
-typedef int32_t ColorId;  // 1 red, 2 green, 3 blue, 4 yellow, 5 purple
+#include "platform/types.h"
+
+// A colour by number: the pair codes, the vote's counts and the reference hues all index by it,
+// so it stays a plain 32-bit number with its values named.
+typedef int32_t ColorId;
+enum : ColorId {
+  kColorNone = 0,
+  kColorRed = 1,
+  kColorGreen = 2,
+  kColorBlue = 3,
+  kColorYellow = 4,
+  kColorPurple = 5,
+};
+const ColorId kColorCount = 5;
+
+// How each colour is shown, indexed by ColorId (none first). The class view shows exactly the
+// colour the vote stands for; the strip draws purple darker, so that a purple circle beside a red
+// one reads as another colour at a glance. Outside 1..5 the strip draws white.
+struct ColorLook {
+  ColorValue classView;
+  ColorValue strip;
+};
+extern const ColorLook kColorLooks[kColorCount + 1];
 
 struct Hsv {
   float hue;  // fraction of a full turn, 0 <= hue < 1

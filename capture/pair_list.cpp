@@ -55,20 +55,7 @@ void StripSlotOrigin(size_t index, int32_t slotsPerRow, int32_t* x, int32_t* y) 
 }
 
 ColorValue StripColor(ColorId id) {
-  switch (id) {
-    case 1:
-      return MakeColor(255, 0, 0);
-    case 2:
-      return MakeColor(0, 255, 0);
-    case 3:
-      return MakeColor(0, 0, 255);
-    case 4:
-      return MakeColor(255, 255, 0);
-    case 5:
-      return MakeColor(200, 0, 200);
-    default:
-      return MakeColor(255, 255, 255);
-  }
+  return kColorLooks[id >= 1 && id <= kColorCount ? id : kColorNone].strip;
 }
 
 void DrawPairStrip(ImageBuffer& back, int32_t clientWidth, const PairList& list) {

@@ -6,16 +6,6 @@
 
 namespace {
 
-// Index by ColorId; purple is shown as magenta.
-const ColorValue kClassColors[6] = {
-    0,
-    MakeColor(255, 0, 0),
-    MakeColor(0, 255, 0),
-    MakeColor(0, 0, 255),
-    MakeColor(255, 255, 0),
-    MakeColor(255, 0, 255),
-};
-
 Hsv ColorToHsv(ColorValue color) {
   const float red = static_cast<float>(RedOf(color) / 255.0);
   const float green = static_cast<float>(GreenOf(color) / 255.0);
@@ -180,7 +170,7 @@ ColorPair RecognizePair(const ImageBuffer& capture, const ReferenceHues& hues, I
       }
       Count(*vote, memo.classified);
       if (classView)
-        SurfaceSetPixel(classView->dc, x, y, kClassColors[memo.classified & kClassBits]);
+        SurfaceSetPixel(classView->dc, x, y, kColorLooks[memo.classified & kClassBits].classView);
     }
   }
   return ColorPair{WinnerOf(lower), WinnerOf(upper)};
@@ -207,7 +197,8 @@ AreaVote CountArea(const ImageBuffer& source, int32_t left, int32_t top, int32_t
         ++rows->counted[y];
         if (classified & kVividBit) ++rows->vivid[y][classified & kClassBits];
       }
-      if (classView) SurfaceSetPixel(classView->dc, x, y, kClassColors[classified & kClassBits]);
+      if (classView)
+        SurfaceSetPixel(classView->dc, x, y, kColorLooks[classified & kClassBits].classView);
     }
   }
   return vote;
@@ -215,9 +206,9 @@ AreaVote CountArea(const ImageBuffer& source, int32_t left, int32_t top, int32_t
 
 ColorId WinnerOf(const AreaVote& vote) {
   // Strictly greater, so ties go to the lower ColorId and an empty area votes red.
-  ColorId result = 1;
+  ColorId result = kColorRed;
   int32_t best = vote.byClass[1];
-  for (ColorId id = 2; id <= 5; ++id) {
+  for (ColorId id = kColorGreen; id <= kColorCount; ++id) {
     if (vote.byClass[id] > best) {
       best = vote.byClass[id];
       result = id;

@@ -38,7 +38,8 @@ constexpr CodeTable kPairCodes = MakeCodeTable();
 }  // namespace
 
 const char* PairCode(ColorId lower, ColorId upper) {
-  if (lower < 1 || lower > 5 || upper < 1 || upper > 5) return kOutOfRangeCode;
+  if (lower < kColorRed || lower > kColorCount || upper < kColorRed || upper > kColorCount)
+    return kOutOfRangeCode;
   return kPairCodes.code[lower - 1][upper - 1];
 }
 
