@@ -306,7 +306,8 @@ bool StepAutoCapture(AutoCapture& s, const ImageBuffer& capture, const Reference
   s.judged = true;
   const bool boxSays = !s.hasSeen || !SamePair(s.pair, s.seenPair) || s.transition;
   const bool record = boxSays || s.fired;
-  if (boxSays) {
+  // The first pair recorded is no change of the box: there was no pair before it to change from.
+  if (boxSays && s.hasSeen) {
     s.sinceBoxRecord = 0;
     // A firing waiting for this record is its own.
     s.boxRecordMatched = s.pendingFiring >= 0 || s.fired;

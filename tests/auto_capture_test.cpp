@@ -984,6 +984,10 @@ TEST(AutoCapture, FiringsOfTheTriggerPairWithTheBoxsChanges) {
            .Then(fire(rg, 40))
            .Then(fire(rg, 40)),
        {"rg", "rg"}},
+      {"the first record changes from no pair: it meets no firing",
+       true,
+       Sequence().Then(Hold(kEmpty, 10)).Then(Hold(rg, 8)).Then(fire(by, 8)).Then(fire(by, 40)),
+       {"rg", "by", "by"}},
       {"no firing at all: the box alone decides",
        true,
        Sequence()
