@@ -94,6 +94,16 @@ bool AsGoodAs(const Match& a, const Match& b) {
 
 bool Within(const Match& m, int32_t percent) { return m.differing * 100 <= m.vivid * percent; }
 
+// The box is back from an interruption: the field may show again what a pause screen hid.
+void EndGap(AutoCapture& s) {
+  if (s.gapTicks > s.longestGapTicks) {
+    s.firingQuietTicks = TicksFor(kTriggerQuietAfterInterruptionMs, s.tickInterval, 1);
+    s.pendingFiring = -1;
+    s.fired = false;
+  }
+  s.gapTicks = 0;
+}
+
 // The picture on display becomes the seen one, and what came before it is forgotten.
 void TakeShownAsSeen(AutoCapture& s) {
   if (s.clear) {
@@ -101,8 +111,46 @@ void TakeShownAsSeen(AutoCapture& s) {
     s.seenPair = s.pair;
   }
   s.transition = false;
-  s.gapTicks = 0;
+  EndGap(s);
   s.travel = 0;
+  s.pendingFiring = -1;
+  s.fired = false;
+}
+
+// A firing of the trigger rectangle: one the box's last record has not met yet is that record's
+// own; any other waits for the next record, for kTriggerMergeMs.
+void NoteFiring(AutoCapture& s) {
+  if (s.firingQuietTicks > 0 || s.gapTicks > s.longestGapTicks) return;
+  if (s.sinceBoxRecord <= s.mergeTicks && !s.boxRecordMatched) {
+    s.boxRecordMatched = true;
+    return;
+  }
+  // A second firing before the first met a record: the first stands on its own. Over the seen
+  // pair it was that pair again, whatever the box shows now.
+  if (s.pendingFiring >= 0) {
+    if (s.firingOnSeen)
+      s.repeatSeen = true;
+    else
+      s.fired = true;
+  }
+  s.pendingFiring = 0;
+  s.firingOnSeen = s.hasSeen && s.judged && s.clear && s.stableTicks >= s.settleTicks &&
+                   SamePair(s.pair, s.seenPair);
+}
+
+void CountFiringTicks(AutoCapture& s) {
+  s.repeatSeen = false;
+  s.sinceBoxRecord = CountUp(s.sinceBoxRecord);
+  if (s.firingQuietTicks > 0) --s.firingQuietTicks;
+  if (s.pendingFiring >= 0 && ++s.pendingFiring > s.mergeTicks) {
+    s.pendingFiring = -1;
+    s.fired = true;
+  }
+  // An interruption under way: what the field shows meanwhile is no new pair.
+  if (s.gapTicks > s.longestGapTicks) {
+    s.pendingFiring = -1;
+    s.fired = false;
+  }
 }
 
 // Classifies a capture that differs from the last; a first capture has nothing to move from.
@@ -173,21 +221,31 @@ int32_t ShiftBetween(const CellRows& before, const CellRows& after, int32_t heig
   return Followed(still) && Within(still, kMovedDifferencePercent) ? 0 : kUnknownShift;
 }
 
+bool TakeRepeatedPair(AutoCapture& state, ColorPair* pair) {
+  if (!state.repeatSeen) return false;
+  state.repeatSeen = false;
+  *pair = state.seenPair;
+  return true;
+}
+
 void StartAutoCapture(AutoCapture& state, bool on, int32_t interval, int32_t settleMs) {
   state = AutoCapture();
   state.settleTicks = TicksFor(settleMs, interval, kLeastSettleTicks);
   state.longestGapTicks = TicksFor(kLongestGapMs, interval, kShortestTransitionTicks);
+  state.mergeTicks = TicksFor(kTriggerMergeMs, interval, 1);
+  state.tickInterval = interval;
   state.on = on;
 }
 
 void SwitchAutoCapture(AutoCapture& state, bool on) {
   if (on && !state.on) {
-    const int32_t settleTicks = state.settleTicks;
-    const int32_t longestGapTicks = state.longestGapTicks;
-    state = AutoCapture();
-    state.settleTicks = settleTicks;
-    state.longestGapTicks = longestGapTicks;
-    state.takeShown = true;
+    AutoCapture fresh;
+    fresh.settleTicks = state.settleTicks;
+    fresh.longestGapTicks = state.longestGapTicks;
+    fresh.mergeTicks = state.mergeTicks;
+    fresh.tickInterval = state.tickInterval;
+    fresh.takeShown = true;
+    state = fresh;
   }
   state.on = on;
 }
@@ -203,7 +261,8 @@ void NoteRegionChange(AutoCapture& state) {
   if (state.on) state.quietTicks = CountUp(state.settleTicks);
 }
 
-bool StepAutoCapture(AutoCapture& s, const ImageBuffer& capture, const ReferenceHues& hues) {
+bool StepAutoCapture(AutoCapture& s, const ImageBuffer& capture, const ReferenceHues& hues,
+                     bool triggerFired) {
   if (!s.on || !capture.bits || capture.width <= 0 || capture.height <= 0) return false;
   // The screen copy may still be queued; the memory must show it before it is compared.
   SurfaceFinishDrawing(capture.dc);
@@ -226,10 +285,12 @@ bool StepAutoCapture(AutoCapture& s, const ImageBuffer& capture, const Reference
   if (s.clear && s.hasSeen && SamePair(s.pair, s.seenPair)) {
     if (s.gapTicks >= kShortestTransitionTicks && s.gapTicks <= s.longestGapTicks)
       s.transition = true;
-    s.gapTicks = 0;
+    EndGap(s);
   } else {
     s.gapTicks = CountUp(s.gapTicks);
   }
+  CountFiringTicks(s);
+  if (triggerFired) NoteFiring(s);
   // The motion of one slide, not the shakes of a whole game.
   if (s.stableTicks >= s.settleTicks) s.travel = 0;
 
@@ -239,9 +300,18 @@ bool StepAutoCapture(AutoCapture& s, const ImageBuffer& capture, const Reference
     TakeShownAsSeen(s);
     return false;
   }
-  if (!s.clear || s.judged || s.stableTicks < s.settleTicks) return false;
+  if (!s.clear || s.stableTicks < s.settleTicks) return false;
+  // A firing that met no change of the box: the pair on display is new, judged or not.
+  if (s.judged && !s.fired) return false;
   s.judged = true;
-  const bool record = !s.hasSeen || !SamePair(s.pair, s.seenPair) || s.transition;
+  const bool boxSays = !s.hasSeen || !SamePair(s.pair, s.seenPair) || s.transition;
+  const bool record = boxSays || s.fired;
+  // The first pair recorded is no change of the box: there was no pair before it to change from.
+  if (boxSays && s.hasSeen) {
+    s.sinceBoxRecord = 0;
+    // A firing waiting for this record is its own.
+    s.boxRecordMatched = s.pendingFiring >= 0 || s.fired;
+  }
   TakeShownAsSeen(s);
   return record;
 }

@@ -21,6 +21,11 @@
 // a gap (captures without a clear picture of the seen pair) of kShortestTransitionTicks up to
 // longestGapTicks, or a slide (the cells moved half a cell or more in one direction). A longer
 // gap is an interruption (another window, a pause menu) and a shorter one a glitch.
+//
+// With a trigger rectangle (trigger_watch.h), a firing is a transition too, for games that swap
+// their box in one frame: a firing and a pair the box records within kTriggerMergeMs of each
+// other, in either order, are one transition. A firing that no record of the box meets in that
+// time records the pair on display once it is stable, even when it is the seen pair.
 struct AutoCapture {
   bool on = false;
   int32_t settleTicks = 0;
@@ -42,11 +47,27 @@ struct AutoCapture {
   bool transition = false;  // a gap or a slide since the seen pair was seen
   int32_t gapTicks = 0;     // the current run of captures not showing the seen pair clear
   int32_t travel = 0;       // rows the cells moved in one direction since the box last rested
+
+  // Firings of the trigger rectangle.
+  int32_t tickInterval = 1;
+  int32_t mergeTicks = 0;
+  int32_t firingQuietTicks = 0;        // captures left in which firings do not count
+  int32_t sinceBoxRecord = INT32_MAX;  // captures since the box's own evidence recorded a pair
+  bool boxRecordMatched = false;       // that record has met its firing already
+  int32_t pendingFiring = -1;          // captures since a firing no record has met yet; -1 none
+  bool fired = false;                  // a firing no record met: the next stable pair is new
+  bool firingOnSeen = false;  // the box showed the seen pair, settled, at the pending firing
+  bool repeatSeen = false;    // the seen pair came again, and the box already shows the next
 };
 
 // A gap up to this long is a transition between two pairs (an empty box lasts up to about a
 // second); a longer one is another window or a pause screen over the box.
 const int32_t kLongestGapMs = 1500;
+// A firing of the trigger rectangle and a record of the box this close are one transition.
+const int32_t kTriggerMergeMs = 500;
+// After the box comes back from an interruption, the field shows again what it showed before
+// (a pause menu over both goes away): firings within this time are no new pair.
+const int32_t kTriggerQuietAfterInterruptionMs = 1500;
 // A gap of one capture is a glitch: a one-frame flash is seen by one tick at 16 ms or more.
 const int32_t kShortestTransitionTicks = 2;
 // The settle time in ticks is never less: one tick could be a frame caught halfway drawn.
@@ -89,4 +110,10 @@ void NoteUndo(AutoCapture& state);
 void NoteRegionChange(AutoCapture& state);
 // One tick, right after the capture; true when the capture shows a new pair to record now. The
 // window then records RecognizePair of the same buffer, which gives the pair judged here.
-bool StepAutoCapture(AutoCapture& state, const ImageBuffer& capture, const ReferenceHues& hues);
+// triggerFired: the trigger rectangle fired at this tick (StepTriggerWatch).
+bool StepAutoCapture(AutoCapture& state, const ImageBuffer& capture, const ReferenceHues& hues,
+                     bool triggerFired = false);
+// Right after a step: whether a pair is to be recorded before the capture's, and which. Two
+// firings closer than kTriggerMergeMs, the first over the seen pair with no change of the box:
+// equal neighbours, and the next pair came before the box could show the first on its own.
+bool TakeRepeatedPair(AutoCapture& state, ColorPair* pair);

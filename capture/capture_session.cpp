@@ -41,6 +41,7 @@ ViewBuffers ShownViews(const CaptureSession& s) {
 void UpdateTitle(CaptureSession& s, SessionEffects& effects) {
   TitleParts parts;
   parts.autoCaptureOn = s.autoCapture.on;
+  parts.trigger = IsTriggerSet(s.settings.trigger);
   parts.pairCount = s.list.pairs.size();
   for (const SessionHotKey& k : s.hotKeys) {
     if (k.usedTwice)
@@ -102,10 +103,12 @@ SessionEffects StartSession(CaptureSession& s, NativeWindow window, NativeWindow
   CreateImageBuffer(s.captureBuffer, kViewWidth, kViewHeight, desktop);
   CreateImageBuffer(s.hueView, kViewWidth, kViewHeight, desktop);
   CreateImageBuffer(s.classView, kViewWidth, kViewHeight, desktop);
+  CreateImageBuffer(s.triggerBuffer, kTriggerBufferWidth, kTriggerBufferHeight, desktop);
   // Often taken already (overlays); the title says so, and the button still captures.
   RegisterHotKeys(s);
   StartAutoCapture(s.autoCapture, s.settings.autoCapture, s.settings.interval, s.settings.settle);
   StartHistory(s.history, s.settings.history, s.settings.interval);
+  StartTriggerWatch(s.trigger, s.settings.interval, s.settings.settle);
   s.regionMailslot = CreateRegionMailslot();
   // The window is made with the bare base as its title.
   s.title = kCaptureTitleBase;
@@ -118,7 +121,21 @@ SessionEffects SessionTick(CaptureSession& s, int32_t clientWidth, int32_t clien
   SessionEffects effects;
   if (DrainRegionMessages(s.regionMailslot, s.settings.region)) NoteRegionChange(s.autoCapture);
   CaptureRegion(s.captureBuffer, s.settings.region, s.desktop);
-  if (StepAutoCapture(s.autoCapture, s.captureBuffer, ReferenceHuesOf(s.settings))) {
+  const ReferenceHues hues = ReferenceHuesOf(s.settings);
+  bool fired = false;
+  // After the box, so that a tick that saw a frame's box saw its field too.
+  if (s.autoCapture.on && IsTriggerSet(s.settings.trigger)) {
+    CaptureTrigger(s.triggerBuffer, s.settings.trigger, s.desktop);
+    fired = StepTriggerWatch(s.trigger, s.triggerBuffer, TriggerCopySize(s.settings.trigger), hues);
+  }
+  const bool record = StepAutoCapture(s.autoCapture, s.captureBuffer, hues, fired);
+  ColorPair repeated;
+  if (TakeRepeatedPair(s.autoCapture, &repeated)) {
+    AppendPair(s.list, repeated);
+    KeepHistory(s);
+    UpdateTitle(s, effects);
+  }
+  if (record) {
     CapturePair(s);
     UpdateTitle(s, effects);
   }
@@ -157,6 +174,7 @@ SessionEffects SessionRunCommand(CaptureSession& s, CaptureCommand command) {
       break;
     case kCommandSwitchAuto:
       SwitchAutoCapture(s.autoCapture, !s.autoCapture.on);
+      DisarmTriggerWatch(s.trigger);
       effects.autoSwitched = true;
       break;
   }
@@ -188,6 +206,18 @@ ClientRect SessionPaint(CaptureSession& s, int32_t clientWidth, int32_t clientHe
 }
 
 void SessionClose(CaptureSession& s) { CloseHistory(s.history, kHistoryPath); }
+
+SessionEffects SessionSetTrigger(CaptureSession& s, const Region& trigger) {
+  SessionEffects effects;
+  const Region next = IsTriggerSet(trigger) ? trigger : Region{0, 0, 0, 0};
+  const Region& now = s.settings.trigger;
+  if (next.x != now.x || next.y != now.y || next.w != now.w || next.h != now.h) {
+    s.settings.trigger = next;
+    StartTriggerWatch(s.trigger, s.settings.interval, s.settings.settle);
+  }
+  UpdateTitle(s, effects);
+  return effects;
+}
 
 std::string SessionCaptureCaption(const CaptureSession& s) {
   return CaptureButtonCaption(s.captureKey);

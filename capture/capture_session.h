@@ -9,6 +9,7 @@
 #include "capture/image_buffer.h"
 #include "capture/pair_list.h"
 #include "capture/repaint_check.h"
+#include "capture/trigger_watch.h"
 #include "common/program_ids.h"
 #include "common/settings.h"
 #include "platform/mailslot.h"
@@ -44,9 +45,11 @@ struct CaptureSession {
   ImageBuffer captureBuffer = {};
   ImageBuffer hueView = {};
   ImageBuffer classView = {};
+  ImageBuffer triggerBuffer = {};  // the trigger rectangle's copy, in its top left corner
   MailslotHandle regionMailslot = nullptr;
   PairList list;
   AutoCapture autoCapture;
+  TriggerWatch trigger;  // watches settings.trigger while hands-free recording is on
   HistoryState history;
   HotKey captureKey = {};  // names the capture button, registered or not
   std::vector<SessionHotKey> hotKeys;
@@ -71,8 +74,9 @@ struct SessionEffects {
 // settings.interval.
 SessionEffects StartSession(CaptureSession& session, NativeWindow window, NativeWindow desktop);
 
-// One timer tick: the region messages, the screen copy, hands-free recording, and whether the
-// picture in a client area of this size must be painted again.
+// One timer tick: the region messages, the screen copy (and the trigger rectangle's, while
+// hands-free recording is on and one is set), hands-free recording, and whether the picture in a
+// client area of this size must be painted again.
 SessionEffects SessionTick(CaptureSession& session, int32_t clientWidth, int32_t clientHeight);
 
 // A button, the system menu or a hot key.
@@ -89,6 +93,11 @@ ClientRect SessionPaint(CaptureSession& session, int32_t clientWidth, int32_t cl
 
 // WM_DESTROY, once the selector has closed: one last try to write what is not on disk yet.
 void SessionClose(CaptureSession& session);
+
+// A new trigger rectangle (W or H 0 or less: none): firings count once it has been unchanged for
+// SETTLE and has shown none; the title says whether one is watched. The same rectangle again
+// changes nothing.
+SessionEffects SessionSetTrigger(CaptureSession& session, const Region& trigger);
 
 // The capture button's caption, naming the key in use.
 std::string SessionCaptureCaption(const CaptureSession& session);

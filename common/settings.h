@@ -16,6 +16,9 @@ struct Region {
 struct Settings {
   Region region;
   Region window;
+  // TRIGGER: where new pairs enter the field, watched beside the box while hands-free
+  // recording is on; off while W or H is 0 or less (IsTriggerSet).
+  Region trigger;
   int32_t hueRed;
   int32_t hueGreen;
   int32_t hueBlue;
@@ -35,6 +38,9 @@ struct Settings {
   bool autoKeyWritten;
   int32_t settle;  // SETTLE: milliseconds a new pair must hold still, at least 0
 };
+
+// Whether a rectangle names any pixels: a TRIGGER with W or H 0 or less is off.
+inline bool IsTriggerSet(const Region& r) { return r.w > 0 && r.h > 0; }
 
 enum class SettingsReader { CaptureTool, Selector };
 
@@ -73,9 +79,9 @@ struct HotKeySetting {
 const int32_t kHotKeySettingCount = 3;
 extern const HotKeySetting kHotKeySettings[kHotKeySettingCount];
 
-// Every field from the file, defaults for what is missing. The capture tool also reads SETTING
-// (INTERVAL with its floor, HOST, HOTKEY, AUTO, AUTOKEY, UNDOKEY, SETTLE); the selector never looks
-// at that section.
+// Every field from the file, defaults for what is missing (TRIGGER: all 0, off). The capture tool
+// also reads SETTING (INTERVAL with its floor, HOST, HOTKEY, AUTO, AUTOKEY, UNDOKEY, SETTLE); the
+// selector never looks at that section.
 void LoadSettings(Settings& target, SettingsReader reader);
 
 // The selector's save: REGION X, Y, W, H then WINDOW X, Y, W, H of source, in one replacement

@@ -164,7 +164,8 @@ void Draw(ImageBuffer& buffer, const Frame& f) {
 
 // What happens before a tick's capture: a player's action, as the window handles it.
 // Region: the selector has moved the watched rectangle (the window drained a region message).
-enum class Action { None, SwitchOn, SwitchOff, Undo, Manual, Reset, Region };
+// Fire: the trigger rectangle fires at the first of the ticks.
+enum class Action { None, SwitchOn, SwitchOff, Undo, Manual, Reset, Region, Fire };
 
 struct Step {
   Frame frame;
@@ -286,9 +287,18 @@ Outcome Play(const std::vector<Step>& steps, bool startOn) {
       case Action::Region:
         NoteRegionChange(state);
         break;
+      case Action::Fire:
+        break;
     }
     for (int32_t t = 0; t < step.ticks; ++t) {
-      if (StepAutoCapture(state, capture, kDefaultReferenceHues)) {
+      const bool fired = step.action == Action::Fire && t == 0;
+      const bool record = StepAutoCapture(state, capture, kDefaultReferenceHues, fired);
+      ColorPair repeated;
+      if (TakeRepeatedPair(state, &repeated)) {
+        out.list.push_back(Code(repeated));
+        out.recordedByAuto.push_back(Code(repeated));
+      }
+      if (record) {
         const std::string code =
             Code(RecognizePair(capture, kDefaultReferenceHues, nullptr, nullptr));
         out.list.push_back(code);
@@ -892,6 +902,125 @@ TEST(AutoCapture, ARegionChangeShowsNoNewPair) {
            .Then(Hold(rg, 20))
            .Then(Do(Action::Region, kEmpty, 20))
            .Then(Hold(rg, 20)),
+       {"rg", "rg"}},
+  });
+}
+
+// A box that shows the following pair in the frame the current one enters the field: with
+// equal neighbours it never changes, and only the trigger rectangle's firing tells.
+TEST(AutoCapture, FiringsOfTheTriggerPairWithTheBoxsChanges) {
+  const Frame rg = Shown("rg"), by = Shown("by");
+  auto fire = [](const Frame& f, int32_t ticks) { return Do(Action::Fire, f, ticks); };
+  RunCases({
+      {"a box that swaps in one frame, equal neighbours fired alone",
+       true,
+       Sequence()
+           .Then(Hold(kEmpty, 10))
+           .Then(Hold(rg, 40))
+           .Then(fire(by, 40))
+           .Then(fire(by, 40))
+           .Then(fire(by, 40))
+           .Then(fire(rg, 40)),
+       {"rg", "by", "by", "by", "rg"}},
+      {"firing before the swap, by a few ticks and by 0.4 s",
+       true,
+       Sequence()
+           .Then(Hold(kEmpty, 10))
+           .Then(Hold(rg, 40))
+           .Then(fire(rg, 3))
+           .Then(Hold(by, 40))
+           .Then(fire(by, 16))
+           .Then(Hold(rg, 40)),
+       {"rg", "by", "rg"}},
+      {"firing with the swap and after it, by a few ticks and by 0.4 s",
+       true,
+       Sequence()
+           .Then(Hold(kEmpty, 10))
+           .Then(Hold(rg, 40))
+           .Then(fire(by, 40))
+           .Then(Hold(rg, 3))
+           .Then(fire(rg, 40))
+           .Then(Hold(by, 16))
+           .Then(fire(by, 40)),
+       {"rg", "by", "rg", "by"}},
+      {"equal neighbours fired 0.3 s apart, and a swap at the second",
+       true,
+       Sequence().Then(Hold(kEmpty, 10)).Then(Hold(rg, 40)).Then(fire(rg, 12)).Then(fire(by, 40)),
+       {"rg", "rg", "by"}},
+      {"a box that also slides, the firing at its start, its middle or its end",
+       true,
+       Sequence()
+           .Then(Hold(kEmpty, 10))
+           .Then(Hold(rg, 40))
+           .Then(fire({Look::Pair, "rg", "rg", 25, 0, Style::Round}, 2))
+           .Then(Slide("rg", "rg", 4, 2))
+           .Then(Hold(rg, 40))
+           .Then(Slide("rg", "by", 4, 2))
+           .Then(fire({Look::Pair, "rg", "by", 90, 0, Style::Round}, 2))
+           .Then(Hold(by, 40))
+           .Then(Slide("by", "by", 4, 2))
+           .Then(fire(by, 40)),
+       {"rg", "rg", "by", "by"}},
+      {"a box that empties between pairs, fired as it empties",
+       true,
+       Sequence()
+           .Then(Hold(kEmpty, 10))
+           .Then(Hold(rg, 40))
+           .Then(fire(kEmpty, 30))
+           .Then(Hold(rg, 40))
+           .Then(fire(kEmpty, 10))
+           .Then(Hold(by, 40)),
+       {"rg", "rg", "by"}},
+      // A pause screen over the box and the field: the field shows its falling pair again.
+      {"an interruption: firings while it lasts and just after it are no new pair",
+       true,
+       Sequence()
+           .Then(Hold(kEmpty, 10))
+           .Then(Hold(rg, 40))
+           .Then(Hold(Plain(Look::Pause), 70))
+           .Then(fire(Plain(Look::Pause), 30))
+           .Then(Hold(rg, 5))
+           .Then(fire(rg, 20))
+           .Then(fire(rg, 40))
+           .Then(fire(rg, 40)),
+       {"rg", "rg"}},
+      {"the first record changes from no pair: it meets no firing",
+       true,
+       Sequence().Then(Hold(kEmpty, 10)).Then(Hold(rg, 8)).Then(fire(by, 8)).Then(fire(by, 40)),
+       {"rg", "by", "by"}},
+      {"no firing at all: the box alone decides",
+       true,
+       Sequence()
+           .Then(Hold(kEmpty, 10))
+           .Then(Hold(rg, 40))
+           .Then(Hold(by, 40))
+           .Then(Slide("by", "by", 4, 1))
+           .Then(Hold(by, 40)),
+       {"rg", "by", "by"}},
+      {"a firing over a pair still settling, then one after the box's record",
+       true,
+       Sequence()
+           .Then(Hold(kEmpty, 10))
+           .Then(Hold(rg, 40))
+           .Then(Hold(by, 2))
+           .Then(fire(by, 6))
+           .Then(fire(by, 40)),
+       {"rg", "by", "by"}},
+      {"undo after a firing's record: the pair on display stays off the list",
+       true,
+       Sequence()
+           .Then(Hold(kEmpty, 10))
+           .Then(Hold(rg, 40))
+           .Then(fire(rg, 40))
+           .Then(Do(Action::Undo, rg, 40)),
+       {"rg"}},
+      {"a manual capture meets the firing before it",
+       true,
+       Sequence()
+           .Then(Hold(kEmpty, 10))
+           .Then(Hold(rg, 40))
+           .Then(fire(rg, 3))
+           .Then(Do(Action::Manual, rg, 40)),
        {"rg", "rg"}},
   });
 }

@@ -107,6 +107,13 @@ TEST_F(SessionTest, TitleAtStartNamesWhatTheSettingsAndTheKeysGive) {
       {"AUTO=1\r\nHOTKEY=CTRL+ALT+F8\r\nUNDOKEY=alt + ctrl + f8\r\n", false,
        "Glimmerdeck - auto - 0 - CTRL+ALT+F8 used twice"},
       {"AUTO=1\r\nUNDOKEY=\r\nAUTOKEY=\r\n", false, "Glimmerdeck - auto - 0"},
+      // A trigger rectangle is named only while it is watched: set, and recording on.
+      {"AUTO=1\r\n[TRIGGER]\r\nX=10\r\nY=10\r\nW=120\r\nH=32\r\n", false,
+       "Glimmerdeck - auto - 0 - trigger"},
+      {"[TRIGGER]\r\nX=10\r\nY=10\r\nW=120\r\nH=32\r\n", false, "Glimmerdeck"},
+      {"AUTO=1\r\n[TRIGGER]\r\nX=10\r\nY=10\r\nW=0\r\nH=32\r\n", false, "Glimmerdeck - auto - 0"},
+      {"AUTO=1\r\nHOTKEY=CTRL+ALT+F7\r\n[TRIGGER]\r\nW=120\r\nH=32\r\n", true,
+       "Glimmerdeck - auto - 0 - trigger - CTRL+ALT+F7 unavailable"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.settingLines);
@@ -328,6 +335,128 @@ TEST_F(SessionTest, ATickFollowsTheRegionTheSelectorSends) {
   SendRegionMessage({kLeft + 100, kTop, 50, 100}, 0);
   TickUntilShown(3, 3);
   EXPECT_EQ(kLeft + 100, session.settings.region.x);
+}
+
+// The field's entry rows beside the box: dark ground, or with a red cell entering.
+const int32_t kTriggerLeft = kLeft + 100, kTriggerTop = kTop, kTriggerW = 120, kTriggerH = 32;
+std::vector<ColorValue> FieldPicture(bool entering) {
+  std::vector<ColorValue> pixels(kTriggerW * kTriggerH, MakeColor(20, 18, 30));
+  for (int32_t y = 0; entering && y < kTriggerH; ++y)
+    for (int32_t x = 40; x < 60; ++x) pixels[static_cast<size_t>(y * kTriggerW + x)] = kRed;
+  return pixels;
+}
+std::string TriggerSection(int32_t x, int32_t y) {
+  return "[TRIGGER]\r\nX=" + std::to_string(x) + "\r\nY=" + std::to_string(y) +
+         "\r\nW=" + std::to_string(kTriggerW) + "\r\nH=" + std::to_string(kTriggerH) + "\r\n";
+}
+
+class TriggerSessionTest : public SessionTest {
+ protected:
+  int32_t Shown() {
+    return VividPermille(session.triggerBuffer, TriggerCopySize(session.settings.trigger),
+                         ReferenceHuesOf(session.settings));
+  }
+  // Ticks until the trigger's copy shows cells entering (or none), as the watch then counts it.
+  void TickUntilTriggerShows(bool entering) {
+    for (int i = 0; i < 200; ++i) {
+      Tick();
+      if (entering ? Shown() >= kTriggerOccupiedPermille : Shown() < kTriggerNonePermille) return;
+      SleepMilliseconds(10);
+    }
+    FAIL() << "the trigger's copy never showed " << (entering ? "cells" : "none");
+  }
+  void Ticks(int n) {
+    for (int i = 0; i < n; ++i) Tick();
+  }
+};
+
+TEST_F(TriggerSessionTest, TheTriggerIsCopiedWhileRecordingIsOnAndItsFiringsRecordEqualPairs) {
+  ScopedScreenPicture box(kLeft, kTop, 50, 100, CellsPicture(kRed, kGreen));
+  ScopedScreenPicture ground(kTriggerLeft, kTriggerTop, kTriggerW, kTriggerH, FieldPicture(false));
+  Start(TriggerSection(kTriggerLeft, kTriggerTop));
+  {
+    // Off: not copied, however bright the field.
+    ScopedScreenPicture entering(kTriggerLeft, kTriggerTop, kTriggerW, kTriggerH,
+                                 FieldPicture(true));
+    TickUntilShown(1, 2);
+    Ticks(10);
+    EXPECT_EQ(0u, SurfaceGetPixel(session.triggerBuffer.dc, 50, 10) & 0xFFFFFF);
+    EXPECT_EQ("", Codes(session.list));
+  }
+  SessionEffects on = SessionRunCommand(session, kCommandSwitchAuto);
+  EXPECT_TRUE(on.setTitle);
+  EXPECT_EQ("Glimmerdeck - auto - 0 - trigger", session.title);
+  TickUntilTriggerShows(false);
+  Ticks(10);
+  // One to one: the copy is the field's picture.
+  EXPECT_EQ(MakeColor(20, 18, 30), SurfaceGetPixel(session.triggerBuffer.dc, 50, 10));
+  EXPECT_EQ("", Codes(session.list)) << "switched on: the pair on display counts as seen";
+
+  // Equal neighbours: the box never changes, and each pair entering the field is recorded.
+  for (size_t count = 1; count <= 2; ++count) {
+    {
+      ScopedScreenPicture entering(kTriggerLeft, kTriggerTop, kTriggerW, kTriggerH,
+                                   FieldPicture(true));
+      TickUntilTriggerShows(true);
+      EXPECT_EQ(kRed, SurfaceGetPixel(session.triggerBuffer.dc, 50, 10));
+      Ticks(session.autoCapture.mergeTicks + 5);
+      EXPECT_EQ(count, session.list.pairs.size());
+    }
+    // Leaving records nothing.
+    TickUntilTriggerShows(false);
+    Ticks(session.autoCapture.mergeTicks + 5);
+    EXPECT_EQ(count, session.list.pairs.size());
+  }
+  EXPECT_EQ("1/2 1/2 ", Codes(session.list));
+  EXPECT_EQ("Glimmerdeck - auto - 2 - trigger", session.title);
+}
+
+TEST_F(TriggerSessionTest, SetTriggerSettlesAfterEachMoveAndNamesItInTheTitle) {
+  ScopedScreenPicture box(kLeft, kTop, 50, 100, CellsPicture(kBlue, kRed));
+  ScopedScreenPicture ground(kTriggerLeft, kTriggerTop, kTriggerW, kTriggerH, FieldPicture(false));
+  ScopedScreenPicture entering(kTriggerLeft, kTriggerTop + 50, kTriggerW, kTriggerH,
+                               FieldPicture(true));
+  Start("AUTO=1\r\n");
+  TickUntilShown(3, 1);
+  Ticks(10);
+  ASSERT_EQ("3/1 ", Codes(session.list));
+  EXPECT_EQ("Glimmerdeck - auto - 1", session.title);
+
+  SessionEffects set =
+      SessionSetTrigger(session, {kTriggerLeft, kTriggerTop, kTriggerW, kTriggerH});
+  EXPECT_TRUE(set.setTitle);
+  EXPECT_EQ("Glimmerdeck - auto - 1 - trigger", session.title);
+  TickUntilTriggerShows(false);
+  Ticks(10);
+  // The same rectangle again, as a selector streams it: no new settle time, no new title.
+  EXPECT_EQ(0, session.trigger.quietTicks);
+  EXPECT_FALSE(SessionSetTrigger(session, session.settings.trigger).setTitle);
+  EXPECT_EQ(0, session.trigger.quietTicks);
+
+  // Moved onto cells, one pixel at a time as a drag does: nothing counts while it moves, nor
+  // what it found there once it rests.
+  for (int32_t dy = 1; dy <= 50; ++dy) {
+    SessionSetTrigger(session, {kTriggerLeft, kTriggerTop + dy, kTriggerW, kTriggerH});
+    Tick();
+  }
+  TickUntilTriggerShows(true);
+  Ticks(session.autoCapture.mergeTicks + 10);
+  EXPECT_EQ("3/1 ", Codes(session.list));
+  // Back over the ground until it rests, armed, then moved onto the cells: they were there
+  // before the rectangle, so they are no entry.
+  SessionSetTrigger(session, {kTriggerLeft, kTriggerTop, kTriggerW, kTriggerH});
+  TickUntilTriggerShows(false);
+  Ticks(10);
+  SessionSetTrigger(session, {kTriggerLeft, kTriggerTop + 50, kTriggerW, kTriggerH});
+  Ticks(session.trigger.settleTicks + 1);
+  EXPECT_EQ("3/1 ", Codes(session.list)) << "moved onto the cells: they were there already";
+
+  // Cleared: the title drops it and the rectangle is no longer copied.
+  const SessionEffects cleared = SessionSetTrigger(session, {kTriggerLeft, kTriggerTop, 0, 32});
+  EXPECT_TRUE(cleared.setTitle);
+  EXPECT_EQ("Glimmerdeck - auto - 1", session.title);
+  EXPECT_FALSE(IsTriggerSet(session.settings.trigger));
+  EXPECT_FALSE(SessionSetTrigger(session, {5, 5, 40, -1}).setTitle);
 }
 
 }  // namespace

@@ -26,6 +26,7 @@ Settings Garbage() {
   Settings s;
   s.region = {-1, -1, -1, -1};
   s.window = {-1, -1, -1, -1};
+  s.trigger = {-1, -1, -1, -1};
   s.hueRed = s.hueGreen = s.hueBlue = s.hueYellow = s.huePurple = s.interval = -1;
   s.host = "garbage";
   s.hotKey = "garbage";
@@ -61,6 +62,34 @@ TEST(LoadSettings, IntervalFloor) {
     ScopedWorkDir dir;
     WriteFileBytes("setting.ini", std::string("[SETTING]\r\nINTERVAL=") + c.text + "\r\n");
     EXPECT_EQ(c.expected, Load(SettingsReader::CaptureTool).interval) << "INTERVAL=" << c.text;
+  }
+}
+
+// Off unless the file names a rectangle with pixels; both programs read it alike.
+TEST(LoadSettings, TriggerRectangle) {
+  const struct {
+    const char* section;
+    Region expected;
+    bool set;
+  } cases[] = {
+      {"", {0, 0, 0, 0}, false},
+      {"[TRIGGER]\r\nX=100\r\nY=52\r\nW=192\r\nH=30\r\n", {100, 52, 192, 30}, true},
+      {"[TRIGGER]\r\nX=100\r\nY=52\r\nW=192\r\n", {100, 52, 192, 0}, false},
+      {"[TRIGGER]\r\nX=-20\r\nY=5\r\nW=0\r\nH=30\r\n", {-20, 5, 0, 30}, false},
+      {"[trigger]\r\nx=1\r\ny=2\r\nw=3\r\nh=-4\r\n", {1, 2, 3, -4}, false},
+      {"[TRIGGER]\r\nW=1\r\nH=1\r\n", {0, 0, 1, 1}, true},
+  };
+  for (const auto& c : cases) {
+    for (SettingsReader reader : {SettingsReader::CaptureTool, SettingsReader::Selector}) {
+      ScopedWorkDir dir;
+      WriteFileBytes("setting.ini", std::string("[REGION]\r\nW=60\r\n") + c.section);
+      const Settings s = Load(reader);
+      SCOPED_TRACE(c.section);
+      EXPECT_EQ((std::vector<int32_t>{c.expected.x, c.expected.y, c.expected.w, c.expected.h}),
+                (std::vector<int32_t>{s.trigger.x, s.trigger.y, s.trigger.w, s.trigger.h}));
+      EXPECT_EQ(c.set, IsTriggerSet(s.trigger));
+      EXPECT_EQ(60, s.region.w) << "the box's rectangle stays its own";
+    }
   }
 }
 

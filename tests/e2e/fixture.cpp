@@ -1,7 +1,7 @@
 // Shows two colour cells, one above the other, at a chosen place on the screen:
 //   e2e_fixture X Y WIDTH HEIGHT UPPER LOWER     (colours as RRGGBB hex)
 // A driver changes the colours, or shows a frame of a next-pair box with what games do to cells
-// in place (fixture_ids.h).
+// in place, or a field beside its box as a game plays them (fixture_ids.h).
 #include <windows.h>
 
 #include <cstdlib>
@@ -28,40 +28,40 @@ COLORREF FrameColor(unsigned number) {
   return number <= 5 ? colors[number] : 0;
 }
 
-// Drawn off screen and shown in one copy, so that no screen copy catches half a frame.
-void PaintFrame(HDC target, int width, int height) {
-  HDC dc = CreateCompatibleDC(target);
-  HBITMAP bitmap = CreateCompatibleBitmap(target, width, height);
-  HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
+// The next-pair box of frame with effects at (left, top) of dc, width x height.
+void DrawBox(HDC dc, int left, int top, int width, int height, WPARAM frame, LPARAM effects) {
   const int shade = 16 + 8 * static_cast<int>((frame >> 24) & 0xF);
-  RECT all = {0, 0, width, height};
+  RECT all = {left, top, left + width, top + height};
   HBRUSH ground = CreateSolidBrush(RGB(shade, shade, shade + 8));
   FillRect(dc, &all, ground);
   DeleteObject(ground);
+  HRGN clip = CreateRectRgn(left, top, left + width, top + height);
+  SelectClipRgn(dc, clip);
   HGDIOBJ oldPen = SelectObject(dc, GetStockObject(NULL_PEN));
   const int offset = static_cast<int>((frame >> 16) & 0xFF);
   const unsigned effectBits = static_cast<unsigned>(effects);
   const int brightness = (effectBits & 0xFF) ? static_cast<int>(effectBits & 0xFF) : 100;
   const unsigned sparkle = (effectBits >> 8) & 0xFF;
-  const int dx = static_cast<signed char>((effectBits >> 16) & 0xFF);
-  const int dy = static_cast<signed char>((effectBits >> 24) & 0xFF);
+  const int dx = left + static_cast<signed char>((effectBits >> 16) & 0xFF);
+  const int dy = top + static_cast<signed char>((effectBits >> 24) & 0xFF);
   const int slot = height / 2;
   for (int i = 0; i < 4; ++i) {
     const unsigned number = static_cast<unsigned>((frame >> (4 * i)) & 0xF);
     if (number == 0) continue;
-    const int top = i * slot - offset + dy;
+    const int cellTop = i * slot - offset + dy;
     const COLORREF color = FrameColor(number);
     HBRUSH cell = CreateSolidBrush(Dimmed(color, brightness));
     HGDIOBJ oldBrush = SelectObject(dc, cell);
-    Ellipse(dc, dx + width / 10, top + slot / 10, dx + width - width / 10, top + slot - slot / 10);
+    Ellipse(dc, dx + width / 10, cellTop + slot / 10, dx + width - width / 10,
+            cellTop + slot - slot / 10);
     // A highlight, as games shade their cells.
     HBRUSH light =
         CreateSolidBrush(Dimmed(RGB((GetRValue(color) + 255) / 2, (GetGValue(color) + 255) / 2,
                                     (GetBValue(color) + 255) / 2),
                                 brightness));
     SelectObject(dc, light);
-    Ellipse(dc, dx + width / 4, top + slot / 4, dx + width / 4 + width / 6,
-            top + slot / 4 + slot / 6);
+    Ellipse(dc, dx + width / 4, cellTop + slot / 4, dx + width / 4 + width / 6,
+            cellTop + slot / 4 + slot / 6);
     SelectObject(dc, oldBrush);
     DeleteObject(cell);
     DeleteObject(light);
@@ -75,8 +75,76 @@ void PaintFrame(HDC target, int width, int height) {
     v ^= v >> 15;
     const int x = static_cast<int>(v % static_cast<unsigned>(width));
     const int y = static_cast<int>((v >> 12) % static_cast<unsigned>(height));
-    SetPixel(dc, x, y, RGB(255, 255, 240));
-    SetPixel(dc, x + 1, y, RGB(255, 255, 240));
+    SetPixel(dc, left + x, top + y, RGB(255, 255, 240));
+    SetPixel(dc, left + x + 1, top + y, RGB(255, 255, 240));
+  }
+  SelectClipRgn(dc, nullptr);
+  DeleteObject(clip);
+}
+
+// One cell of the field, its top left corner at (x, y) of dc.
+void DrawFieldCell(HDC dc, int x, int y, COLORREF color) {
+  HBRUSH brush = CreateSolidBrush(color);
+  HGDIOBJ oldBrush = SelectObject(dc, brush);
+  HGDIOBJ oldPen = SelectObject(dc, GetStockObject(NULL_PEN));
+  Ellipse(dc, x + 1, y + 1, x + kGameCell - 1, y + kGameCell - 1);
+  SelectObject(dc, oldPen);
+  SelectObject(dc, oldBrush);
+  DeleteObject(brush);
+}
+
+void DrawField(HDC dc, LPARAM field) {
+  const unsigned long long bits = static_cast<unsigned long long>(field);
+  RECT all = {0, 0, kGameColumns * kGameCell, kGameHeight};
+  HBRUSH ground = CreateSolidBrush(RGB(20, 18, 30));
+  FillRect(dc, &all, ground);
+  DeleteObject(ground);
+  // The frame over the field's top edge, in bright colours, as games draw theirs.
+  for (int x = 0; x < kGameColumns * kGameCell; x += 10) {
+    RECT piece = {x, 0, x + 10, kGameFrame};
+    HBRUSH brush = CreateSolidBrush(FrameColor(1 + (x / 10) % 5));
+    FillRect(dc, &piece, brush);
+    DeleteObject(brush);
+  }
+  // The stack at the bottom, low enough never to reach the entry rows.
+  const unsigned stack[] = {3, 1, 0, 2, 4, 5, 1, 3, 2, 0, 5, 4};
+  for (int i = 0; i < 12; ++i) {
+    if (stack[i] == 0) continue;
+    DrawFieldCell(dc, (i % kGameColumns) * kGameCell,
+                  kGameFrame + (kGameRows - 1 - i / kGameColumns) * kGameCell,
+                  FrameColor(stack[i]));
+  }
+  const unsigned upper = bits & 0xF, lower = (bits >> 4) & 0xF;
+  const int column = static_cast<int>((bits >> 8) & 0xF);
+  const bool flat = (bits >> 12) & 1;
+  const int top = kGameFrame + static_cast<int>((bits >> 16) & 0x3FF);
+  if (upper != 0) DrawFieldCell(dc, column * kGameCell, top, FrameColor(upper));
+  if (lower != 0)
+    DrawFieldCell(dc, (column + (flat ? 1 : 0)) * kGameCell, top + (flat ? 0 : kGameCell),
+                  FrameColor(lower));
+  const unsigned greyColumn = (bits >> 32) & 0xF;
+  if (greyColumn != 0xF)
+    DrawFieldCell(dc, static_cast<int>(greyColumn) * kGameCell,
+                  kGameFrame + static_cast<int>((bits >> 36) & 0x3FF), RGB(150, 150, 150));
+}
+
+bool game = false;
+LPARAM field = 0;
+
+// Drawn off screen and shown in one copy, so that no screen copy catches half a frame.
+void PaintFrame(HDC target, int width, int height) {
+  HDC dc = CreateCompatibleDC(target);
+  HBITMAP bitmap = CreateCompatibleBitmap(target, width, height);
+  HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
+  if (game) {
+    RECT all = {0, 0, width, height};
+    HBRUSH back = CreateSolidBrush(RGB(40, 40, 60));
+    FillRect(dc, &all, back);
+    DeleteObject(back);
+    DrawField(dc, field);
+    DrawBox(dc, kGameBoxX, kGameBoxY, 50, 100, frame, 0);
+  } else {
+    DrawBox(dc, 0, 0, width, height, frame, effects);
   }
   BitBlt(target, 0, 0, width, height, dc, 0, 0, SRCCOPY);
   SelectObject(dc, oldBitmap);
@@ -124,6 +192,15 @@ LRESULT CALLBACK FixtureProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
       frame = wParam;
       effects = lParam;
       framed = true;
+      game = false;
+      InvalidateRect(window, nullptr, FALSE);
+      UpdateWindow(window);
+      return 1;
+    case kShowGame:
+      frame = wParam;
+      field = lParam;
+      framed = true;
+      game = true;
       InvalidateRect(window, nullptr, FALSE);
       UpdateWindow(window);
       return 1;

@@ -18,3 +18,18 @@ const UINT kSetCells = WM_APP;
 // sparkle seed in bits 8-15 (0 none: white glints at places the seed picks), and the whole
 // picture moved by signed pixels right in bits 16-23 and down in bits 24-31 (a shake).
 const UINT kShowFrame = WM_APP + 1;
+
+// Shows one frame of a game instead, a field beside its next-pair box, drawn in one copy so that
+// no screen copy catches the field of one frame and the box of another. The field, at the
+// window's left, is kGameColumns x kGameRows cells of kGameCell pixels under a bright frame
+// kGameFrame pixels high across its top, over a stack that never grows; the box (as kShowFrame
+// draws it, without a next pair) is kViewWidth x kViewHeight at kGameBoxX, kGameBoxY.
+// wParam: the box as kShowFrame's wParam (upper, lower and the ground shade). lParam: the
+// falling pair's upper and lower colour numbers in bits 0-3 and 4-7 (0 none), its column in bits
+// 8-11, in bit 12 whether it lies flat (the lower cell then to the right of the upper), the top of
+// its upper cell in pixels below the frame in bits 16-25; a grey cell's column in bits 32-35
+// (15 none) and its top in bits 36-45.
+const UINT kShowGame = WM_APP + 2;
+const int kGameColumns = 6, kGameRows = 10, kGameCell = 20, kGameFrame = 4;
+const int kGameBoxX = 140, kGameBoxY = 20;
+const int kGameWidth = 200, kGameHeight = kGameFrame + kGameRows * kGameCell;

@@ -1,0 +1,78 @@
+#include "capture/trigger_watch.h"
+
+#include <climits>
+#include <cstring>
+
+#include "capture/auto_capture.h"
+#include "capture/pair_recognition.h"
+#include "platform/surface.h"
+
+TriggerCopy TriggerCopySize(const Region& trigger) {
+  TriggerCopy copy = {0, 0};
+  if (!IsTriggerSet(trigger)) return copy;
+  copy.width = trigger.w < kTriggerBufferWidth ? trigger.w : kTriggerBufferWidth;
+  copy.height = trigger.h < kTriggerBufferHeight ? trigger.h : kTriggerBufferHeight;
+  return copy;
+}
+
+void CaptureTrigger(ImageBuffer& buffer, const Region& trigger, NativeWindow desktop) {
+  const TriggerCopy copy = TriggerCopySize(trigger);
+  if (copy.width <= 0 || copy.height <= 0) return;
+  SurfaceCopyFromScreen(buffer.dc, copy.width, copy.height, desktop, trigger.x, trigger.y,
+                        trigger.w, trigger.h);
+}
+
+int32_t VividPermille(const ImageBuffer& buffer, const TriggerCopy& copy,
+                      const ReferenceHues& hues) {
+  if (copy.width <= 0 || copy.height <= 0) return 0;
+  const AreaVote vote = CountArea(buffer, 0, 0, copy.width, copy.height, hues, nullptr);
+  int64_t vivid = 0;
+  for (int32_t id = 1; id <= 5; ++id) vivid += vote.vividByClass[id];
+  return vote.pixels > 0 ? static_cast<int32_t>(vivid * 1000 / vote.pixels) : 0;
+}
+
+void StartTriggerWatch(TriggerWatch& watch, int32_t interval, int32_t settleMs) {
+  watch = TriggerWatch();
+  watch.settleTicks = TicksFor(settleMs, interval, kLeastSettleTicks);
+  watch.quietTicks = watch.settleTicks;
+}
+
+void DisarmTriggerWatch(TriggerWatch& watch) {
+  watch.armed = false;
+  watch.noneTicks = 0;
+}
+
+bool StepTriggerWatch(TriggerWatch& w, const ImageBuffer& buffer, const TriggerCopy& copy,
+                      const ReferenceHues& hues) {
+  if (!buffer.bits || copy.width <= 0 || copy.height <= 0 || copy.width > buffer.width ||
+      copy.height > buffer.height)
+    return false;
+  SurfaceFinishDrawing(buffer.dc);
+  // Only a changed copy is counted again; a still field costs a memcmp.
+  const uint32_t* frame = static_cast<const uint32_t*>(buffer.bits);
+  const size_t count = static_cast<size_t>(buffer.width) * static_cast<size_t>(buffer.height);
+  if (!w.haveFrame || w.previous.size() != count ||
+      std::memcmp(frame, w.previous.data(), count * sizeof(uint32_t)) != 0) {
+    w.previous.assign(frame, frame + count);
+    w.haveFrame = true;
+    w.vividPermille = VividPermille(buffer, copy, hues);
+  }
+
+  bool fired = false;
+  if (w.vividPermille < kTriggerNonePermille) {
+    if (w.noneTicks < INT_MAX) ++w.noneTicks;
+    if (w.noneTicks >= kTriggerLeastNoneTicks) w.armed = true;
+  } else {
+    w.noneTicks = 0;
+    if (w.vividPermille >= kTriggerOccupiedPermille && w.armed) {
+      w.armed = false;
+      fired = true;
+    }
+  }
+  // Cells that came while the rectangle was being placed are no entry; it must show none first.
+  if (w.quietTicks > 0) {
+    --w.quietTicks;
+    return false;
+  }
+  return fired;
+}

@@ -1,0 +1,60 @@
+// What the trigger rectangle adds to a tick while hands-free recording is on: its screen copy,
+// scaled into the trigger buffer, and the watch's step on a still field (a memcmp) and on one that
+// changes every tick (the vivid pixels counted), beside the box's own copy (CaptureRegion, in
+// capture_bench.cpp).
+#include <benchmark/benchmark.h>
+
+#include "bench_support.h"
+#include "capture/trigger_watch.h"
+#include "support/screen_fixture.h"
+
+namespace {
+
+const int32_t kLeft = 400;
+const int32_t kTop = 100;
+
+ImageBuffer& TriggerBuffer() {
+  static ImageBuffer buffer;
+  static bool made = false;
+  if (!made) {
+    CreateImageBuffer(buffer, kTriggerBufferWidth, kTriggerBufferHeight, DesktopWindow());
+    made = true;
+  }
+  return buffer;
+}
+
+// The entry rows of a field of 6 cells of 32 pixels, two rows high: 192 x 64.
+void BM_CaptureTrigger(benchmark::State& state) {
+  const Region trigger = {kLeft, kTop, 192, 64};
+  ScopedScreenPicture picture(kLeft, kTop, trigger.w, trigger.h,
+                              RandomPicture(static_cast<size_t>(trigger.w) * trigger.h, 5));
+  ImageBuffer& buffer = TriggerBuffer();
+  NativeWindow desktop = DesktopWindow();
+  for (auto _ : state) {
+    CaptureTrigger(buffer, trigger, desktop);
+    SurfaceFinishDrawing(buffer.dc);
+  }
+}
+BENCHMARK(BM_CaptureTrigger);
+
+// changing 0: the same copy every tick; 1: a different one every tick.
+void BM_TriggerWatchStep(benchmark::State& state) {
+  ImageBuffer& buffer = TriggerBuffer();
+  const TriggerCopy copy = TriggerCopySize({0, 0, 192, 64});
+  const std::vector<ColorValue> pixels =
+      RandomPicture(kTriggerBufferWidth * kTriggerBufferHeight, 9);
+  for (int32_t y = 0; y < kTriggerBufferHeight; ++y)
+    for (int32_t x = 0; x < kTriggerBufferWidth; ++x)
+      SurfaceSetPixel(buffer.dc, x, y, pixels[static_cast<size_t>(y * kTriggerBufferWidth + x)]);
+  TriggerWatch watch;
+  StartTriggerWatch(watch, kDefaultInterval, kDefaultSettle);
+  const bool changing = state.range(0) != 0;
+  uint32_t n = 0;
+  for (auto _ : state) {
+    if (changing) SurfaceSetPixel(buffer.dc, 0, 0, ++n & 0xFFFFFF);
+    benchmark::DoNotOptimize(StepTriggerWatch(watch, buffer, copy, kDefaultReferenceHues));
+  }
+}
+BENCHMARK(BM_TriggerWatchStep)->ArgName("changing")->Arg(0)->Arg(1);
+
+}  // namespace

@@ -1,0 +1,145 @@
+// A game that swaps its next-pair box in one frame, played with the real Glimmerdeck.exe: the box
+// shows the following pair in the frame the current one appears at the top of the field, so two
+// equal pairs in a row leave the box as it was. A trigger rectangle over the field's entry rows
+// tells Glimmerdeck each pair's arrival. Each frame is held until Glimmerdeck's capture view shows
+// its box: the tick that copied the box copied the field after it, so the field was seen too.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "e2e_support.h"
+#include "fixture_ids.h"
+
+namespace {
+
+// Where the game's window is, and its box on the screen.
+const int kGameX = 560, kGameY = 460;
+const int kBoxX = kGameX + kGameBoxX, kBoxY = kGameY + kGameBoxY;
+
+struct Pair {
+  unsigned upper;
+  unsigned lower;
+};
+
+// The falling pair: column, how far below the frame its upper cell's top is, whether it lies
+// flat; and a grey cell (column 15: none).
+struct Falling {
+  Pair pair;
+  unsigned column;
+  unsigned top;
+  bool flat;
+  unsigned greyColumn;
+  unsigned greyTop;
+};
+
+LPARAM FieldOf(const Falling& f) {
+  const unsigned long long bits = f.pair.upper | f.pair.lower << 4 | f.column << 8 |
+                                  (f.flat ? 1u : 0u) << 12 | f.top << 16 |
+                                  static_cast<unsigned long long>(f.greyColumn) << 32 |
+                                  static_cast<unsigned long long>(f.greyTop) << 36;
+  return static_cast<LPARAM>(bits);
+}
+
+std::string Code(Pair pair) {
+  const char digits[] = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  return std::string(1, digits[2 * (pair.lower - 1) + 12 * (pair.upper - 1)]) + "1";
+}
+
+std::wstring TriggerTitle(size_t count) {
+  return L"Glimmerdeck - auto - " + std::to_wstring(count) + L" - trigger";
+}
+
+class Trigger : public SessionTest {
+ protected:
+  // Shows a frame of the game and waits until Glimmerdeck's capture view shows its box. The box's
+  // ground shade changes with every frame, so that each frame's box differs from the last.
+  bool ShowAndWaitSeen(Pair box, const Falling& falling) {
+    shade = (shade + 1) % 8;
+    const WPARAM frame = box.upper | box.lower << 4 | static_cast<WPARAM>(shade) << 24;
+    DWORD_PTR ignored;
+    if (!SendMessageTimeoutW(game, kShowGame, frame, FieldOf(falling), SMTO_BLOCK, kReplyWait,
+                             &ignored))
+      return false;
+    POINT view = {5, 20 + 5};
+    ClientToScreen(session.window, &view);
+    return WaitUntil(
+        [&] {
+          const std::vector<DWORD> shown = ScreenPixels(kBoxX, kBoxY, kCellsW, kCellsH);
+          return shown != lastSeen && shown == ScreenPixels(view.x, view.y, kCellsW, kCellsH) &&
+                 (lastSeen = shown, true);
+        },
+        kScreenWait);
+  }
+
+  bool WaitForTitle(const std::wstring& title) {
+    return WaitUntil([&] { return WindowText(session.window) == title; }, kScreenWait);
+  }
+
+  HWND game = nullptr;
+  std::vector<DWORD> lastSeen;
+  unsigned shade = 0;
+};
+
+const Falling kNothing = {{0, 0}, 0, 0, false, 15, 0};
+
+TEST_F(Trigger, AGameThatSwapsItsBoxInOneFrameLosesNoPair) {
+  const COLORREF ground = RGB(40, 40, 60);
+  game = ShowCells(session, kGameX, kGameY, kGameWidth, kGameHeight, ground, ground);
+  ASSERT_TRUE(game);
+  // The next pairs as the box shows them, equal neighbours among them.
+  const std::vector<Pair> sequence = {
+      {1, 2}, {3, 4}, {3, 4}, {5, 1}, {2, 2}, {2, 2}, {2, 2}, {4, 3}, {1, 5}, {1, 5}, {3, 2},
+  };
+  DWORD_PTR ignored;
+  ASSERT_TRUE(SendMessageTimeoutW(game, kShowGame, sequence[0].upper | sequence[0].lower << 4,
+                                  FieldOf(kNothing), SMTO_BLOCK, kReplyWait, &ignored));
+  // Over the entry rows, the whole width of the field, below the frame over its top edge.
+  const std::string settings = RegionSection(kBoxX, kBoxY, kCellsW, kCellsH) +
+                               "[SETTING]\r\nAUTO=1\r\n[TRIGGER]\r\nX=" + std::to_string(kGameX) +
+                               "\r\nY=" + std::to_string(kGameY + kGameFrame) +
+                               "\r\nW=" + std::to_string(kGameColumns * kGameCell) +
+                               "\r\nH=" + std::to_string(2 * kGameCell) + "\r\n";
+  ASSERT_TRUE(StartGlimmerdeck(session, settings));
+  // Started over the first pair in the box: it is the first of the list.
+  ASSERT_TRUE(WaitForTitle(TriggerTitle(1))) << "title";
+  std::string expected = std::string(kPrefix) + Code(sequence[0]);
+
+  for (size_t i = 0; i + 1 < sequence.size(); ++i) {
+    SCOPED_TRACE("pair " + std::to_string(i));
+    const Pair entering = sequence[i];
+    const Pair next = sequence[i + 1];
+    // In one frame: the pair appears at the top of the field and the box shows the next.
+    Falling f = {entering, 2, 0, false, 15, 0};
+    ASSERT_TRUE(ShowAndWaitSeen(next, f));
+    ASSERT_TRUE(WaitForTitle(TriggerTitle(i + 2))) << "title";
+    expected += Code(next);
+    if (i % 3 == 1) {
+      // Moved sideways and turned at the top, inside the rectangle.
+      for (unsigned column : {3u, 4u}) {
+        f.column = column;
+        ASSERT_TRUE(ShowAndWaitSeen(next, f));
+      }
+      f.flat = true;
+      ASSERT_TRUE(ShowAndWaitSeen(next, f));
+      f.flat = false;
+      f.column = 3;
+      ASSERT_TRUE(ShowAndWaitSeen(next, f));
+    }
+    // Falls out of the entry rows and down the field onto the stack.
+    for (f.top = 10; f.top <= 6u * kGameCell; f.top += 10) ASSERT_TRUE(ShowAndWaitSeen(next, f));
+    if (i % 4 == 1) {
+      // A grey cell from the opponent falls through the entry rows.
+      Falling grey = kNothing;
+      grey.greyColumn = 0;
+      for (grey.greyTop = 0; grey.greyTop <= 3u * kGameCell; grey.greyTop += 10)
+        ASSERT_TRUE(ShowAndWaitSeen(next, grey));
+    }
+    ASSERT_TRUE(ShowAndWaitSeen(next, kNothing));
+    ASSERT_TRUE(ShowAndWaitSeen(next, kNothing));
+  }
+  EXPECT_EQ(WindowText(session.window), TriggerTitle(sequence.size()));
+  EXPECT_EQ(CopyAddressConfirmed(session.window, session.glimmerdeck.id), expected);
+}
+
+}  // namespace

@@ -1,0 +1,197 @@
+#include "capture/trigger_watch.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "capture/auto_capture.h"
+#include "platform/surface.h"
+
+namespace {
+
+// The entry rows of a field six cells wide, two high, 20 x 16 pixels a cell, as the copy holds
+// them. A picture is written row by row, one letter a cell: r g b y p a coloured ball, n a grey
+// (opponent's) cell, d a dull one, '.' the field's dark ground.
+const int32_t kCellW = 20, kCellH = 16, kColumns = 6, kRows = 2;
+const TriggerCopy kCopy = {kCellW * kColumns, kCellH* kRows};
+const ColorValue kGround = MakeColor(20, 18, 30);
+
+ColorValue CellColor(char c) {
+  switch (c) {
+    case 'r':
+      return MakeColor(230, 20, 30);
+    case 'g':
+      return MakeColor(30, 200, 60);
+    case 'b':
+      return MakeColor(40, 70, 230);
+    case 'y':
+      return MakeColor(240, 220, 30);
+    case 'p':
+      return MakeColor(190, 40, 220);
+    case 'n':
+      return MakeColor(150, 150, 150);
+    case 'd':
+      return MakeColor(120, 100, 95);
+  }
+  return kGround;
+}
+
+// Shaded balls, a few pixels of a sparkle on the ground when sparkle is set.
+ColorValue FieldPixel(const std::string& cells, int32_t x, int32_t y, int32_t dy, bool sparkle) {
+  if (sparkle && (x * 31 + y * 17) % 97 == 0) return MakeColor(255, 255, 240);
+  const int32_t shifted = y - dy;
+  if (shifted < 0) return kGround;
+  const int32_t column = x / kCellW, row = shifted / kCellH;
+  if (row >= kRows) return kGround;
+  const char c = cells[static_cast<size_t>(row * kColumns + column)];
+  if (c == '.') return kGround;
+  const double cx = x % kCellW + 0.5 - kCellW / 2.0, cy = shifted % kCellH + 0.5 - kCellH / 2.0;
+  const double d = std::sqrt(cx * cx / (kCellW * kCellW / 4.0) + cy * cy / (kCellH * kCellH / 4.0));
+  if (d > 0.95) return kGround;
+  const ColorValue base = CellColor(c);
+  const double f = 1 - 0.4 * d * d;
+  return MakeColor(static_cast<uint32_t>(RedOf(base) * f), static_cast<uint32_t>(GreenOf(base) * f),
+                   static_cast<uint32_t>(BlueOf(base) * f));
+}
+
+struct Shot {
+  std::string cells;  // two rows of six
+  int32_t dy;         // pixels the picture has moved down (a falling pair between rows)
+  int32_t ticks;
+  bool sparkle;
+};
+
+Shot Show(const std::string& cells, int32_t ticks, int32_t dy = 0, bool sparkle = false) {
+  return {cells, dy, ticks, sparkle};
+}
+
+// A pair falling from the top row out of the rectangle, kCellH / 4 pixels a frame.
+std::vector<Shot> FallOut(const std::string& column) {
+  std::vector<Shot> shots;
+  for (int32_t dy = 4; dy <= kRows * kCellH; dy += 4) shots.push_back(Show(column, 1, dy));
+  return shots;
+}
+
+// Feeds the pictures tick by tick; the ticks at which the watch fired.
+std::vector<int32_t> Firings(const std::vector<Shot>& shots, int32_t settleMs = 120) {
+  static ImageBuffer buffer;
+  static bool made = false;
+  if (!made) {
+    CreateImageBuffer(buffer, kTriggerBufferWidth, kTriggerBufferHeight, DesktopWindow());
+    made = true;
+  }
+  TriggerWatch watch;
+  StartTriggerWatch(watch, 24, settleMs);
+  std::vector<int32_t> fired;
+  int32_t tick = 0;
+  for (const Shot& shot : shots) {
+    for (int32_t y = 0; y < kCopy.height; ++y)
+      for (int32_t x = 0; x < kCopy.width; ++x)
+        SurfaceSetPixel(buffer.dc, x, y, FieldPixel(shot.cells, x, y, shot.dy, shot.sparkle));
+    for (int32_t t = 0; t < shot.ticks; ++t, ++tick)
+      if (StepTriggerWatch(watch, buffer, kCopy, kDefaultReferenceHues)) fired.push_back(tick);
+  }
+  return fired;
+}
+
+std::vector<Shot> Join(std::initializer_list<std::vector<Shot>> parts) {
+  std::vector<Shot> all;
+  for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
+  return all;
+}
+
+const std::string kNone = "............";
+
+TEST(TriggerWatch, FiresOnceForEachPairThatEnters) {
+  const struct {
+    const char* name;
+    std::vector<Shot> shots;
+    std::vector<int32_t> fired;
+  } cases[] = {
+      {"a pair enters, falls out, the next enters",
+       Join({{Show(kNone, 10), Show("..r.....g...", 10)},
+             FallOut("..r.....g..."),
+             {Show(kNone, 10), Show("..b.....b...", 10)}}),
+       {10, 38}},
+      {"its upper cell first, then both",
+       Join({{Show(kNone, 10), Show("........y...", 3), Show("..p.....y...", 10)}}),
+       {10}},
+      {"moved sideways and turned inside it: one firing",
+       Join({{Show(kNone, 10), Show("..r.....g...", 5), Show("...r.....g..", 5),
+              Show("....r....g..", 5), Show(".........gr.", 5), Show(".........g..", 0),
+              Show("....g....r..", 5), Show(".....g....r.", 5), Show(kNone, 10)}}),
+       {10}},
+      {"grey and dull cells falling through fire nothing",
+       Join({{Show(kNone, 10), Show("nn.nn.n.nn.n", 10), Show("..d.....d...", 10),
+              Show(kNone, 10)}}),
+       {}},
+      {"sparkles on the empty ground fire nothing",
+       Join({{Show(kNone, 10), Show(kNone, 10, 0, true), Show(kNone, 10)}}),
+       {}},
+      // The stack has reached the rectangle: entries into it are no firing until it clears.
+      {"a stack that reaches it and stays",
+       Join({{Show(kNone, 10), Show("..r.....g...", 5)},
+             FallOut("..r.....g..."),
+             {Show("......bgyr.b", 30), Show("..p...bgyr.b", 10), Show("..pp..bgyr.b", 10),
+              Show("......bgyr.b", 10), Show(kNone, 10), Show("..g.....g...", 10)}}),
+       {10, 93}},
+      {"a blink of one capture while the stack clears is no entry",
+       Join({{Show(kNone, 10), Show("..r.....g...", 5), Show(kNone, 1), Show("..r.....g...", 5),
+              Show(kNone, 2), Show("..y.....y...", 5)}}),
+       {10, 23}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.fired, Firings(c.shots)) << c.name;
+}
+
+TEST(TriggerWatch, NothingCountsUntilSettleAfterItWasSet) {
+  // 120 ms: five captures from the start, during which it may show anything.
+  EXPECT_EQ((std::vector<int32_t>{}), Firings({Show(kNone, 2), Show("..r.....g...", 20)}))
+      << "entered while the rectangle settled";
+  EXPECT_EQ((std::vector<int32_t>{}), Firings({Show("..r.....g...", 20)})) << "there at start";
+  EXPECT_EQ((std::vector<int32_t>{5}), Firings({Show(kNone, 5), Show("..r.....g...", 20)}))
+      << "the first capture after the settle time";
+  EXPECT_EQ((std::vector<int32_t>{30}), Firings({Show(kNone, 30), Show("..r.....g...", 20)}, 700))
+      << "a longer SETTLE";
+  EXPECT_EQ((std::vector<int32_t>{12}),
+            Firings({Show("..r.....g...", 10), Show(kNone, 2), Show("..r.....g...", 20)}))
+      << "there at start, then gone and back";
+}
+
+TEST(TriggerWatch, ShareOfVividPixels) {
+  static ImageBuffer buffer;
+  CreateImageBuffer(buffer, kTriggerBufferWidth, kTriggerBufferHeight, DesktopWindow());
+  const struct {
+    const char* cells;
+    int32_t least, most;  // permille
+  } cases[] = {
+      {"............", 0, 0}, {"..r.........", 55, 70}, {"..r.....g...", 110, 140},
+      {"nnnnnnnnnnnn", 0, 0}, {"dddddddddddd", 0, 0},   {"rgbyprgbyprg", 660, 840},
+  };
+  for (const auto& c : cases) {
+    for (int32_t y = 0; y < kCopy.height; ++y)
+      for (int32_t x = 0; x < kCopy.width; ++x)
+        SurfaceSetPixel(buffer.dc, x, y, FieldPixel(c.cells, x, y, 0, false));
+    const int32_t share = VividPermille(buffer, kCopy, kDefaultReferenceHues);
+    EXPECT_GE(share, c.least) << c.cells;
+    EXPECT_LE(share, c.most) << c.cells;
+  }
+}
+
+TEST(TriggerWatch, CopySizeNeverEnlargesAndFitsTheBuffer) {
+  const struct {
+    Region trigger;
+    TriggerCopy copy;
+  } cases[] = {
+      {{0, 0, 0, 30}, {0, 0}},      {{0, 0, 192, -1}, {0, 0}}, {{5, 5, 60, 20}, {60, 20}},
+      {{5, 5, 192, 64}, {128, 32}}, {{5, 5, 1, 1}, {1, 1}},    {{5, 5, 4000, 10}, {128, 10}},
+  };
+  for (const auto& c : cases) {
+    const TriggerCopy copy = TriggerCopySize(c.trigger);
+    EXPECT_EQ(c.copy.width, copy.width) << c.trigger.w << " x " << c.trigger.h;
+    EXPECT_EQ(c.copy.height, copy.height) << c.trigger.w << " x " << c.trigger.h;
+  }
+}
+
+}  // namespace
