@@ -42,6 +42,7 @@ void UpdateTitle(CaptureSession& s, SessionEffects& effects) {
   TitleParts parts;
   parts.autoCaptureOn = s.autoCapture.on;
   parts.pairCount = s.list.pairs.size();
+  parts.trigger = s.settings.trigger.w > 0 && s.settings.trigger.h > 0;
   for (const SessionHotKey& k : s.hotKeys) {
     if (k.usedTwice)
       parts.usedTwice.push_back(k.key.text);
@@ -185,6 +186,13 @@ ClientRect SessionPaint(CaptureSession& s, int32_t clientWidth, int32_t clientHe
   else
     s.painted.valid = false;
   return kRepaintEveryTick ? whole : shown;
+}
+
+SessionEffects SessionSetTrigger(CaptureSession& s, const Region& trigger) {
+  SessionEffects effects;
+  s.settings.trigger = trigger;
+  UpdateTitle(s, effects);
+  return effects;
 }
 
 void SessionClose(CaptureSession& s) { CloseHistory(s.history, kHistoryPath); }

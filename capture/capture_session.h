@@ -87,6 +87,9 @@ SessionEffects SessionHotKeyPressed(CaptureSession& session, int32_t id);
 ClientRect SessionPaint(CaptureSession& session, int32_t clientWidth, int32_t clientHeight,
                         const ClientRect& update);
 
+// A new trigger rectangle, at once; W or H <= 0 clears it.
+SessionEffects SessionSetTrigger(CaptureSession& session, const Region& trigger);
+
 // WM_DESTROY, once the selector has closed: one last try to write what is not on disk yet.
 void SessionClose(CaptureSession& session);
 

@@ -45,6 +45,10 @@ void LoadSettings(Settings& target, SettingsReader reader) {
   target.window.y = ReadSetting("WINDOW", "Y", 0);
   target.window.w = ReadSetting("WINDOW", "W", 50);
   target.window.h = ReadSetting("WINDOW", "H", 100);
+  target.trigger.x = ReadSetting("TRIGGER", "X", 0);
+  target.trigger.y = ReadSetting("TRIGGER", "Y", 0);
+  target.trigger.w = ReadSetting("TRIGGER", "W", 0);
+  target.trigger.h = ReadSetting("TRIGGER", "H", 0);
   target.hueRed = ReadSetting("COLOR", "RED", kDefaultHueRed);
   target.hueGreen = ReadSetting("COLOR", "GREEN", kDefaultHueGreen);
   target.hueBlue = ReadSetting("COLOR", "BLUE", kDefaultHueBlue);

@@ -16,6 +16,7 @@ struct Region {
 struct Settings {
   Region region;
   Region window;
+  Region trigger;  // TRIGGER: a second watched rectangle; W or H <= 0 means none
   int32_t hueRed;
   int32_t hueGreen;
   int32_t hueBlue;
