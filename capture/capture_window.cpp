@@ -86,10 +86,11 @@ void Perform(HWND window, const SessionEffects& effects) {
   }
   if (effects.postToSelector) {
     HWND selector = FindWindowA(kSelectorWindowClass, nullptr);
-    if (selector && triggerFrameMessage)
-      PostMessageA(selector, triggerFrameMessage, static_cast<WPARAM>(effects.selectorRequest), 0);
+    const bool posted = selector && triggerFrameMessage &&
+                        PostMessageA(selector, triggerFrameMessage,
+                                     static_cast<WPARAM>(effects.selectorRequest), 0);
     // What it says to do never posts again, so this ends here.
-    Perform(window, SessionSelectorLookedUp(session, selector != nullptr));
+    Perform(window, SessionSelectorLookedUp(session, posted));
   }
   if (effects.startSelector) StartSelector();
   if (effects.message == SessionMessage::AddressCopied)
