@@ -92,6 +92,26 @@ void RegisterHotKeys(CaptureSession& s) {
   }
 }
 
+// Asks the window to post request now; until the selector's window has been found, later
+// ticks ask again.
+void RequestSelector(CaptureSession& s, TriggerFrameRequest request, SessionEffects& effects) {
+  s.selectorRequest = {request, true, false, kSelectorRequestWait / s.settings.interval + 1};
+  effects.postToSelector = true;
+  effects.selectorRequest = request;
+}
+
+void MergeEffects(SessionEffects& into, const SessionEffects& from) {
+  if (!IsEmptyRect(from.repaint)) into.repaint = from.repaint;
+  into.setTitle = into.setTitle || from.setTitle;
+  into.startSelector = into.startSelector || from.startSelector;
+  into.autoSwitched = into.autoSwitched || from.autoSwitched;
+  if (from.message != SessionMessage::None) into.message = from.message;
+  if (from.postToSelector) {
+    into.postToSelector = true;
+    into.selectorRequest = from.selectorRequest;
+  }
+}
+
 }  // namespace
 
 SessionEffects StartSession(CaptureSession& s, NativeWindow window, NativeWindow desktop) {
@@ -110,6 +130,7 @@ SessionEffects StartSession(CaptureSession& s, NativeWindow window, NativeWindow
   StartHistory(s.history, s.settings.history, s.settings.interval);
   StartTriggerWatch(s.trigger, s.settings.interval, s.settings.settle);
   s.regionMailslot = CreateRegionMailslot();
+  s.triggerMailslot = CreateTriggerMailslot();
   // The window is made with the bare base as its title.
   s.title = kCaptureTitleBase;
   UpdateTitle(s, effects);
@@ -120,6 +141,18 @@ SessionEffects StartSession(CaptureSession& s, NativeWindow window, NativeWindow
 SessionEffects SessionTick(CaptureSession& s, int32_t clientWidth, int32_t clientHeight) {
   SessionEffects effects;
   if (DrainRegionMessages(s.regionMailslot, s.settings.region)) NoteRegionChange(s.autoCapture);
+  Region trigger = s.settings.trigger;
+  if (DrainTriggerMessages(s.triggerMailslot, trigger))
+    MergeEffects(effects, SessionSetTrigger(s, trigger));
+  PendingSelectorRequest& pending = s.selectorRequest;
+  if (pending.waiting) {
+    if (--pending.ticksLeft <= 0) {
+      pending.waiting = false;
+    } else {
+      effects.postToSelector = true;
+      effects.selectorRequest = pending.request;
+    }
+  }
   CaptureRegion(s.captureBuffer, s.settings.region, s.desktop);
   const ReferenceHues hues = ReferenceHuesOf(s.settings);
   bool fired = false;
@@ -177,8 +210,42 @@ SessionEffects SessionRunCommand(CaptureSession& s, CaptureCommand command) {
       DisarmTriggerWatch(s.trigger);
       effects.autoSwitched = true;
       break;
+    case kCommandSetTrigger:
+      RequestSelector(s, kTriggerFrameShow, effects);
+      break;
+    case kCommandClearTrigger:
+      // Off here at once, whether or not a selector is there to hear it.
+      MergeEffects(effects,
+                   SessionSetTrigger(s, {s.settings.trigger.x, s.settings.trigger.y, 0, 0}));
+      RequestSelector(s, kTriggerFrameClear, effects);
+      break;
   }
   UpdateTitle(s, effects);
+  return effects;
+}
+
+SessionEffects SessionSelectorLookedUp(CaptureSession& s, bool found) {
+  SessionEffects effects;
+  PendingSelectorRequest& pending = s.selectorRequest;
+  if (!pending.waiting) return effects;
+  if (found) {
+    pending.waiting = false;
+    return effects;
+  }
+  switch (pending.request) {
+    case kTriggerFrameShow:
+      if (!pending.selectorStarted) effects.startSelector = true;
+      pending.selectorStarted = true;
+      break;
+    case kTriggerFrameClear:
+      // The selector would have saved it; with none running the file is ours to change.
+      SaveTriggerCleared();
+      pending.waiting = false;
+      break;
+    case kTriggerFrameHide:
+      pending.waiting = false;
+      break;
+  }
   return effects;
 }
 
@@ -229,4 +296,6 @@ void EndSession(CaptureSession& s) {
   s.hotKeys.clear();
   MailslotClose(s.regionMailslot);
   s.regionMailslot = nullptr;
+  MailslotClose(s.triggerMailslot);
+  s.triggerMailslot = nullptr;
 }

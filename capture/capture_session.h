@@ -37,6 +37,14 @@ struct SessionHotKey {
   bool usedTwice;  // an earlier setting names the same combination; never registered
 };
 
+// A request for the selector's trigger frame that waits until the selector's window is there.
+struct PendingSelectorRequest {
+  TriggerFrameRequest request = kTriggerFrameHide;
+  bool waiting = false;
+  bool selectorStarted = false;  // started by us for this request: never twice
+  int32_t ticksLeft = 0;         // then the request is given up
+};
+
 struct CaptureSession {
   Settings settings;
   NativeWindow window = nullptr;
@@ -47,6 +55,8 @@ struct CaptureSession {
   ImageBuffer classView = {};
   ImageBuffer triggerBuffer = {};  // the trigger rectangle's copy, in its top left corner
   MailslotHandle regionMailslot = nullptr;
+  MailslotHandle triggerMailslot = nullptr;
+  PendingSelectorRequest selectorRequest;
   PairList list;
   AutoCapture autoCapture;
   TriggerWatch trigger;  // watches settings.trigger while hands-free recording is on
@@ -66,21 +76,33 @@ struct SessionEffects {
   bool startSelector = false;
   bool autoSwitched = false;  // hands-free recording is now session.autoCapture.on
   SessionMessage message = SessionMessage::None;
+  // Post this request to the selector's window if there is one, then tell the session with
+  // SessionSelectorLookedUp whether there was.
+  bool postToSelector = false;
+  TriggerFrameRequest selectorRequest = kTriggerFrameHide;
 };
+
+// The selector starts in its own time; a request waits for its window this long.
+const int32_t kSelectorRequestWait = 20000;
 
 // At window creation: loads the settings, makes the buffers (the back buffer compatible with
 // window, the others with desktop), registers the hot keys the settings ask for, creates the
-// region slot and starts hands-free recording as set. The window then starts its timer with
-// settings.interval.
+// region and trigger slots and starts hands-free recording as set. The window then starts its timer
+// with settings.interval.
 SessionEffects StartSession(CaptureSession& session, NativeWindow window, NativeWindow desktop);
 
-// One timer tick: the region messages, the screen copy (and the trigger rectangle's, while
-// hands-free recording is on and one is set), hands-free recording, and whether the picture in a
-// client area of this size must be painted again.
+// One timer tick: the region and trigger messages, a selector request still waiting, the screen
+// copy (and the trigger rectangle's, while hands-free recording is on and one is set), hands-free
+// recording, and whether the picture in a client area of this size must be painted again.
 SessionEffects SessionTick(CaptureSession& session, int32_t clientWidth, int32_t clientHeight);
 
 // A button, the system menu or a hot key.
 SessionEffects SessionRunCommand(CaptureSession& session, CaptureCommand command);
+
+// Whether the window found the selector's window for effects.postToSelector (and posted it).
+// Not found, a request to show the trigger frame starts the selector and waits for its window
+// on the next ticks; one to clear writes the cleared trigger itself, since no selector will.
+SessionEffects SessionSelectorLookedUp(CaptureSession& session, bool found);
 
 // WM_HOTKEY: the command of the key registered under id; an id not registered does nothing.
 SessionEffects SessionHotKeyPressed(CaptureSession& session, int32_t id);
@@ -90,6 +112,9 @@ SessionEffects SessionHotKeyPressed(CaptureSession& session, int32_t id);
 // y + kBackBufferTop); empty for nothing.
 ClientRect SessionPaint(CaptureSession& session, int32_t clientWidth, int32_t clientHeight,
                         const ClientRect& update);
+
+// A new trigger rectangle, at once; W or H <= 0 clears it.
+SessionEffects SessionSetTrigger(CaptureSession& session, const Region& trigger);
 
 // WM_DESTROY, once the selector has closed: one last try to write what is not on disk yet.
 void SessionClose(CaptureSession& session);

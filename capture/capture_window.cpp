@@ -29,6 +29,21 @@ const ButtonSpec kButtons[kCaptureCommandCount] = {
     {"URL生成", 220, 60}, {"領域選択", 280, 60},
 };
 
+// The system menu's own items, after a separator.
+struct SystemMenuItem {
+  int32_t id;
+  CaptureCommand command;
+  const char* caption;
+};
+const SystemMenuItem kSystemMenuItems[] = {
+    {kSystemMenuSwitchAuto, kCommandSwitchAuto, "自動記録"},
+    {kSystemMenuSetTrigger, kCommandSetTrigger, "トリガー範囲を設定"},
+    {kSystemMenuClearTrigger, kCommandClearTrigger, "トリガー範囲を解除"},
+};
+
+// Registered once at start; the selector registers the same name.
+UINT triggerFrameMessage = 0;
+
 NativeWindow AsNative(HWND window) { return reinterpret_cast<NativeWindow>(window); }
 
 void StartSelector() {
@@ -49,12 +64,14 @@ void StartSelector() {
   }
 }
 
-// Always there, so hands-free recording can be switched without taking a key from anyone.
-void AddSystemMenuItem(HWND window) {
+// Always there, so hands-free recording can be switched without taking a key from anyone, and
+// the trigger rectangle placed without writing screen coordinates by hand.
+void AddSystemMenuItems(HWND window) {
   HMENU menu = GetSystemMenu(window, FALSE);
   if (!menu) return;
   AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
-  AppendMenuA(menu, MF_STRING, kSystemMenuSwitchAuto, "自動記録");
+  for (const SystemMenuItem& item : kSystemMenuItems)
+    AppendMenuA(menu, MF_STRING, static_cast<UINT_PTR>(item.id), item.caption);
 }
 
 void Perform(HWND window, const SessionEffects& effects) {
@@ -66,6 +83,14 @@ void Perform(HWND window, const SessionEffects& effects) {
     const RECT area = {effects.repaint.left, effects.repaint.top, effects.repaint.right,
                        effects.repaint.bottom};
     InvalidateRect(window, &area, FALSE);
+  }
+  if (effects.postToSelector) {
+    HWND selector = FindWindowA(kSelectorWindowClass, nullptr);
+    const bool posted = selector && triggerFrameMessage &&
+                        PostMessageA(selector, triggerFrameMessage,
+                                     static_cast<WPARAM>(effects.selectorRequest), 0);
+    // What it says to do never posts again, so this ends here.
+    Perform(window, SessionSelectorLookedUp(session, posted));
   }
   if (effects.startSelector) StartSelector();
   if (effects.message == SessionMessage::AddressCopied)
@@ -92,7 +117,8 @@ void Paint(HWND window) {
 LRESULT CALLBACK CaptureWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_CREATE:
-      AddSystemMenuItem(window);
+      AddSystemMenuItems(window);
+      triggerFrameMessage = RegisterWindowMessageA(kTriggerFrameMessageName);
       Perform(window, StartSession(session, AsNative(window), AsNative(GetDesktopWindow())));
       SetTimer(window, kCaptureTimerId, static_cast<UINT>(session.settings.interval), nullptr);
       return 0;
@@ -110,9 +136,12 @@ LRESULT CALLBACK CaptureWindowProc(HWND window, UINT message, WPARAM wParam, LPA
         Perform(window, SessionRunCommand(session, static_cast<CaptureCommand>(LOWORD(wParam))));
       return 0;
     case WM_SYSCOMMAND:
-      if ((wParam & 0xFFF0) != static_cast<WPARAM>(kSystemMenuSwitchAuto)) break;
-      Perform(window, SessionRunCommand(session, kCommandSwitchAuto));
-      return 0;
+      for (const SystemMenuItem& item : kSystemMenuItems) {
+        if ((wParam & 0xFFF0) != static_cast<WPARAM>(item.id)) continue;
+        Perform(window, SessionRunCommand(session, item.command));
+        return 0;
+      }
+      break;
     case WM_PAINT:
       Paint(window);
       return 0;

@@ -7,6 +7,9 @@
 // window's title starts with its class name.
 const char* const kCaptureWindowClass = "Glimmerdeck";
 const char* const kSelectorWindowClass = "Scopewick";
+// The selector's second frame, for the trigger rectangle: a class of its own, so that looking up
+// the selector by its class finds only the main window.
+const char* const kTriggerFrameWindowClass = "ScopewickTrigger";
 const char* const kCaptureTitleBase = "Glimmerdeck";
 
 // The programs' files. The selector's is looked for beside the capture tool's own.
@@ -15,9 +18,22 @@ const char* const kSelectorProgramFile = "Scopewick.exe";
 
 // The slot the selector sends the watched rectangle to; the capture tool alone reads it.
 const char* const kRegionMailslotName = "\\\\.\\mailslot\\glimmerdeck";
+// The slot the selector's trigger frame sends its rectangle to while it is shown. A slot of its
+// own, so that a capture tool that knows no trigger never sees these messages.
+const char* const kTriggerMailslotName = "\\\\.\\mailslot\\glimmerdeck-trigger";
+
+// The registered window message the capture tool posts to the selector's main window about the
+// trigger frame; wParam is a TriggerFrameRequest.
+const char* const kTriggerFrameMessageName = "Scopewick.TriggerFrame";
+enum TriggerFrameRequest : int32_t {
+  kTriggerFrameHide = 0,
+  kTriggerFrameShow = 1,
+  // Hidden, and the rectangle saved as none (W=0, H=0).
+  kTriggerFrameClear = 2,
+};
 
 // What the capture tool can be asked to do. The first kCaptureCommandCount are its buttons, left
-// to right, each button's control id its command; switching hands-free recording has no button.
+// to right, each button's control id its command; the system menu's commands have none.
 enum CaptureCommand : int32_t {
   kCommandCapture = 0,
   kCommandUndo = 1,
@@ -25,6 +41,8 @@ enum CaptureCommand : int32_t {
   kCommandCopyAddress = 3,
   kCommandSelectRegion = 4,
   kCommandSwitchAuto = 5,
+  kCommandSetTrigger = 6,
+  kCommandClearTrigger = 7,
 };
 const int32_t kCaptureCommandCount = 5;
 
@@ -36,3 +54,6 @@ const int32_t kAutoHotKeyId = 0x2426;
 // The capture window's own item in its system menu, switching hands-free recording. The system
 // keeps the low four bits of such ids and the range from 0xF000 for its own.
 const int32_t kSystemMenuSwitchAuto = 0x0010;
+// And its two items for the trigger rectangle: place it with the selector's frame, or clear it.
+const int32_t kSystemMenuSetTrigger = 0x0020;
+const int32_t kSystemMenuClearTrigger = 0x0030;

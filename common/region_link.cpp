@@ -1,10 +1,8 @@
 #include "common/region_link.h"
 
-#include <vector>
+#include "common/slot_drain.h"
 
 namespace {
-
-const uint32_t kReadBufferSize = 1024;
 
 void PutInt16(uint8_t* bytes, int16_t value) {
   const uint16_t bits = static_cast<uint16_t>(value);
@@ -30,15 +28,8 @@ void ApplyRegionMessage(const RegionMessage& message, Region& region) {
   }
 }
 
-// Under Wine a zero-byte message breaks a slot for good: from then on it reports a next size of
-// 0 with nothing waiting, which no working slot of either platform reports, and nothing
-// written later arrives.
-bool IsDeafSlotState(uint32_t nextSize, uint32_t count) { return nextSize == 0 && count == 0; }
-
-// What waited in the old slot is lost either way; the selector sends again on its next tick.
-void RemakeSlot(MailslotHandle& slot) {
-  MailslotClose(slot);
-  slot = MailslotCreate(kRegionMailslotName);
+bool SameRegion(const Region& a, const Region& b) {
+  return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
 }
 
 }  // namespace
@@ -63,50 +54,12 @@ RegionMessage DecodeRegionMessage(const uint8_t bytes[kRegionMessageSize]) {
 
 MailslotHandle CreateRegionMailslot() { return MailslotCreate(kRegionMailslotName); }
 
-namespace {
-
-void DrainInto(MailslotHandle& slot, Region& region) {
-  uint32_t nextSize = 0;
-  uint32_t count = 0;
-  if (!MailslotQuery(slot, &nextSize, &count)) return;
-  for (uint32_t drained = 0; drained < kMostMessagesPerDrain; ++drained) {
-    if (IsDeafSlotState(nextSize, count)) {
-      RemakeSlot(slot);
-      return;
-    }
-    if (count == 0 || nextSize == kMailslotNoMessage) return;
-    uint32_t read = 0;
-    bool ok;
-    if (nextSize > kReadBufferSize) {
-      // Never a region: read it whole so it leaves the slot on both platforms (a short read
-      // fails and keeps it on Windows), then skip it.
-      std::vector<uint8_t> whole(nextSize);
-      ok = MailslotRead(slot, whole.data(), nextSize, &read);
-    } else {
-      // Zeroed, and judged by what was read: a short message is skipped rather than completed
-      // from an earlier message's bytes.
-      uint8_t buffer[kReadBufferSize] = {};
-      ok = MailslotRead(slot, buffer, nextSize, &read);
-      if (ok && read >= kRegionMessageSize && read <= kReadBufferSize)
-        ApplyRegionMessage(DecodeRegionMessage(buffer), region);
-    }
-    // A message that was announced but could not be read would stand in front of every later
-    // one for ever.
-    if (!ok || read != nextSize) {
-      RemakeSlot(slot);
-      return;
-    }
-    if (!MailslotQuery(slot, &nextSize, &count)) return;
-  }
-}
-
-}  // namespace
-
 bool DrainRegionMessages(MailslotHandle& slot, Region& region) {
   const Region before = region;
-  DrainInto(slot, region);
-  return region.x != before.x || region.y != before.y || region.w != before.w ||
-         region.h != before.h;
+  DrainMailslot(slot, kRegionMailslotName, kRegionMessageSize, [&region](const uint8_t* bytes) {
+    ApplyRegionMessage(DecodeRegionMessage(bytes), region);
+  });
+  return !SameRegion(region, before);
 }
 
 void SendRegionMessage(const Region& region, int32_t flag) {
@@ -119,4 +72,30 @@ void SendRegionMessage(const Region& region, int32_t flag) {
   uint8_t bytes[kRegionMessageSize];
   EncodeRegionMessage(message, bytes);
   MailslotSend(kRegionMailslotName, bytes, kRegionMessageSize);
+}
+
+void EncodeTriggerMessage(const Region& trigger, uint8_t bytes[kTriggerMessageSize]) {
+  PutInt16(bytes + 0, Low16(trigger.x));
+  PutInt16(bytes + 2, Low16(trigger.y));
+  PutInt16(bytes + 4, Low16(trigger.w));
+  PutInt16(bytes + 6, Low16(trigger.h));
+}
+
+Region DecodeTriggerMessage(const uint8_t bytes[kTriggerMessageSize]) {
+  return {GetInt16(bytes + 0), GetInt16(bytes + 2), GetInt16(bytes + 4), GetInt16(bytes + 6)};
+}
+
+MailslotHandle CreateTriggerMailslot() { return MailslotCreate(kTriggerMailslotName); }
+
+bool DrainTriggerMessages(MailslotHandle& slot, Region& trigger) {
+  const Region before = trigger;
+  DrainMailslot(slot, kTriggerMailslotName, kTriggerMessageSize,
+                [&trigger](const uint8_t* bytes) { trigger = DecodeTriggerMessage(bytes); });
+  return !SameRegion(trigger, before);
+}
+
+void SendTriggerMessage(const Region& trigger) {
+  uint8_t bytes[kTriggerMessageSize];
+  EncodeTriggerMessage(trigger, bytes);
+  MailslotSend(kTriggerMailslotName, bytes, kTriggerMessageSize);
 }

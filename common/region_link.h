@@ -2,6 +2,7 @@
 #include <cstdint>
 #include "common/program_ids.h"
 #include "common/settings.h"
+#include "common/slot_drain.h"
 #include "platform/mailslot.h"
 
 // The 9-byte message: x, y, h, w as little-endian signed 16-bit values, then the size flag.
@@ -25,8 +26,21 @@ MailslotHandle CreateRegionMailslot();
 // later messages arrive again. True when region differs afterwards (a rectangle sent again
 // unchanged is no change).
 bool DrainRegionMessages(MailslotHandle& slot, Region& region);
-// A selector sends one message per 42 ms, so a drain every tick rarely finds more than two; the
-// bound keeps a flood of writes from holding the window's thread for ever.
-const uint32_t kMostMessagesPerDrain = 64;
 // Sends region, each field cut to its low 16 bits, with the low byte of flag.
 void SendRegionMessage(const Region& region, int32_t flag);
+
+// The trigger channel, on a slot of its own: the trigger frame's inner rectangle as x, y, w, h,
+// little-endian signed 16-bit values, 8 bytes, every field in every message. A zero width or
+// height says the rectangle is cleared.
+const uint32_t kTriggerMessageSize = 8;
+
+void EncodeTriggerMessage(const Region& trigger, uint8_t bytes[kTriggerMessageSize]);
+Region DecodeTriggerMessage(const uint8_t bytes[kTriggerMessageSize]);
+
+// The capture tool's end, drained by the same rules as the region's slot: at most
+// kMostMessagesPerDrain per drain, short and oversized messages skipped, a deaf slot made anew.
+// The last message decides. True when trigger differs afterwards.
+MailslotHandle CreateTriggerMailslot();
+bool DrainTriggerMessages(MailslotHandle& slot, Region& trigger);
+// Sends trigger, each field cut to its low 16 bits.
+void SendTriggerMessage(const Region& trigger);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/profile.h"
@@ -93,7 +94,21 @@ void LoadSettings(Settings& target, SettingsReader reader) {
   }
 }
 
-bool SaveSelectorSettings(const Settings& source) {
+bool LoadTriggerSection(Region& trigger) {
+  const char* const keys[] = {"X", "Y", "W", "H"};
+  int32_t* const fields[] = {&trigger.x, &trigger.y, &trigger.w, &trigger.h};
+  bool named = false;
+  for (int i = 0; i < 4; ++i) {
+    // A default no value can be tells a missing key from one written empty.
+    char text[2];
+    ProfileReadString("TRIGGER", keys[i], "\x01", text, sizeof text, kSettingsPath);
+    if (text[0] != '\x01') named = true;
+    *fields[i] = ReadSetting("TRIGGER", keys[i], 0);
+  }
+  return named;
+}
+
+bool SaveSelectorSettings(const Settings& source, bool withTrigger) {
   const struct {
     const char* section;
     const char* key;
@@ -106,9 +121,21 @@ bool SaveSelectorSettings(const Settings& source) {
   };
   std::vector<ProfileEdit> edits;
   for (const auto& v : values) edits.push_back({v.section, v.key, std::to_string(v.value)});
+  if (withTrigger) {
+    const Region& t = source.trigger;
+    for (const auto& v : {std::make_pair("X", t.x), std::make_pair("Y", t.y),
+                          std::make_pair("W", t.w), std::make_pair("H", t.h)})
+      edits.push_back({"TRIGGER", v.first, std::to_string(v.second)});
+  }
   // One replacement for all of them: a save that fails or is cut short leaves the file as it
   // was, never a new place beside an old size. The next start reads what is there.
   return ProfileWriteStrings(edits, kSettingsPath);
+}
+
+bool SaveTriggerCleared() {
+  Region ignored;
+  if (!LoadTriggerSection(ignored)) return true;
+  return ProfileWriteStrings({{"TRIGGER", "W", "0"}, {"TRIGGER", "H", "0"}}, kSettingsPath);
 }
 
 bool IsPlainHostName(const std::string& host) {

@@ -84,9 +84,19 @@ extern const HotKeySetting kHotKeySettings[kHotKeySettingCount];
 // selector never looks at that section.
 void LoadSettings(Settings& target, SettingsReader reader);
 
-// The selector's save: REGION X, Y, W, H then WINDOW X, Y, W, H of source, in one replacement
-// of the file. False when it could not be written; the file is then as it was.
-bool SaveSelectorSettings(const Settings& source);
+// TRIGGER X, Y, W, H into trigger, 0 for a missing key; true when the file names any of them.
+// The selector writes the section back only then, or once its trigger frame was shown.
+bool LoadTriggerSection(Region& trigger);
+
+// The selector's save: REGION X, Y, W, H then WINDOW X, Y, W, H of source, and TRIGGER X, Y, W,
+// H with withTrigger, in one replacement of the file. False when it could not be written; the
+// file is then as it was.
+bool SaveSelectorSettings(const Settings& source, bool withTrigger);
+
+// The capture tool's clear while no selector runs to save it: TRIGGER W=0 and H=0, in one
+// replacement, when the file names a trigger; a file without one is left alone. False when it
+// could not be written.
+bool SaveTriggerCleared();
 
 // A plain host name, optionally with :port: letters, digits, dots and hyphens, at most 253
 // characters before the port. Anything else could smuggle a path or query into the address.

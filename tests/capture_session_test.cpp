@@ -459,4 +459,106 @@ TEST_F(TriggerSessionTest, SetTriggerSettlesAfterEachMoveAndNamesItInTheTitle) {
   EXPECT_FALSE(SessionSetTrigger(session, {5, 5, 40, -1}).setTitle);
 }
 
+// --- The trigger rectangle: the menu's two items and the trigger slot -----------------------
+
+const char kTriggerLines[] = "[TRIGGER]\r\nX=700\r\nY=300\r\nW=60\r\nH=90\r\n";
+
+TEST_F(SessionTest, SettingTheTriggerStartsTheSelectorOnceAndAsksUntilItsWindowIsThere) {
+  const struct {
+    const char* name;
+    int ticksWithoutSelector;  // before the window finds one
+  } cases[] = {{"already running", 0}, {"started for it", 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Start("");
+    const SessionEffects set = SessionRunCommand(session, kCommandSetTrigger);
+    EXPECT_TRUE(set.postToSelector);
+    EXPECT_EQ(kTriggerFrameShow, set.selectorRequest);
+    EXPECT_FALSE(set.startSelector) << "the window looks first";
+    int starts = 0;
+    bool found = c.ticksWithoutSelector == 0;
+    starts += SessionSelectorLookedUp(session, found).startSelector;
+    for (int i = 0; i < c.ticksWithoutSelector; ++i) {
+      const SessionEffects tick = Tick();
+      EXPECT_TRUE(tick.postToSelector);
+      EXPECT_EQ(kTriggerFrameShow, tick.selectorRequest);
+      found = i + 1 == c.ticksWithoutSelector;
+      starts += SessionSelectorLookedUp(session, found).startSelector;
+    }
+    EXPECT_EQ(c.ticksWithoutSelector == 0 ? 0 : 1, starts);
+    // Posted once it was found: no more.
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(Tick().postToSelector);
+    EndSession(session);
+    started = false;
+    session = CaptureSession();
+  }
+}
+
+TEST_F(SessionTest, ASelectorThatNeverAppearsIsWaitedForABoundedTime) {
+  Start("INTERVAL=1000\r\n");
+  SessionRunCommand(session, kCommandSetTrigger);
+  EXPECT_TRUE(SessionSelectorLookedUp(session, false).startSelector);
+  int asked = 0;
+  for (int i = 0; i < 3 * kSelectorRequestWait / 1000; ++i) {
+    const SessionEffects tick = Tick();
+    if (!tick.postToSelector) continue;
+    ++asked;
+    EXPECT_FALSE(SessionSelectorLookedUp(session, false).startSelector) << "started twice";
+  }
+  EXPECT_EQ(kSelectorRequestWait / 1000, asked);
+}
+
+TEST_F(SessionTest, ClearingTheTriggerTurnsItOffAtOnceAndLeavesTheSaveToTheSelector) {
+  const struct {
+    const char* name;
+    bool selectorRunning;
+    const char* triggerAfter;  // in setting.ini once the window has looked
+  } cases[] = {
+      {"selector running: it saves the cleared rectangle", true, "W=60\r\nH=90"},
+      {"no selector: written here", false, "W=0\r\nH=0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFileBytes(workDir.path() / "setting.ini", SettingFile("AUTO=1\r\n") + kTriggerLines);
+    effects = StartSession(session, ClipboardOwnerWindow(), DesktopWindow());
+    started = true;
+    EXPECT_EQ("Glimmerdeck - auto - 0 - trigger", session.title);
+
+    const SessionEffects clear = SessionRunCommand(session, kCommandClearTrigger);
+    EXPECT_TRUE(clear.setTitle);
+    EXPECT_EQ("Glimmerdeck - auto - 0", session.title);
+    EXPECT_EQ(0, session.settings.trigger.w);
+    EXPECT_EQ(0, session.settings.trigger.h);
+    EXPECT_TRUE(clear.postToSelector);
+    EXPECT_EQ(kTriggerFrameClear, clear.selectorRequest);
+    EXPECT_FALSE(SessionSelectorLookedUp(session, c.selectorRunning).startSelector);
+    EXPECT_FALSE(Tick().postToSelector);
+    const std::string file = ReadFileBytes(workDir.path() / "setting.ini");
+    EXPECT_NE(std::string::npos, file.find(std::string("X=700\r\nY=300\r\n") + c.triggerAfter))
+        << file;
+    EndSession(session);
+    started = false;
+    session = CaptureSession();
+  }
+}
+
+TEST_F(SessionTest, ATickFollowsTheTriggerTheSelectorSends) {
+  Start("AUTO=1\r\n");
+  EXPECT_EQ("Glimmerdeck - auto - 0", session.title);
+  SendTriggerMessage({400, 250, 80, 60});
+  SendTriggerMessage({410, 260, 70, 50});
+  EXPECT_TRUE(Tick().setTitle);
+  EXPECT_EQ("Glimmerdeck - auto - 0 - trigger", session.title);
+  EXPECT_EQ(410, session.settings.trigger.x);
+  EXPECT_EQ(260, session.settings.trigger.y);
+  EXPECT_EQ(70, session.settings.trigger.w);
+  EXPECT_EQ(50, session.settings.trigger.h);
+  // The region is another channel: untouched.
+  EXPECT_EQ(kLeft, session.settings.region.x);
+
+  SendTriggerMessage({410, 260, 0, 0});
+  EXPECT_TRUE(Tick().setTitle);
+  EXPECT_EQ("Glimmerdeck - auto - 0", session.title);
+}
+
 }  // namespace

@@ -443,3 +443,134 @@ TEST_F(RegionLink, ZeroByteMessageNeverDeafensTheLink) {
 }
 
 }  // namespace
+
+// --- The trigger channel: its own slot, 8 bytes, every field in every message -------------
+
+namespace {
+
+TEST(TriggerMessageBytes, LittleEndianXYWidthHeightAsLow16Bits) {
+  const struct {
+    Region sent;
+    uint8_t bytes[kTriggerMessageSize];
+    Region arrives;
+  } cases[] = {
+      {{0x0102, 0x0304, 0x0506, 0x0708},
+       {2, 1, 4, 3, 6, 5, 8, 7},
+       {0x0102, 0x0304, 0x0506, 0x0708}},
+      {{-300, -1, 0, 0}, {0xD4, 0xFE, 0xFF, 0xFF, 0, 0, 0, 0}, {-300, -1, 0, 0}},
+      {{32768, 65536 + 100, -32769, 0x7FFFFFFF},
+       {0x00, 0x80, 100, 0, 0xFF, 0x7F, 0xFF, 0xFF},
+       {-32768, 100, 32767, -1}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sent.x);
+    uint8_t bytes[kTriggerMessageSize];
+    EncodeTriggerMessage(c.sent, bytes);
+    for (uint32_t i = 0; i < kTriggerMessageSize; ++i)
+      EXPECT_EQ(c.bytes[i], bytes[i]) << "byte " << i;
+    ExpectRegion(DecodeTriggerMessage(bytes), c.arrives.x, c.arrives.y, c.arrives.w, c.arrives.h);
+  }
+}
+
+class TriggerLink : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    triggerMailslot = CreateTriggerMailslot();
+    uint32_t next = 0;
+    uint32_t count = 0;
+    ASSERT_TRUE(MailslotQuery(triggerMailslot, &next, &count)) << "the slot could not be made";
+  }
+  void TearDown() override { MailslotClose(triggerMailslot); }
+
+  bool SendBytes(const std::vector<uint8_t>& bytes) {
+    return MailslotSend(kTriggerMailslotName, bytes.data(), static_cast<uint32_t>(bytes.size()));
+  }
+  std::vector<uint8_t> Encoded(const Region& r) {
+    std::vector<uint8_t> bytes(kTriggerMessageSize);
+    EncodeTriggerMessage(r, bytes.data());
+    return bytes;
+  }
+  bool Drain() { return DrainTriggerMessages(triggerMailslot, trigger); }
+  void ExpectSlotEmpty() {
+    uint32_t next = 0;
+    uint32_t count = 1;
+    ASSERT_TRUE(MailslotQuery(triggerMailslot, &next, &count));
+    EXPECT_EQ(0u, count);
+    EXPECT_EQ(kMailslotNoMessage, next);
+  }
+
+  MailslotHandle triggerMailslot = nullptr;
+  Region trigger{1, 2, 3, 4};
+};
+
+TEST_F(TriggerLink, TheLastMessageDecidesAndTheDrainSaysWhetherItChanged) {
+  const struct {
+    const char* name;
+    std::vector<Region> sent;
+    Region after;
+    bool changed;
+  } cases[] = {
+      {"nothing waiting", {}, {1, 2, 3, 4}, false},
+      {"the same again", {{1, 2, 3, 4}}, {1, 2, 3, 4}, false},
+      {"moved and resized", {{10, 20, 3, 4}, {-5, 6, 70, 80}}, {-5, 6, 70, 80}, true},
+      {"cleared", {{1, 2, 0, 0}}, {1, 2, 0, 0}, true},
+      {"away and back in one drain", {{9, 9, 9, 9}, {1, 2, 3, 4}}, {1, 2, 3, 4}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const Region& r : c.sent) SendTriggerMessage(r);
+    trigger = Region{1, 2, 3, 4};
+    EXPECT_EQ(c.changed, Drain());
+    ExpectRegion(trigger, c.after.x, c.after.y, c.after.w, c.after.h);
+    ExpectSlotEmpty();
+  }
+}
+
+TEST_F(TriggerLink, RegionMessagesNeverReachIt) {
+  SendRegionMessage({10, 20, 30, 40}, 1);
+  EXPECT_FALSE(Drain());
+  ExpectRegion(trigger, 1, 2, 3, 4);
+}
+
+TEST_F(TriggerLink, ShortAndOversizedMessagesAreSkipped) {
+  std::vector<std::vector<uint8_t>> bad;
+  for (uint32_t length = 1; length < kTriggerMessageSize; ++length) {
+    bad.push_back(Encoded({-5, -6, -7, -8}));
+    bad.back().resize(length);
+  }
+  // Its first bytes look like a rectangle; a reader that cut it would take them.
+  bad.push_back(Encoded({-5, -6, -7, -8}));
+  bad.back().resize(8 * 1024, 0x5A);
+  for (const std::vector<uint8_t>& message : bad) {
+    SCOPED_TRACE(message.size());
+    SendTriggerMessage({10, 20, 30, 40});
+    ASSERT_TRUE(SendBytes(message));
+    trigger = Region{1, 2, 3, 4};
+    Drain();
+    ExpectRegion(trigger, 10, 20, 30, 40);
+    ExpectSlotEmpty();
+  }
+}
+
+TEST_F(TriggerLink, FloodIsDrainedInBoundedSteps) {
+  for (uint32_t i = 0; i < kMostMessagesPerDrain; ++i)
+    SendTriggerMessage({static_cast<int32_t>(i), 0, 100, 100});
+  SendTriggerMessage({500, 600, 70, 80});
+  Drain();
+  ExpectRegion(trigger, static_cast<int32_t>(kMostMessagesPerDrain) - 1, 0, 100, 100);
+  Drain();
+  ExpectRegion(trigger, 500, 600, 70, 80);
+  ExpectSlotEmpty();
+}
+
+TEST_F(TriggerLink, ZeroByteMessageNeverDeafensIt) {
+  ASSERT_TRUE(SendBytes({}));
+  Drain();
+  Drain();
+  SendTriggerMessage({50, 60, 70, 80});
+  Drain();
+  ExpectRegion(trigger, 50, 60, 70, 80);
+  ExpectSlotEmpty();
+}
+
+}  // namespace

@@ -217,7 +217,7 @@ TEST(SaveSelectorSettings, CreatesFileWithRegionAndWindowOnly) {
   Settings settings = Garbage();
   settings.region = {-300, -20, 640, 480};
   settings.window = {-310, -50, 660, 520};
-  SaveSelectorSettings(settings);
+  SaveSelectorSettings(settings, false);
 
   EXPECT_EQ(
       "[REGION]\r\nX=-300\r\nY=-20\r\nW=640\r\nH=480\r\n"
@@ -238,11 +238,11 @@ TEST(SaveSelectorSettings, ReplacesValuesAndKeepsHandWrittenSections) {
   Settings settings = Garbage();
   settings.region = {1, 2, 3, 4};
   settings.window = {5, 6, 7, 8};
-  SaveSelectorSettings(settings);
+  SaveSelectorSettings(settings, false);
   // A second save must replace the values, not append another copy.
   settings.region = {10, 20, 30, 40};
   settings.window = {-50, -60, 70, 80};
-  SaveSelectorSettings(settings);
+  SaveSelectorSettings(settings, false);
 
   EXPECT_EQ(handWritten +
                 "[REGION]\r\nX=10\r\nY=20\r\nW=30\r\nH=40\r\n"
@@ -295,7 +295,7 @@ TEST(SaveSelectorSettings, ReplacesTheFileOnceWithAllEightValues) {
   for (int save = 0; save < 2; ++save) {
     ReplacementWatch watch;
     watch.before = ReadFileBytes("setting.ini");
-    EXPECT_TRUE(SaveSelectorSettings(settings));
+    EXPECT_TRUE(SaveSelectorSettings(settings, false));
     EXPECT_EQ(1, watch.replacements) << "save " << save;
     EXPECT_FALSE(watch.changedEarly) << "save " << save;
     EXPECT_EQ(oneByOne, ReadFileBytes("setting.ini")) << "save " << save;
@@ -307,11 +307,94 @@ TEST(SaveSelectorSettings, ReplacesTheFileOnceWithAllEightValues) {
   watch.before = oneByOne;
   watch.fail = true;
   watch.failing = FileReplaceStep::Place;
-  EXPECT_FALSE(SaveSelectorSettings(settings));
+  EXPECT_FALSE(SaveSelectorSettings(settings, false));
   EXPECT_EQ(0, watch.replacements);
   EXPECT_EQ(oneByOne, ReadFileBytes("setting.ini"));
   EXPECT_EQ(1, std::distance(std::filesystem::directory_iterator(dir.path()),
                              std::filesystem::directory_iterator()));
+}
+
+TEST(LoadTriggerSection, SaysWhetherTheFileNamesATrigger) {
+  const struct {
+    const char* file;
+    bool named;
+    Region trigger;
+  } cases[] = {
+      {"", false, {0, 0, 0, 0}},
+      {"[REGION]\r\nX=5\r\n[TRIGGER]\r\n", false, {0, 0, 0, 0}},
+      {"[TRIGGER]\r\nX=10\r\nY=-20\r\nW=30\r\nH=40\r\n", true, {10, -20, 30, 40}},
+      {"[trigger]\r\nw=0\r\n", true, {0, 0, 0, 0}},  // cleared: still named, so saved again
+      {"[TRIGGER]\r\nH=\r\n", true, {0, 0, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    ScopedWorkDir dir;
+    WriteFileBytes("setting.ini", c.file);
+    Region trigger = {-1, -1, -1, -1};
+    EXPECT_EQ(c.named, LoadTriggerSection(trigger)) << c.file;
+    EXPECT_EQ((std::vector<int32_t>{c.trigger.x, c.trigger.y, c.trigger.w, c.trigger.h}),
+              (std::vector<int32_t>{trigger.x, trigger.y, trigger.w, trigger.h}))
+        << c.file;
+  }
+}
+
+TEST(SaveSelectorSettings, WritesTriggerOnlyWhenAskedInTheSameReplacement) {
+  const std::string regionAndWindow =
+      "[REGION]\r\nX=1\r\nY=2\r\nW=3\r\nH=4\r\n[WINDOW]\r\nX=5\r\nY=6\r\nW=7\r\nH=8\r\n";
+  const struct {
+    const char* name;
+    std::string before;
+    bool withTrigger;
+    std::string after;
+  } cases[] = {
+      {"never placed, none in the file", "", false, regionAndWindow},
+      {"placed this run", "", true,
+       regionAndWindow + "[TRIGGER]\r\nX=-9\r\nY=10\r\nW=0\r\nH=12\r\n"},
+      {"in the file, replaced in place", "[TRIGGER]\r\nW=1\r\n; mine\r\nX=2\r\n", true,
+       "[TRIGGER]\r\nW=0\r\n; mine\r\nX=-9\r\nY=10\r\nH=12\r\n" + regionAndWindow},
+      // Not asked: a section in the file stays exactly as it was.
+      {"in the file, not asked", "[TRIGGER]\r\nW=1\r\n", false,
+       "[TRIGGER]\r\nW=1\r\n" + regionAndWindow},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScopedWorkDir dir;
+    if (!c.before.empty()) WriteFileBytes("setting.ini", c.before);
+    Settings settings = Garbage();
+    settings.region = {1, 2, 3, 4};
+    settings.window = {5, 6, 7, 8};
+    settings.trigger = {-9, 10, 0, 12};
+    ReplacementWatch watch;
+    watch.before = ReadFileBytes("setting.ini");
+    EXPECT_TRUE(SaveSelectorSettings(settings, c.withTrigger));
+    EXPECT_EQ(1, watch.replacements);
+    EXPECT_FALSE(watch.changedEarly);
+    EXPECT_EQ(c.after, ReadFileBytes("setting.ini"));
+  }
+}
+
+TEST(SaveTriggerCleared, ZeroesANamedTriggerAndLeavesOtherFilesAlone) {
+  const struct {
+    const char* name;
+    std::string before;  // empty: no file
+    int replacements;
+    std::string after;
+  } cases[] = {
+      {"no file", "", 0, ""},
+      {"no trigger", "[REGION]\r\nX=1\r\n", 0, "[REGION]\r\nX=1\r\n"},
+      {"a trigger", "[TRIGGER]\r\nX=7\r\nY=8\r\nW=30\r\nH=40\r\n[COLOR]\r\nRED=3\r\n", 1,
+       "[TRIGGER]\r\nX=7\r\nY=8\r\nW=0\r\nH=0\r\n[COLOR]\r\nRED=3\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScopedWorkDir dir;
+    if (!c.before.empty()) WriteFileBytes("setting.ini", c.before);
+    ReplacementWatch watch;
+    watch.before = c.before;
+    EXPECT_TRUE(SaveTriggerCleared());
+    EXPECT_EQ(c.replacements, watch.replacements);
+    EXPECT_EQ(c.after, ReadFileBytes("setting.ini"));
+    EXPECT_EQ(!c.before.empty(), std::filesystem::exists("setting.ini"));
+  }
 }
 
 TEST(LoadSettings, HistoryIsOnUnlessTurnedOff) {

@@ -1,13 +1,16 @@
 // The headless demo: a fixture shows a short known sequence of pairs, Glimmerdeck records each
 // one through the selector's rectangle, and the address it copies is printed beside the one
-// expected. Saves a picture of the screen area with both windows as a BMP file.
-//   demo_driver OUTPUT.bmp
+// expected. Saves a picture of the screen area with both windows as a BMP file, and, when a
+// second file is named, one of Scopewick's two frames once the trigger frame is placed too.
+//   demo_driver OUTPUT.bmp [FRAMES.bmp]
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "capture/capture_paint.h"
 #include "e2e_support.h"
+#include "selector/trigger_frame.h"
 
 namespace {
 
@@ -73,6 +76,26 @@ int wmain(int argc, wchar_t** argv) {
     const Step& last = steps[sizeof steps / sizeof steps[0] - 1];
     WaitUntil([&] { return ViewShows(window, 2, last.upper, last.lower); }, kScreenWait);
     if (argc > 1) SaveScreenArea(argv[1], 0, 0, 600, 340);
+
+    if (argc > 2 && selector) {
+      // The trigger frame from the system menu, laid just below the cells.
+      PostMessageW(window, WM_SYSCOMMAND, kSystemMenuSetTrigger, 0);
+      const std::wstring frameClass(kTriggerFrameWindowClass,
+                                    kTriggerFrameWindowClass + strlen(kTriggerFrameWindowClass));
+      HWND frame = nullptr;
+      WaitUntil(
+          [&] {
+            frame = FindWindowW(frameClass.c_str(), nullptr);
+            return frame && IsWindowVisible(frame);
+          },
+          kWindowWait);
+      const int b = kTriggerBorderWidth;
+      if (frame && PlaceClientAreaAndWait(frame, cellsX - 10 - b, cellsY + cellsH + 40,
+                                          cellsW + 20 + 2 * b, 60 + 2 * b, kScreenWait)) {
+        RoundTrip(frame);
+        SaveScreenArea(argv[2], cellsX - 40, cellsY - 50, cellsW + 80, cellsH + 190);
+      }
+    }
 
     const std::string address = CopyAddress(window, session.glimmerdeck.id).address;
     std::printf("address:  %s\nexpected: %s\n", address.c_str(), expected.c_str());

@@ -198,7 +198,7 @@ void CheckWrites(const std::vector<ProfileKey>& written, const std::vector<std::
   for (const ProfileKey& p : probes) before.push_back(ReadWhole(p, fileSize));
 
   if (selectorSave) {
-    SaveSelectorSettings(*selectorSave);
+    SaveSelectorSettings(*selectorSave, false);
   } else {
     for (size_t i = 0; i < written.size(); ++i)
       FUZZ_CHECK(ProfileWriteString(written[i].section.c_str(), written[i].key.c_str(),

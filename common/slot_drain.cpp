@@ -1,0 +1,55 @@
+#include "common/slot_drain.h"
+
+#include <vector>
+
+namespace {
+
+const uint32_t kReadBufferSize = 1024;
+
+// Under Wine a zero-byte message breaks a slot for good: from then on it reports a next size of
+// 0 with nothing waiting, which no working slot of either platform reports, and nothing
+// written later arrives.
+bool IsDeafSlotState(uint32_t nextSize, uint32_t count) { return nextSize == 0 && count == 0; }
+
+// What waited in the old slot is lost either way; the selector sends again on its next tick.
+void RemakeSlot(MailslotHandle& slot, const char* name) {
+  MailslotClose(slot);
+  slot = MailslotCreate(name);
+}
+
+}  // namespace
+
+void DrainMailslot(MailslotHandle& slot, const char* name, uint32_t messageSize,
+                   const std::function<void(const uint8_t* bytes)>& apply) {
+  uint32_t nextSize = 0;
+  uint32_t count = 0;
+  if (!MailslotQuery(slot, &nextSize, &count)) return;
+  for (uint32_t drained = 0; drained < kMostMessagesPerDrain; ++drained) {
+    if (IsDeafSlotState(nextSize, count)) {
+      RemakeSlot(slot, name);
+      return;
+    }
+    if (count == 0 || nextSize == kMailslotNoMessage) return;
+    uint32_t read = 0;
+    bool ok;
+    if (nextSize > kReadBufferSize) {
+      // Never a message of ours: read it whole so it leaves the slot on both platforms (a short
+      // read fails and keeps it on Windows), then skip it.
+      std::vector<uint8_t> whole(nextSize);
+      ok = MailslotRead(slot, whole.data(), nextSize, &read);
+    } else {
+      // Zeroed, and judged by what was read: a short message is skipped rather than completed
+      // from an earlier message's bytes.
+      uint8_t buffer[kReadBufferSize] = {};
+      ok = MailslotRead(slot, buffer, nextSize, &read);
+      if (ok && read >= messageSize && read <= kReadBufferSize) apply(buffer);
+    }
+    // A message that was announced but could not be read would stand in front of every later
+    // one for ever.
+    if (!ok || read != nextSize) {
+      RemakeSlot(slot, name);
+      return;
+    }
+    if (!MailslotQuery(slot, &nextSize, &count)) return;
+  }
+}
