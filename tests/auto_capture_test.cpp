@@ -10,6 +10,7 @@
 #include "capture/image_buffer.h"
 #include "capture/pair_recognition.h"
 #include "platform/surface.h"
+#include "support/test_support.h"
 
 namespace {
 
@@ -19,21 +20,7 @@ const int32_t kInterval = 24;
 const int32_t kSettle = 120;
 
 // Pairs are written upper then lower, one letter per colour: "rg" is red over green.
-ColorValue CellColor(char letter) {
-  switch (letter) {
-    case 'r':
-      return MakeColor(230, 20, 30);
-    case 'g':
-      return MakeColor(30, 200, 60);
-    case 'b':
-      return MakeColor(40, 70, 230);
-    case 'y':
-      return MakeColor(240, 220, 30);
-    case 'p':
-      return MakeColor(190, 40, 220);
-  }
-  return 0;
-}
+ColorValue CellColor(char letter) { return GameCellColor(letter, 0); }
 
 char Letter(ColorId id) { return "?rgbyp"[id >= 1 && id <= 5 ? id : 0]; }
 

@@ -8,6 +8,7 @@
 
 #include "capture/auto_capture.h"
 #include "platform/surface.h"
+#include "support/test_support.h"
 
 namespace {
 
@@ -18,25 +19,7 @@ const int32_t kCellW = 20, kCellH = 16, kColumns = 6, kRows = 2;
 const TriggerCopy kCopy = {kCellW * kColumns, kCellH* kRows};
 const ColorValue kGround = MakeColor(20, 18, 30);
 
-ColorValue CellColor(char c) {
-  switch (c) {
-    case 'r':
-      return MakeColor(230, 20, 30);
-    case 'g':
-      return MakeColor(30, 200, 60);
-    case 'b':
-      return MakeColor(40, 70, 230);
-    case 'y':
-      return MakeColor(240, 220, 30);
-    case 'p':
-      return MakeColor(190, 40, 220);
-    case 'n':
-      return MakeColor(150, 150, 150);
-    case 'd':
-      return MakeColor(120, 100, 95);
-  }
-  return kGround;
-}
+ColorValue CellColor(char c) { return GameCellColor(c, kGround); }
 
 // Shaded balls, a few pixels of a sparkle on the ground when sparkle is set.
 ColorValue FieldPixel(const std::string& cells, int32_t x, int32_t y, int32_t dy, bool sparkle) {

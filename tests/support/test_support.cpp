@@ -45,3 +45,23 @@ TestViews CreateViewBuffers() {
 ViewBuffers ShownViews(const TestViews& views) {
   return {&views.captureBuffer, &views.hueView, &views.classView};
 }
+
+ColorValue GameCellColor(char letter, ColorValue otherwise) {
+  switch (letter) {
+    case 'r':
+      return MakeColor(230, 20, 30);
+    case 'g':
+      return MakeColor(30, 200, 60);
+    case 'b':
+      return MakeColor(40, 70, 230);
+    case 'y':
+      return MakeColor(240, 220, 30);
+    case 'p':
+      return MakeColor(190, 40, 220);
+    case 'n':
+      return MakeColor(150, 150, 150);
+    case 'd':
+      return MakeColor(120, 100, 95);
+  }
+  return otherwise;
+}

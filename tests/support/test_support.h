@@ -28,3 +28,8 @@ ViewBuffers ShownViews(const TestViews& views);
 
 void WriteFileBytes(const std::filesystem::path& path, const std::string& bytes);
 std::string ReadFileBytes(const std::filesystem::path& path);
+
+// A game's cell colours by letter: r g b y p the five colours as games shade them (not the
+// reference hues themselves), n a grey cell an opponent sends, d a dull one; otherwise for any
+// other letter.
+ColorValue GameCellColor(char letter, ColorValue otherwise);
