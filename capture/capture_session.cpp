@@ -142,7 +142,7 @@ SessionEffects SessionTick(CaptureSession& s, int32_t clientWidth, int32_t clien
   SessionEffects effects;
   if (DrainRegionMessages(s.regionMailslot, s.settings.region)) NoteRegionChange(s.autoCapture);
   Region trigger = s.settings.trigger;
-  if (DrainTriggerMessages(s.triggerMailslot, trigger))
+  if (s.followTrigger && DrainTriggerMessages(s.triggerMailslot, trigger))
     MergeEffects(effects, SessionSetTrigger(s, trigger));
   PendingSelectorRequest& pending = s.selectorRequest;
   if (pending.waiting) {
@@ -211,6 +211,7 @@ SessionEffects SessionRunCommand(CaptureSession& s, CaptureCommand command) {
       effects.autoSwitched = true;
       break;
     case kCommandSetTrigger:
+      s.followTrigger = true;
       RequestSelector(s, kTriggerFrameShow, effects);
       break;
     case kCommandClearTrigger:

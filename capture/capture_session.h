@@ -57,6 +57,9 @@ struct CaptureSession {
   MailslotHandle regionMailslot = nullptr;
   MailslotHandle triggerMailslot = nullptr;
   PendingSelectorRequest selectorRequest;
+  // The trigger frame was asked for this run: only then can the selector stream it, so only
+  // then is its slot read, and a tick of everyone else asks the system one thing less.
+  bool followTrigger = false;
   PairList list;
   AutoCapture autoCapture;
   TriggerWatch trigger;  // watches settings.trigger while hands-free recording is on

@@ -545,7 +545,11 @@ TEST_F(SessionTest, ClearingTheTriggerTurnsItOffAtOnceAndLeavesTheSaveToTheSelec
 TEST_F(SessionTest, ATickFollowsTheTriggerTheSelectorSends) {
   Start("AUTO=1\r\n");
   EXPECT_EQ("Glimmerdeck - auto - 0", session.title);
+  // Until the frame is asked for, no tick reads its slot: a message waits there unread.
   SendTriggerMessage({400, 250, 80, 60});
+  EXPECT_FALSE(Tick().setTitle);
+  EXPECT_FALSE(IsTriggerSet(session.settings.trigger));
+  SessionRunCommand(session, kCommandSetTrigger);
   SendTriggerMessage({410, 260, 70, 50});
   EXPECT_TRUE(Tick().setTitle);
   EXPECT_EQ("Glimmerdeck - auto - 0 - trigger", session.title);
