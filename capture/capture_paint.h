@@ -7,6 +7,9 @@
 // y kBackBufferTop, under the buttons.
 void ComposeBackBuffer(ImageBuffer& back, const ViewBuffers& views, int32_t clientWidth,
                        int32_t clientHeight, const PairList& list);
+// Copies the three views alone to where ComposeBackBuffer puts them and leaves the rest of back
+// as it is: when only the views changed, the rest is what the last composition left.
+void ComposeViews(ImageBuffer& back, const ViewBuffers& views);
 
 // Where the back buffer lands in the client area.
 const int32_t kBackBufferTop = 20;

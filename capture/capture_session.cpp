@@ -38,6 +38,38 @@ ViewBuffers ShownViews(const CaptureSession& s) {
   return {&s.captureBuffer, &s.hueView, &s.classView};
 }
 
+// The views whose bits are set in which (as ChangedViews gives them), from the leftmost to the
+// rightmost, as much of them as the client area shows.
+ClientRect ViewsArea(const CaptureSession& s, int32_t clientWidth, int32_t clientHeight,
+                     uint32_t which) {
+  const int32_t w = s.captureBuffer.width;
+  const int32_t top = kBackBufferTop + kViewGap;
+  int32_t first = 0, last = 2;
+  while (first <= last && !(which & (1u << first))) ++first;
+  while (last >= first && !(which & (1u << last))) --last;
+  if (first > last) return {0, 0, 0, 0};
+  const ClientRect views = {ViewLeft(first, w), top, ViewLeft(last, w) + w,
+                            top + s.captureBuffer.height};
+  return Intersection(views, PictureArea(clientWidth, clientHeight));
+}
+
+// An empty inner rectangle lies in any.
+bool Contains(const ClientRect& outer, const ClientRect& inner) {
+  if (IsEmptyRect(inner)) return true;
+  return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+         inner.bottom <= outer.bottom;
+}
+
+// Whether this paint may copy the views alone: the window shows the last whole paint, nothing
+// but the views has changed since, and the update lies within them. A box that changes on
+// every tick then costs the capture buffer's pixels per tick, not the whole picture's.
+bool ViewsAlone(const CaptureSession& s, int32_t clientWidth, int32_t clientHeight,
+                const ClientRect& update) {
+  if (kRepaintEveryTick || IsEmptyRect(update)) return false;
+  if (!PaintedAroundViews(s.painted, clientWidth, clientHeight, s.list)) return false;
+  return Contains(ViewsArea(s, clientWidth, clientHeight, kAllViews), update);
+}
+
 void UpdateTitle(CaptureSession& s, SessionEffects& effects) {
   TitleParts parts;
   parts.autoCaptureOn = s.autoCapture.on;
@@ -174,9 +206,12 @@ SessionEffects SessionTick(CaptureSession& s, int32_t clientWidth, int32_t clien
   }
   // A write put off by another program's (or a failed one) is tried again on every tick.
   if (HistoryTick(s.history, kHistoryPath)) UpdateTitle(s, effects);
-  if (kRepaintEveryTick ||
-      PictureChanged(s.painted, ShownViews(s), clientWidth, clientHeight, s.list))
+  // Once the window shows a whole paint, a change of the views alone redraws just those views.
+  if (kRepaintEveryTick || !PaintedAroundViews(s.painted, clientWidth, clientHeight, s.list))
     effects.repaint = PictureArea(clientWidth, clientHeight);
+  else
+    effects.repaint =
+        ViewsArea(s, clientWidth, clientHeight, ChangedViews(s.painted, ShownViews(s)));
   return effects;
 }
 
@@ -258,13 +293,25 @@ SessionEffects SessionHotKeyPressed(CaptureSession& s, int32_t id) {
 
 ClientRect SessionPaint(CaptureSession& s, int32_t clientWidth, int32_t clientHeight,
                         const ClientRect& update) {
-  ComposeBackBuffer(s.backBuffer, ShownViews(s), clientWidth, clientHeight, s.list);
   const ClientRect whole = {0, kBackBufferTop, kBackBufferWidth,
                             kBackBufferTop + kBackBufferHeight};
   const ClientRect picture = Intersection(whole, {0, 0, clientWidth, clientHeight});
   // Only what the update region shows: the platform would clip the rest away anyway, but only
   // after paying for it.
   const ClientRect shown = Intersection(picture, update);
+  if (ViewsAlone(s, clientWidth, clientHeight, shown)) {
+    // The rest of the window still shows the last whole paint, so showing every view that
+    // changed makes one too.
+    const ClientRect changed =
+        ViewsArea(s, clientWidth, clientHeight, ChangedViews(s.painted, ShownViews(s)));
+    ComposeViews(s.backBuffer, ShownViews(s));
+    if (Contains(shown, changed))
+      RememberPainted(s.painted, ShownViews(s), clientWidth, clientHeight, s.list);
+    else
+      s.painted.valid = false;
+    return shown;
+  }
+  ComposeBackBuffer(s.backBuffer, ShownViews(s), clientWidth, clientHeight, s.list);
   // A partial paint leaves older pixels beside it, so only a whole one may end the repaints.
   if (SameRect(shown, picture))
     RememberPainted(s.painted, ShownViews(s), clientWidth, clientHeight, s.list);

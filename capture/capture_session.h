@@ -74,7 +74,7 @@ struct CaptureSession {
 enum class SessionMessage { None, AddressCopied, AddressNotCopied };
 
 struct SessionEffects {
-  ClientRect repaint = {0, 0, 0, 0};  // to invalidate, without erasing; empty for none
+  ClientRect repaint = {0, 0, 0, 0};  // to draw again, without erasing; empty for none
   bool setTitle = false;              // the title changed to session.title
   bool startSelector = false;
   bool autoSwitched = false;  // hands-free recording is now session.autoCapture.on

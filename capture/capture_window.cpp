@@ -74,15 +74,36 @@ void AddSystemMenuItems(HWND window) {
     AppendMenuA(menu, MF_STRING, static_cast<UINT_PTR>(item.id), item.caption);
 }
 
+// Composes what update shows and copies it to target.
+void ShowPicture(HWND window, HDC target, const ClientRect& update) {
+  RECT client;
+  GetClientRect(window, &client);
+  const ClientRect shown = SessionPaint(session, client.right, client.bottom, update);
+  if (!IsEmptyRect(shown))
+    BitBlt(target, shown.left, shown.top, shown.right - shown.left, shown.bottom - shown.top,
+           static_cast<HDC>(SurfaceNativeContext(session.backBuffer.dc)), shown.left,
+           shown.top - kBackBufferTop, SRCCOPY);
+}
+
 void Perform(HWND window, const SessionEffects& effects) {
   if (effects.setTitle) SetWindowTextA(window, session.title.c_str());
   if (effects.autoSwitched)
     CheckMenuItem(GetSystemMenu(window, FALSE), kSystemMenuSwitchAuto,
                   MF_BYCOMMAND | (session.autoCapture.on ? MF_CHECKED : MF_UNCHECKED));
+  // Drawn at once rather than invalidated: under Wine the round of invalidating, WM_PAINT,
+  // BeginPaint and EndPaint costs seven server requests, more than the tick's screen copy, and
+  // a box that changes on every tick pays it on every tick. What covers the window is still
+  // clipped away, and is painted through WM_PAINT once it shows.
   if (!IsEmptyRect(effects.repaint)) {
-    const RECT area = {effects.repaint.left, effects.repaint.top, effects.repaint.right,
-                       effects.repaint.bottom};
-    InvalidateRect(window, &area, FALSE);
+    HDC target = GetDC(window);
+    if (target) {
+      ShowPicture(window, target, effects.repaint);
+      ReleaseDC(window, target);
+    } else {
+      const RECT area = {effects.repaint.left, effects.repaint.top, effects.repaint.right,
+                         effects.repaint.bottom};
+      InvalidateRect(window, &area, FALSE);
+    }
   }
   if (effects.postToSelector) {
     HWND selector = FindWindowA(kSelectorWindowClass, nullptr);
@@ -102,15 +123,8 @@ void Perform(HWND window, const SessionEffects& effects) {
 void Paint(HWND window) {
   PAINTSTRUCT paint;
   HDC target = BeginPaint(window, &paint);
-  RECT client;
-  GetClientRect(window, &client);
-  const ClientRect shown = SessionPaint(
-      session, client.right, client.bottom,
-      {paint.rcPaint.left, paint.rcPaint.top, paint.rcPaint.right, paint.rcPaint.bottom});
-  if (!IsEmptyRect(shown))
-    BitBlt(target, shown.left, shown.top, shown.right - shown.left, shown.bottom - shown.top,
-           static_cast<HDC>(SurfaceNativeContext(session.backBuffer.dc)), shown.left,
-           shown.top - kBackBufferTop, SRCCOPY);
+  ShowPicture(window, target,
+              {paint.rcPaint.left, paint.rcPaint.top, paint.rcPaint.right, paint.rcPaint.bottom});
   EndPaint(window, &paint);
 }
 
@@ -171,7 +185,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
 
   WNDCLASSA windowClass = {};
-  windowClass.style = CS_HREDRAW | CS_VREDRAW;
+  // A context of its own, so the drawing of every changed tick gets it as it was left: a shared
+  // one is reset at every ReleaseDC, and under Wine each reset reads the X resource files again.
+  windowClass.style = CS_HREDRAW | CS_VREDRAW | CS_OWNDC;
   windowClass.lpfnWndProc = CaptureWindowProc;
   windowClass.hInstance = instance;
   windowClass.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(1));

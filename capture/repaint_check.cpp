@@ -49,22 +49,31 @@ void RememberPainted(PaintedState& state, const ViewBuffers& views, int32_t clie
   state.listRevision = list.revision;
 }
 
-bool PictureChanged(const PaintedState& state, const ViewBuffers& views, int32_t clientWidth,
-                    int32_t clientHeight, const PairList& list) {
-  const ViewList shown = ListOf(views);
-  if (!state.valid || state.clientWidth != clientWidth || state.clientHeight != clientHeight)
-    return true;
+bool PaintedAroundViews(const PaintedState& state, int32_t clientWidth, int32_t clientHeight,
+                        const PairList& list) {
   // Every edit of a list counts up its revision; the window keeps one list for the whole run.
-  if (state.pairCount != list.pairs.size() || state.listRevision != list.revision) return true;
-  if (state.views.size() != ViewsPixelCount(shown)) return true;
+  return state.valid && state.clientWidth == clientWidth && state.clientHeight == clientHeight &&
+         state.pairCount == list.pairs.size() && state.listRevision == list.revision;
+}
+
+uint32_t ChangedViews(const PaintedState& state, const ViewBuffers& views) {
+  const ViewList shown = ListOf(views);
+  if (!state.valid || state.views.size() != ViewsPixelCount(shown)) return kAllViews;
+  uint32_t changed = 0;
   size_t offset = 0;
-  for (const ImageBuffer* view : shown.view) {
-    size_t count = PixelCount(*view);
+  for (uint32_t index = 0; index < 3; ++index) {
+    size_t count = PixelCount(*shown.view[index]);
     if (count == 0) continue;
-    if (std::memcmp(state.views.data() + offset, SettledPixels(*view), count * sizeof(uint32_t)) !=
-        0)
-      return true;
+    if (std::memcmp(state.views.data() + offset, SettledPixels(*shown.view[index]),
+                    count * sizeof(uint32_t)) != 0)
+      changed |= 1u << index;
     offset += count;
   }
-  return false;
+  return changed;
+}
+
+bool PictureChanged(const PaintedState& state, const ViewBuffers& views, int32_t clientWidth,
+                    int32_t clientHeight, const PairList& list) {
+  return !PaintedAroundViews(state, clientWidth, clientHeight, list) ||
+         ChangedViews(state, views) != 0;
 }

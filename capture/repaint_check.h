@@ -22,3 +22,12 @@ void RememberPainted(PaintedState& state, const ViewBuffers& views, int32_t clie
 // Whether a paint now would differ from the one recorded; true before the first.
 bool PictureChanged(const PaintedState& state, const ViewBuffers& views, int32_t clientWidth,
                     int32_t clientHeight, const PairList& list);
+// Whether a paint now could differ from the one recorded in the views alone: one was recorded,
+// for this client size and this list.
+bool PaintedAroundViews(const PaintedState& state, int32_t clientWidth, int32_t clientHeight,
+                        const PairList& list);
+// Which views differ from the ones recorded, one bit each (1 the capture buffer, 2 the hue view,
+// 4 the class view); all of them when none were recorded, or views of other sizes. Hands-free
+// recording changes only the capture buffer; the other two change with a recognition.
+const uint32_t kAllViews = 7;
+uint32_t ChangedViews(const PaintedState& state, const ViewBuffers& views);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,11 @@ std::vector<ColorValue> CellsPicture(ColorValue upper, ColorValue lower) {
 const ColorValue kRed = MakeColor(255, 0, 0);
 const ColorValue kGreen = MakeColor(0, 255, 0);
 const ColorValue kBlue = MakeColor(0, 0, 255);
+
+// The part of the client area under the buttons.
+ClientRect PictureOf(int32_t clientWidth, int32_t clientHeight) {
+  return {0, kBackBufferTop, clientWidth, clientHeight};
+}
 
 std::string Codes(const PairList& list) {
   std::string codes;
@@ -276,6 +282,64 @@ TEST_F(SessionTest, ATickAsksForARepaintOnlyWhenThePictureChanged) {
 
   // An update region under the buttons alone copies nothing.
   EXPECT_TRUE(IsEmptyRect(SessionPaint(session, kClientWidth, kClientHeight, {0, 0, 300, 20})));
+}
+
+// Once a whole paint is shown, a box that changes alone redraws the capture view alone, and
+// what that leaves in the back buffer is what composing the whole picture would give.
+TEST_F(SessionTest, AChangeOfTheBoxAloneRedrawsOnlyTheViewsThatChanged) {
+  Start("");
+  ScopedScreenPicture shown(kLeft, kTop, 50, 100, CellsPicture(kGreen, kBlue));
+  TickUntilShown(2, 3);
+  const ClientRect whole = {0, 0, kClientWidth, kClientHeight};
+  const ClientRect captureView = {ViewLeft(0, kViewWidth), kBackBufferTop + kViewGap,
+                                  ViewLeft(0, kViewWidth) + kViewWidth,
+                                  kBackBufferTop + kViewGap + kViewHeight};
+  auto Same = [](const ClientRect& a, const ClientRect& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+  };
+  std::unique_ptr<ScopedScreenPicture> other;
+  auto ShowOther = [&](ColorValue upper, ColorId upperId) {
+    other.reset(new ScopedScreenPicture(kLeft, kTop, 50, 100, CellsPicture(upper, kBlue)));
+    TickUntilShown(upperId, 3);
+  };
+  ImageBuffer expected;
+  CreateImageBuffer(expected, kBackBufferWidth, kBackBufferHeight, DesktopWindow());
+  auto BackBufferIsWhole = [&]() {
+    ComposeBackBuffer(expected, {&session.captureBuffer, &session.hueView, &session.classView},
+                      kClientWidth, kClientHeight, session.list);
+    for (int32_t y = 0; y < kClientHeight - kBackBufferTop; ++y)
+      for (int32_t x = 0; x < kClientWidth; ++x)
+        if (SurfaceGetPixel(session.backBuffer.dc, x, y) != SurfaceGetPixel(expected.dc, x, y))
+          return ::testing::AssertionFailure() << "differs at " << x << ", " << y;
+    return ::testing::AssertionSuccess();
+  };
+
+  SessionRunCommand(session, kCommandCapture);
+  SessionPaint(session, kClientWidth, kClientHeight, whole);
+  ASSERT_TRUE(IsEmptyRect(Tick().repaint));
+
+  ShowOther(kRed, 1);
+  const ClientRect due = Tick().repaint;
+  EXPECT_TRUE(Same(captureView, due))
+      << due.left << " " << due.top << " " << due.right << " " << due.bottom;
+  EXPECT_TRUE(Same(captureView, SessionPaint(session, kClientWidth, kClientHeight, due)));
+  EXPECT_TRUE(IsEmptyRect(Tick().repaint)) << "showing the changed view ended no repaint";
+  EXPECT_TRUE(BackBufferIsWhole());
+
+  // A recognition changes the list and the other views: the whole picture again.
+  SessionRunCommand(session, kCommandCapture);
+  EXPECT_TRUE(Same(PictureOf(kClientWidth, kClientHeight), Tick().repaint));
+  SessionPaint(session, kClientWidth, kClientHeight, whole);
+  EXPECT_TRUE(BackBufferIsWhole());
+
+  // A paint of part of the changed view leaves the rest of it old: the whole picture is due.
+  ShowOther(kGreen, 2);
+  SessionPaint(session, kClientWidth, kClientHeight,
+               {captureView.left, captureView.top, captureView.right, captureView.top + 10});
+  EXPECT_TRUE(Same(PictureOf(kClientWidth, kClientHeight), Tick().repaint));
+  SessionPaint(session, kClientWidth, kClientHeight, whole);
+  EXPECT_TRUE(IsEmptyRect(Tick().repaint));
+  EXPECT_TRUE(BackBufferIsWhole());
 }
 
 TEST_F(SessionTest, ResetEndsTheHistoryListAndTheNextCaptureStartsANewOne) {
