@@ -38,6 +38,8 @@ class RepaintCheck : public ::testing::Test {
 TEST_F(RepaintCheck, NothingPaintedYetNeedsAPaint) {
   PaintedState state = {};
   EXPECT_TRUE(PictureChanged(state, shown, kWidth, kHeight, PairList()));
+  EXPECT_FALSE(PaintedAroundViews(state, kWidth, kHeight, PairList()));
+  EXPECT_EQ(kAllViews, ChangedViews(state, shown));
 }
 
 TEST_F(RepaintCheck, UnchangedInputsNeedNoPaint) {
@@ -51,36 +53,46 @@ TEST_F(RepaintCheck, UnchangedInputsNeedNoPaint) {
 }
 
 TEST_F(RepaintCheck, EachInputOfThePaintCounts) {
+  // Beside whether the picture changed: which views changed (ChangedViews), and whether the
+  // rest of the picture is still as painted (PaintedAroundViews), so that the views alone may
+  // be drawn again.
   const struct {
     const char* what;
     std::function<void(PairList&, int32_t&, int32_t&)> change;
+    uint32_t views;
+    bool around;
   } cases[] = {
       {"one capture pixel, drawn by GDI",
        [this](PairList&, int32_t&, int32_t&) {
          SurfaceFillRect(captureBuffer.dc, 49, 99, 50, 100, MakeColor(9, 8, 6));
-       }},
+       },
+       1, true},
       {"one capture pixel, set",
-       [this](PairList&, int32_t&, int32_t&) { SurfaceSetPixel(captureBuffer.dc, 0, 0, 0); }},
+       [this](PairList&, int32_t&, int32_t&) { SurfaceSetPixel(captureBuffer.dc, 0, 0, 0); }, 1,
+       true},
       {"the hue view",
        [this](PairList&, int32_t&, int32_t&) {
          SurfaceSetPixel(hueView.dc, 25, 50, MakeColor(255, 0, 0));
-       }},
+       },
+       2, true},
       {"the class view",
-       [this](PairList&, int32_t&, int32_t&) { SurfaceSetPixel(classView.dc, 6, 93, 0); }},
+       [this](PairList&, int32_t&, int32_t&) { SurfaceSetPixel(classView.dc, 6, 93, 0); }, 4, true},
       {"a capture appends",
        [](PairList& l, int32_t&, int32_t&) {
          AppendPair(l, {1, 1});
-       }},
-      {"undo", [](PairList& l, int32_t&, int32_t&) { UndoPair(l); }},
-      {"reset", [](PairList& l, int32_t&, int32_t&) { ResetPairs(l); }},
+       },
+       0, false},
+      {"undo", [](PairList& l, int32_t&, int32_t&) { UndoPair(l); }, 0, false},
+      {"reset", [](PairList& l, int32_t&, int32_t&) { ResetPairs(l); }, 0, false},
       // Same length, other content: undo and a new capture between two ticks.
       {"undo then another pair",
        [](PairList& l, int32_t&, int32_t&) {
          UndoPair(l);
          AppendPair(l, {3, 2});
-       }},
-      {"client width", [](PairList&, int32_t& w, int32_t&) { w += 20; }},
-      {"client height", [](PairList&, int32_t&, int32_t& h) { h -= 1; }},
+       },
+       0, false},
+      {"client width", [](PairList&, int32_t& w, int32_t&) { w += 20; }, 0, false},
+      {"client height", [](PairList&, int32_t&, int32_t& h) { h -= 1; }, 0, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -91,6 +103,8 @@ TEST_F(RepaintCheck, EachInputOfThePaintCounts) {
     RememberPainted(state, shown, w, h, list);
     c.change(list, w, h);
     EXPECT_TRUE(PictureChanged(state, shown, w, h, list));
+    EXPECT_EQ(c.views, ChangedViews(state, shown));
+    EXPECT_EQ(c.around, PaintedAroundViews(state, w, h, list));
     // Once painted, the new picture is the one to compare with.
     RememberPainted(state, shown, w, h, list);
     EXPECT_FALSE(PictureChanged(state, shown, w, h, list));
