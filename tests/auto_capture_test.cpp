@@ -234,12 +234,7 @@ struct Outcome {
 
 // Feeds the sequence tick by tick, as the window does: capture, step, record when told to.
 Outcome Play(const std::vector<Step>& steps, bool startOn) {
-  static ImageBuffer capture;
-  static bool made = false;
-  if (!made) {
-    CreateImageBuffer(capture, kViewWidth, kViewHeight, DesktopWindow());
-    made = true;
-  }
+  ImageBuffer& capture = KeptImageBuffer(kViewWidth, kViewHeight);
   AutoCapture state;
   StartAutoCapture(state, startOn, kInterval, kSettle);
   Outcome out;

@@ -59,12 +59,7 @@ std::vector<Shot> FallOut(const std::string& column) {
 
 // Feeds the pictures tick by tick; the ticks at which the watch fired.
 std::vector<int32_t> Firings(const std::vector<Shot>& shots, int32_t settleMs = 120) {
-  static ImageBuffer buffer;
-  static bool made = false;
-  if (!made) {
-    CreateImageBuffer(buffer, kTriggerBufferWidth, kTriggerBufferHeight, DesktopWindow());
-    made = true;
-  }
+  ImageBuffer& buffer = KeptImageBuffer(kTriggerBufferWidth, kTriggerBufferHeight);
   TriggerWatch watch;
   StartTriggerWatch(watch, 24, settleMs);
   std::vector<int32_t> fired;

@@ -7,21 +7,14 @@
 #include "bench_support.h"
 #include "capture/trigger_watch.h"
 #include "support/screen_fixture.h"
+#include "support/test_support.h"
 
 namespace {
 
 const int32_t kLeft = 400;
 const int32_t kTop = 100;
 
-ImageBuffer& TriggerBuffer() {
-  static ImageBuffer buffer;
-  static bool made = false;
-  if (!made) {
-    CreateImageBuffer(buffer, kTriggerBufferWidth, kTriggerBufferHeight, DesktopWindow());
-    made = true;
-  }
-  return buffer;
-}
+ImageBuffer& TriggerBuffer() { return KeptImageBuffer(kTriggerBufferWidth, kTriggerBufferHeight); }
 
 // The entry rows of a field of 6 cells of 32 pixels, two rows high: 192 x 64.
 void BM_CaptureTrigger(benchmark::State& state) {

@@ -4,6 +4,8 @@
 #include <chrono>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -44,6 +46,16 @@ TestViews CreateViewBuffers() {
 
 ViewBuffers ShownViews(const TestViews& views) {
   return {&views.captureBuffer, &views.hueView, &views.classView};
+}
+
+ImageBuffer& KeptImageBuffer(int32_t width, int32_t height) {
+  static std::map<std::pair<int32_t, int32_t>, ImageBuffer> kept;
+  const std::pair<int32_t, int32_t> size(width, height);
+  auto found = kept.find(size);
+  if (found != kept.end()) return found->second;
+  ImageBuffer& buffer = kept[size];
+  CreateImageBuffer(buffer, width, height, DesktopWindow());
+  return buffer;
 }
 
 ColorValue GameCellColor(char letter, ColorValue otherwise) {

@@ -25,6 +25,9 @@ struct TestViews {
 };
 TestViews CreateViewBuffers();
 ViewBuffers ShownViews(const TestViews& views);
+// A buffer of the size given, made at its first use and then kept: a surface lives until the
+// process ends, so a test that plays many scenes reuses one rather than making one a scene.
+ImageBuffer& KeptImageBuffer(int32_t width, int32_t height);
 
 void WriteFileBytes(const std::filesystem::path& path, const std::string& bytes);
 std::string ReadFileBytes(const std::filesystem::path& path);
