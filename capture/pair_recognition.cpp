@@ -1,6 +1,7 @@
 #include "capture/pair_recognition.h"
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/surface.h"
 
@@ -93,12 +94,16 @@ bool Inside(int32_t x, int32_t y, int32_t left, int32_t top, int32_t width, int3
 
 // A shaded cell holds hundreds of colours, and the next capture the same ones: their classes
 // are kept from call to call, for the hues they were worked out with. Direct-mapped: a colour
-// that finds its slot taken is worked out again.
+// that finds its slot taken is worked out again. A slot's colour and class sit side by side, so
+// a look-up reads one place; the class's top bit says the slot holds one.
 const uint32_t kCacheSlots = 4096;
+const ColorValue kSlotFilled = 0x80000000;
+struct ClassSlot {
+  ColorValue color;
+  ColorValue classified;
+};
 struct ClassCache {
-  bool valid[kCacheSlots];
-  ColorValue color[kCacheSlots];
-  ColorValue classified[kCacheSlots];
+  ClassSlot slots[kCacheSlots];
   ReferenceHues hues;
 };
 ClassCache classCache = {};
@@ -112,21 +117,24 @@ bool SameHues(const ReferenceHues& a, const ReferenceHues& b) {
 ClassCache& CacheFor(const ReferenceHues& hues) {
   ClassCache& cache = classCache;
   if (!SameHues(cache.hues, hues)) {
-    for (bool& v : cache.valid) v = false;
+    for (ClassSlot& slot : cache.slots) slot.classified = 0;
     cache.hues = hues;
   }
   return cache;
 }
 
 ColorValue CachedClass(ClassCache& cache, ColorValue color) {
-  const uint32_t slot = ((color & 0xFFFFFF) * 2654435761u) >> 20;
-  if (!cache.valid[slot] || cache.color[slot] != color) {
-    cache.valid[slot] = true;
-    cache.color[slot] = color;
-    cache.classified[slot] = Classified(ColorToHsv(color), cache.hues);
+  ClassSlot& slot = cache.slots[((color & 0xFFFFFF) * 2654435761u) >> 20];
+  if (!(slot.classified & kSlotFilled) || slot.color != color) {
+    slot.color = color;
+    slot.classified = Classified(ColorToHsv(color), cache.hues) | kSlotFilled;
   }
-  return cache.classified[slot];
+  return slot.classified & ~kSlotFilled;
 }
+
+// Pixels by classified value (class and vivid bit), for one row or a whole area: counted into
+// an AreaVote once, not pixel by pixel.
+const int32_t kClassifiedValues = 16;
 
 }  // namespace
 
@@ -185,21 +193,34 @@ AreaVote CountArea(const ImageBuffer& source, int32_t left, int32_t top, int32_t
                    int32_t height, const ReferenceHues& hues, ImageBuffer* classView,
                    CellRows* rows) {
   AreaVote vote = {0, {0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}};
+  if (width <= 0 || height <= 0) return vote;
+  // Read in one call: a changed box is counted on every tick while hands-free recording is on.
+  std::vector<ColorValue> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
+  SurfaceReadPixels(source.dc, left, top, width, height, pixels.data());
+  const ColorValue* next = pixels.data();
   Memo memo;
   ClassCache& cache = CacheFor(hues);
-  for (int32_t x = left; x < left + width; ++x) {
-    for (int32_t y = top; y < top + height; ++y) {
-      const ColorValue color = SurfaceGetPixel(source.dc, x, y);
+  int32_t area[kClassifiedValues] = {};
+  for (int32_t y = top; y < top + height; ++y) {
+    int32_t row[kClassifiedValues] = {};
+    for (int32_t x = left; x < left + width; ++x) {
       const ColorValue classified =
-          Remembered(memo, color, [&cache](ColorValue c) { return CachedClass(cache, c); });
-      Count(vote, classified);
-      if (rows && y >= 0 && y < kMostProfileRows) {
-        ++rows->counted[y];
-        if (classified & kVividBit) ++rows->vivid[y][classified & kClassBits];
-      }
+          Remembered(memo, *next++, [&cache](ColorValue c) { return CachedClass(cache, c); });
+      ++row[classified];
       if (classView)
         SurfaceSetPixel(classView->dc, x, y, kColorLooks[classified & kClassBits].classView);
     }
+    for (int32_t v = 0; v < kClassifiedValues; ++v) area[v] += row[v];
+    if (rows && y >= 0 && y < kMostProfileRows) {
+      rows->counted[y] = static_cast<int16_t>(rows->counted[y] + width);
+      for (int32_t id = 0; id <= kColorCount; ++id)
+        rows->vivid[y][id] = static_cast<int16_t>(rows->vivid[y][id] + row[id | kVividBit]);
+    }
+  }
+  for (int32_t id = 0; id <= kColorCount; ++id) {
+    vote.byClass[id] = area[id] + area[id | kVividBit];
+    vote.vividByClass[id] = area[id | kVividBit];
+    vote.pixels += vote.byClass[id];
   }
   return vote;
 }

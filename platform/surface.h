@@ -21,6 +21,11 @@ SurfaceParts CreateSurface(int32_t width, int32_t height, NativeWindow compatibl
 
 ColorValue SurfaceGetPixel(SurfaceDc dc, int32_t x, int32_t y);
 void SurfaceSetPixel(SurfaceDc dc, int32_t x, int32_t y, ColorValue color);
+// The pixels of the rectangle (left, top, width, height), row by row from the top, each row left
+// to right, into out (width * height values), each as SurfaceGetPixel gives it, outside the
+// surface too. One call for a picture that is read whole, not one per pixel.
+void SurfaceReadPixels(SurfaceDc dc, int32_t left, int32_t top, int32_t width, int32_t height,
+                       ColorValue* out);
 void SurfaceFillRect(SurfaceDc dc, int32_t left, int32_t top, int32_t right, int32_t bottom,
                      ColorValue color);
 // A filled ellipse in the box, outlined by the default pen: solid black, one pixel.

@@ -174,6 +174,48 @@ TEST_F(PixelAccess, EdgesAndOutsideBehaveLikeTheOnePixelCalls) {
   }
 }
 
+// A rectangle read in one call gives, pixel for pixel, what the one-pixel reads give: rows from
+// the top, inside, across the edges and wholly outside, and right after GDI drew on the surface.
+TEST_F(PixelAccess, RectangleReadsMatchThePixelReads) {
+  const int32_t w = 9, h = 6;
+  const struct {
+    const char* name;
+    int32_t left, top, width, height;
+  } cases[] = {
+      {"whole surface", 0, 0, w, h},
+      {"one row", 2, 3, 5, 1},
+      {"one column", 8, 0, 1, h},
+      {"inner block", 1, 1, 4, 3},
+      {"across the left edge", -2, 1, 4, 2},
+      {"across the bottom right", 7, 4, 4, 4},
+      {"wholly outside", w, h, 3, 2},
+      {"empty", 3, 3, 0, 2},
+  };
+  std::mt19937 random(7);
+  for (bool gdi : kAccessModes) {
+    SurfaceUseGdiPixelAccess(gdi);
+    ImageBuffer buffer;
+    CreateImageBuffer(buffer, w, h, DesktopWindow());
+    for (int32_t y = 0; y < h; ++y)
+      for (int32_t x = 0; x < w; ++x) SurfaceSetPixel(buffer.dc, x, y, random() & 0xFFFFFF);
+    // Queued GDI drawing last, so the read must wait for it.
+    SurfaceFillRect(buffer.dc, 0, 0, 2, 2, MakeColor(9, 8, 7));
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(gdi ? "GDI, " : "memory, ") + c.name);
+      const size_t count = static_cast<size_t>(c.width) * static_cast<size_t>(c.height);
+      std::vector<ColorValue> read(count + 1, kSentinel);
+      SurfaceReadPixels(buffer.dc, c.left, c.top, c.width, c.height, read.data());
+      EXPECT_EQ(Hex(kSentinel), Hex(read[count])) << "wrote past the rectangle";
+      read.pop_back();
+      std::vector<ColorValue> expected;
+      for (int32_t y = c.top; y < c.top + c.height; ++y)
+        for (int32_t x = c.left; x < c.left + c.width; ++x)
+          expected.push_back(SurfaceGetPixel(buffer.dc, x, y));
+      ExpectSamePixels(expected, read, c.width > 0 ? c.width : 1, c.name);
+    }
+  }
+}
+
 TEST_F(PixelAccess, MemoryRowsAreBottomUpAndTheFourthByteIsWrittenAsZero) {
   const int32_t w = 4, h = 3;
   for (bool gdi : kAccessModes) {

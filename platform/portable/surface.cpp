@@ -113,6 +113,20 @@ ColorValue SurfaceGetPixel(SurfaceDc dc, int32_t x, int32_t y) {
   return At(s, x, y);
 }
 
+void SurfaceReadPixels(SurfaceDc dc, int32_t left, int32_t top, int32_t width, int32_t height,
+                       ColorValue* out) {
+  PortableSurface* s = FromDc(dc);
+  for (int32_t y = 0; y < height; ++y) {
+    if (s && Inside(s, left, top + y) &&
+        Inside(s, static_cast<int64_t>(left) + width - 1, top + y)) {
+      const ColorValue* row = &At(s, left, top + y);
+      for (int32_t x = 0; x < width; ++x) *out++ = row[x];
+      continue;
+    }
+    for (int32_t x = 0; x < width; ++x) *out++ = SurfaceGetPixel(dc, left + x, top + y);
+  }
+}
+
 void SurfaceSetPixel(SurfaceDc dc, int32_t x, int32_t y, ColorValue color) {
   PortableSurface* s = FromDc(dc);
   if (!s || !Inside(s, x, y)) return;

@@ -102,6 +102,23 @@ ColorValue SurfaceGetPixel(SurfaceDc dc, int32_t x, int32_t y) {
   return static_cast<ColorValue>(GetPixel(ToHdc(dc), x, y));
 }
 
+void SurfaceReadPixels(SurfaceDc dc, int32_t left, int32_t top, int32_t width, int32_t height,
+                       ColorValue* out) {
+  Win32Surface* s = FromDc(dc);
+  const bool inside = s && DirectAccess(s) && width > 0 && height > 0 && left >= 0 && top >= 0 &&
+                      left <= s->width - width && top <= s->height - height;
+  if (!inside) {
+    for (int32_t y = 0; y < height; ++y)
+      for (int32_t x = 0; x < width; ++x) *out++ = SurfaceGetPixel(dc, left + x, top + y);
+    return;
+  }
+  SyncWithGdi(s);
+  for (int32_t y = top; y < top + height; ++y) {
+    const uint32_t* row = &At(s, left, y);
+    for (int32_t x = 0; x < width; ++x) *out++ = SwapRedBlue(row[x]);
+  }
+}
+
 void SurfaceSetPixel(SurfaceDc dc, int32_t x, int32_t y, ColorValue color) {
   Win32Surface* s = FromDc(dc);
   if (s && DirectAccess(s)) {
