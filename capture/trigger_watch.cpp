@@ -1,25 +1,32 @@
 #include "capture/trigger_watch.h"
 
 #include <climits>
-#include <cstring>
 
 #include "capture/auto_capture.h"
 #include "capture/pair_recognition.h"
 #include "platform/surface.h"
 
+Region TriggerBand(const Region& trigger) {
+  if (!IsTriggerSet(trigger)) return {trigger.x, trigger.y, 0, 0};
+  const int32_t margin = trigger.h / 4;
+  return {trigger.x, trigger.y + margin, trigger.w, trigger.h - 2 * margin};
+}
+
 TriggerCopy TriggerCopySize(const Region& trigger) {
+  const Region band = TriggerBand(trigger);
   TriggerCopy copy = {0, 0};
-  if (!IsTriggerSet(trigger)) return copy;
-  copy.width = trigger.w < kTriggerBufferWidth ? trigger.w : kTriggerBufferWidth;
-  copy.height = trigger.h < kTriggerBufferHeight ? trigger.h : kTriggerBufferHeight;
+  if (!IsTriggerSet(band)) return copy;
+  copy.width = band.w < kTriggerBufferWidth ? band.w : kTriggerBufferWidth;
+  copy.height = band.h < kTriggerBufferHeight ? band.h : kTriggerBufferHeight;
   return copy;
 }
 
 void CaptureTrigger(ImageBuffer& buffer, const Region& trigger, NativeWindow desktop) {
   const TriggerCopy copy = TriggerCopySize(trigger);
   if (copy.width <= 0 || copy.height <= 0) return;
-  SurfaceCopyFromScreen(buffer.dc, copy.width, copy.height, desktop, trigger.x, trigger.y,
-                        trigger.w, trigger.h);
+  const Region band = TriggerBand(trigger);
+  SurfaceCopyFromScreen(buffer.dc, copy.width, copy.height, desktop, band.x, band.y, band.w,
+                        band.h);
 }
 
 int32_t VividPermille(const ImageBuffer& buffer, const TriggerCopy& copy,
@@ -47,13 +54,12 @@ bool StepTriggerWatch(TriggerWatch& w, const ImageBuffer& buffer, const TriggerC
   if (!buffer.bits || copy.width <= 0 || copy.height <= 0 || copy.width > buffer.width ||
       copy.height > buffer.height)
     return false;
-  SurfaceFinishDrawing(buffer.dc);
-  // Only a changed copy is counted again; a still field costs a memcmp.
-  const uint32_t* frame = static_cast<const uint32_t*>(buffer.bits);
-  const size_t count = static_cast<size_t>(buffer.width) * static_cast<size_t>(buffer.height);
-  if (!w.haveFrame || w.previous.size() != count ||
-      std::memcmp(frame, w.previous.data(), count * sizeof(uint32_t)) != 0) {
-    w.previous.assign(frame, frame + count);
+  // Only a changed copy is counted again; a still field costs a read and a compare.
+  const size_t count = static_cast<size_t>(copy.width) * static_cast<size_t>(copy.height);
+  w.current.resize(count);
+  SurfaceReadPixels(buffer.dc, 0, 0, copy.width, copy.height, w.current.data());
+  if (!w.haveFrame || w.previous != w.current) {
+    w.previous.swap(w.current);
     w.haveFrame = true;
     w.vividPermille = VividPermille(buffer, copy, hues);
   }

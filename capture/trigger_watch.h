@@ -9,39 +9,48 @@
 // The trigger rectangle: the rows of the field where each new pair enters. Some games show the
 // following pair in their box in the very frame the current one enters the field, so two equal
 // pairs in a row leave the box unchanged; the entry still shows here. The watch fires each time
-// vivid pixels come to fill kTriggerOccupiedPermille of the rectangle after it showed fewer than
-// kTriggerNonePermille for kTriggerLeastNoneTicks captures. A pair moving or turning inside it,
-// or a stack that reaches it and stays, keeps it occupied and fires nothing; grey and dull cells
-// are no vivid pixels. Hands-free recording pairs the firings with the box's changes.
+// vivid pixels come to fill kTriggerOccupiedPermille of the rectangle's band (the middle half of
+// its rows) after it showed fewer than kTriggerNonePermille for kTriggerLeastNoneTicks captures. A
+// pair moving or turning inside it, or a stack that reaches it and stays, keeps it occupied and
+// fires nothing; grey and dull cells are no vivid pixels. Hands-free recording pairs the firings
+// with the box's changes.
 struct TriggerWatch {
   int32_t settleTicks = 0;
   int32_t quietTicks = 0;  // captures left before a firing counts: the rectangle was set or moved
   bool armed = false;      // showed none since it last fired
   int32_t noneTicks = 0;   // the current run of captures showing none
   bool haveFrame = false;
-  std::vector<uint32_t> previous;  // the last copy, as the buffer's memory holds it
-  int32_t vividPermille = 0;       // of the last copy
+  std::vector<ColorValue> previous;  // the last copy's pixels, row by row
+  std::vector<ColorValue> current;   // this tick's, read to be compared
+  int32_t vividPermille = 0;         // of the last copy
 };
 
-// The copy of the rectangle is scaled down to at most this size: the entry rows of a field are
-// some hundreds of pixels wide and a cell or two high, and occupancy needs no more detail.
-const int32_t kTriggerBufferWidth = 128;
-const int32_t kTriggerBufferHeight = 32;
-// Shares of the rectangle's pixels, in thousandths. A quarter of one cell in a 6 x 2 rectangle of
-// shaded balls is about 1.5 %; sparkles, dust and a grid line stay far below half a percent.
+// What is copied of the rectangle: the middle half of its rows, its whole width. A screen
+// copy costs what it reads, and a cell in either row of the entry rows lies half in that band,
+// so a pair entering, moving or turning there shows in it, and one falling through keeps it
+// occupied until it has left. Copied one to one up to this size, scaled down beyond it.
+const int32_t kTriggerBufferWidth = 512;
+const int32_t kTriggerBufferHeight = 128;
+// Shares of the band's pixels, in thousandths. A quarter of one cell in the band of a 6 x 2
+// rectangle of shaded balls is about 1.5 %; sparkles, dust and a grid line stay far below half a
+// percent.
 const int32_t kTriggerOccupiedPermille = 15;
 const int32_t kTriggerNonePermille = 5;
 // None for one capture is a blink of a clearing cell, not a new pair coming.
 const int32_t kTriggerLeastNoneTicks = 2;
 
-// The part of the trigger buffer a rectangle is copied into: never enlarged, at most the buffer.
+// The screen rows of the rectangle that are copied: its band (empty when it is not set).
+Region TriggerBand(const Region& trigger);
+
+// The part of the trigger buffer the band is copied into, in its top left corner: never
+// enlarged, at most the buffer.
 struct TriggerCopy {
   int32_t width;
   int32_t height;
 };
 TriggerCopy TriggerCopySize(const Region& trigger);
 
-// Copies the trigger rectangle of the screen, scaled, into the corner TriggerCopySize gives.
+// Copies the band of the trigger rectangle into the corner TriggerCopySize gives.
 void CaptureTrigger(ImageBuffer& buffer, const Region& trigger, NativeWindow desktop);
 
 // The vivid pixels (as pair recognition counts them) per thousand of the copy's pixels.

@@ -12,11 +12,21 @@
 
 namespace {
 
-// The entry rows of a field six cells wide, two high, 20 x 16 pixels a cell, as the copy holds
-// them. A picture is written row by row, one letter a cell: r g b y p a coloured ball, n a grey
-// (opponent's) cell, d a dull one, '.' the field's dark ground.
+// The entry rows of a field six cells wide, two high, 20 x 16 pixels a cell, with a rectangle
+// over them; the copy holds its band. A picture is written row by row, one letter a cell: r g b
+// y p a coloured ball, n a grey (opponent's) cell, d a dull one, '.' the field's dark ground.
 const int32_t kCellW = 20, kCellH = 16, kColumns = 6, kRows = 2;
-const TriggerCopy kCopy = {kCellW * kColumns, kCellH* kRows};
+const Region kTrigger = {300, 200, kCellW* kColumns, kCellH* kRows};
+const TriggerCopy kCopy = TriggerCopySize(kTrigger);
+const int32_t kBandTop = TriggerBand(kTrigger).y - kTrigger.y;
+
+// The band of a picture of the rectangle, as the copy holds it.
+template <typename Pixel>
+void CopyBand(ImageBuffer& buffer, Pixel pixel) {
+  for (int32_t y = 0; y < kCopy.height; ++y)
+    for (int32_t x = 0; x < kCopy.width; ++x)
+      SurfaceSetPixel(buffer.dc, x, y, pixel(x, kBandTop + y));
+}
 const ColorValue kGround = MakeColor(20, 18, 30);
 
 ColorValue CellColor(char c) { return GameCellColor(c, kGround); }
@@ -65,13 +75,20 @@ std::vector<int32_t> Firings(const std::vector<Shot>& shots, int32_t settleMs = 
   std::vector<int32_t> fired;
   int32_t tick = 0;
   for (const Shot& shot : shots) {
-    for (int32_t y = 0; y < kCopy.height; ++y)
-      for (int32_t x = 0; x < kCopy.width; ++x)
-        SurfaceSetPixel(buffer.dc, x, y, FieldPixel(shot.cells, x, y, shot.dy, shot.sparkle));
+    CopyBand(buffer, [&shot](int32_t x, int32_t y) {
+      return FieldPixel(shot.cells, x, y, shot.dy, shot.sparkle);
+    });
     for (int32_t t = 0; t < shot.ticks; ++t, ++tick)
       if (StepTriggerWatch(watch, buffer, kCopy, kDefaultReferenceHues)) fired.push_back(tick);
   }
   return fired;
+}
+
+// The same pair sliding in from above, steps pixels a frame, until it stands in the rectangle.
+std::vector<Shot> SlideIn(const std::string& column, int32_t step) {
+  std::vector<Shot> shots;
+  for (int32_t dy = step - kRows * kCellH; dy < 0; dy += step) shots.push_back(Show(column, 1, dy));
+  return shots;
 }
 
 std::vector<Shot> Join(std::initializer_list<std::vector<Shot>> parts) {
@@ -93,6 +110,13 @@ TEST(TriggerWatch, FiresOnceForEachPairThatEnters) {
              FallOut("..r.....g..."),
              {Show(kNone, 10), Show("..b.....b...", 10)}}),
        {10, 38}},
+      // The band never empties while the pair passes, however it is shifted.
+      {"slides in from above and falls through, two pixels a frame",
+       Join({{Show(kNone, 10)},
+             SlideIn("..r.....g...", 2),
+             FallOut("..r.....g..."),
+             {Show(kNone, 10)}}),
+       {15}},
       {"its upper cell first, then both",
        Join({{Show(kNone, 10), Show("........y...", 3), Show("..p.....y...", 10)}}),
        {10}},
@@ -108,13 +132,14 @@ TEST(TriggerWatch, FiresOnceForEachPairThatEnters) {
       {"sparkles on the empty ground fire nothing",
        Join({{Show(kNone, 10), Show(kNone, 10, 0, true), Show(kNone, 10)}}),
        {}},
-      // The stack has reached the rectangle: entries into it are no firing until it clears.
+      // The stack has reached the rectangle, the pair landing on it in its lower row: entries
+      // into it are no firing until it clears.
       {"a stack that reaches it and stays",
-       Join({{Show(kNone, 10), Show("..r.....g...", 5)},
-             FallOut("..r.....g..."),
-             {Show("......bgyr.b", 30), Show("..p...bgyr.b", 10), Show("..pp..bgyr.b", 10),
-              Show("......bgyr.b", 10), Show(kNone, 10), Show("..g.....g...", 10)}}),
-       {10, 93}},
+       Join({{Show(kNone, 10), Show("..r.....g...", 5), Show("..r.....g...", 1, 8),
+              Show("..r.....g...", 1, 16), Show("......bgrr.b", 30), Show("..p...bgrr.b", 10),
+              Show("..pp..bgrr.b", 10), Show("......bgrr.b", 10), Show(kNone, 10),
+              Show("..g.....g...", 10)}}),
+       {10, 87}},
       {"a blink of one capture while the stack clears is no entry",
        Join({{Show(kNone, 10), Show("..r.....g...", 5), Show(kNone, 1), Show("..r.....g...", 5),
               Show(kNone, 2), Show("..y.....y...", 5)}}),
@@ -148,27 +173,40 @@ TEST(TriggerWatch, ShareOfVividPixels) {
       {"nnnnnnnnnnnn", 0, 0}, {"dddddddddddd", 0, 0},   {"rgbyprgbyprg", 660, 840},
   };
   for (const auto& c : cases) {
-    for (int32_t y = 0; y < kCopy.height; ++y)
-      for (int32_t x = 0; x < kCopy.width; ++x)
-        SurfaceSetPixel(buffer.dc, x, y, FieldPixel(c.cells, x, y, 0, false));
+    CopyBand(buffer, [&c](int32_t x, int32_t y) { return FieldPixel(c.cells, x, y, 0, false); });
     const int32_t share = VividPermille(buffer, kCopy, kDefaultReferenceHues);
     EXPECT_GE(share, c.least) << c.cells;
     EXPECT_LE(share, c.most) << c.cells;
   }
 }
 
-TEST(TriggerWatch, CopySizeNeverEnlargesAndFitsTheBuffer) {
+TEST(TriggerWatch, TheBandIsTheMiddleHalfOfTheRowsCopiedOneToOneWhereItFits) {
   const struct {
     Region trigger;
+    Region band;
     TriggerCopy copy;
   } cases[] = {
-      {{0, 0, 0, 30}, {0, 0}},      {{0, 0, 192, -1}, {0, 0}}, {{5, 5, 60, 20}, {60, 20}},
-      {{5, 5, 192, 64}, {128, 32}}, {{5, 5, 1, 1}, {1, 1}},    {{5, 5, 4000, 10}, {128, 10}},
+      {{0, 0, 0, 30}, {0, 0, 0, 0}, {0, 0}},
+      {{0, 0, 192, -1}, {0, 0, 0, 0}, {0, 0}},
+      {{5, 5, 192, 64}, {5, 21, 192, 32}, {192, 32}},
+      {{5, 5, 60, 21}, {5, 10, 60, 11}, {60, 11}},
+      {{-40, 7, 1, 1}, {-40, 7, 1, 1}, {1, 1}},
+      {{5, 5, 30, 3}, {5, 5, 30, 3}, {30, 3}},
+      {{5, 5, 4000, 10}, {5, 7, 4000, 6}, {kTriggerBufferWidth, 6}},
+      {{5, 5, 600, 400}, {5, 105, 600, 200}, {kTriggerBufferWidth, kTriggerBufferHeight}},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.trigger.w) + " x " + std::to_string(c.trigger.h));
+    const Region band = TriggerBand(c.trigger);
+    if (c.band.w > 0) {
+      EXPECT_EQ(c.band.x, band.x);
+      EXPECT_EQ(c.band.y, band.y);
+    }
+    EXPECT_EQ(c.band.w, band.w);
+    EXPECT_EQ(c.band.h, band.h);
     const TriggerCopy copy = TriggerCopySize(c.trigger);
-    EXPECT_EQ(c.copy.width, copy.width) << c.trigger.w << " x " << c.trigger.h;
-    EXPECT_EQ(c.copy.height, copy.height) << c.trigger.w << " x " << c.trigger.h;
+    EXPECT_EQ(c.copy.width, copy.width);
+    EXPECT_EQ(c.copy.height, copy.height);
   }
 }
 
