@@ -1,10 +1,29 @@
 #include "capture/trigger_watch.h"
 
 #include <climits>
+#include <cstring>
 
 #include "capture/auto_capture.h"
 #include "capture/pair_recognition.h"
 #include "platform/surface.h"
+
+namespace {
+
+// The copy's pixels as the buffer's memory holds them, row by row. Rows lie bottom-up
+// (CreateSurface), so the copy in the top left corner starts each of the last rows; copied as
+// they are, they cost a fraction of what converting each pixel would on every tick.
+void KeepCopyRows(const ImageBuffer& buffer, const TriggerCopy& copy, std::vector<uint32_t>& into) {
+  const size_t width = static_cast<size_t>(copy.width);
+  into.resize(width * static_cast<size_t>(copy.height));
+  const uint32_t* bits = static_cast<const uint32_t*>(buffer.bits);
+  for (int32_t y = 0; y < copy.height; ++y)
+    std::memcpy(
+        &into[static_cast<size_t>(y) * width],
+        bits + static_cast<size_t>(buffer.height - 1 - y) * static_cast<size_t>(buffer.width),
+        width * sizeof(uint32_t));
+}
+
+}  // namespace
 
 Region TriggerBand(const Region& trigger) {
   if (!IsTriggerSet(trigger)) return {trigger.x, trigger.y, 0, 0};
@@ -54,10 +73,9 @@ bool StepTriggerWatch(TriggerWatch& w, const ImageBuffer& buffer, const TriggerC
   if (!buffer.bits || copy.width <= 0 || copy.height <= 0 || copy.width > buffer.width ||
       copy.height > buffer.height)
     return false;
-  // Only a changed copy is counted again; a still field costs a read and a compare.
-  const size_t count = static_cast<size_t>(copy.width) * static_cast<size_t>(copy.height);
-  w.current.resize(count);
-  SurfaceReadPixels(buffer.dc, 0, 0, copy.width, copy.height, w.current.data());
+  // Only a changed copy is counted again; a still field costs a copy of its rows and a compare.
+  SurfaceFinishDrawing(buffer.dc);
+  KeepCopyRows(buffer, copy, w.current);
   if (!w.haveFrame || w.previous != w.current) {
     w.previous.swap(w.current);
     w.haveFrame = true;

@@ -20,9 +20,9 @@ struct TriggerWatch {
   bool armed = false;      // showed none since it last fired
   int32_t noneTicks = 0;   // the current run of captures showing none
   bool haveFrame = false;
-  std::vector<ColorValue> previous;  // the last copy's pixels, row by row
-  std::vector<ColorValue> current;   // this tick's, read to be compared
-  int32_t vividPermille = 0;         // of the last copy
+  std::vector<uint32_t> previous;  // the last copy's rows, as the buffer's memory holds them
+  std::vector<uint32_t> current;   // this tick's, to be compared
+  int32_t vividPermille = 0;       // of the last copy
 };
 
 // What is copied of the rectangle: the middle half of its rows, its whole width. A screen
