@@ -9,18 +9,27 @@
 
 namespace {
 
-// The copy's pixels as the buffer's memory holds them, row by row. Rows lie bottom-up
-// (CreateSurface), so the copy in the top left corner starts each of the last rows; copied as
-// they are, they cost a fraction of what converting each pixel would on every tick.
-void KeepCopyRows(const ImageBuffer& buffer, const TriggerCopy& copy, std::vector<uint32_t>& into) {
+// Row y of the copy as the buffer's memory holds it. Rows lie bottom-up (CreateSurface), so the
+// copy in the top left corner starts each of the last rows.
+const uint32_t* CopyRow(const ImageBuffer& buffer, int32_t y) {
+  return static_cast<const uint32_t*>(buffer.bits) +
+         static_cast<size_t>(buffer.height - 1 - y) * static_cast<size_t>(buffer.width);
+}
+
+// Whether the copy differs from kept, which then holds it: a still field costs a compare of its
+// rows as they are, a fraction of converting each pixel on every tick.
+bool KeepChangedCopy(const ImageBuffer& buffer, const TriggerCopy& copy,
+                     std::vector<uint32_t>& kept) {
   const size_t width = static_cast<size_t>(copy.width);
-  into.resize(width * static_cast<size_t>(copy.height));
-  const uint32_t* bits = static_cast<const uint32_t*>(buffer.bits);
+  const size_t rowBytes = width * sizeof(uint32_t);
+  bool same = kept.size() == width * static_cast<size_t>(copy.height);
+  for (int32_t y = 0; same && y < copy.height; ++y)
+    same = std::memcmp(CopyRow(buffer, y), &kept[static_cast<size_t>(y) * width], rowBytes) == 0;
+  if (same) return false;
+  kept.resize(width * static_cast<size_t>(copy.height));
   for (int32_t y = 0; y < copy.height; ++y)
-    std::memcpy(
-        &into[static_cast<size_t>(y) * width],
-        bits + static_cast<size_t>(buffer.height - 1 - y) * static_cast<size_t>(buffer.width),
-        width * sizeof(uint32_t));
+    std::memcpy(&kept[static_cast<size_t>(y) * width], CopyRow(buffer, y), rowBytes);
+  return true;
 }
 
 }  // namespace
@@ -73,14 +82,10 @@ bool StepTriggerWatch(TriggerWatch& w, const ImageBuffer& buffer, const TriggerC
   if (!buffer.bits || copy.width <= 0 || copy.height <= 0 || copy.width > buffer.width ||
       copy.height > buffer.height)
     return false;
-  // Only a changed copy is counted again; a still field costs a copy of its rows and a compare.
+  // Only a changed copy is counted again; the first always is, since nothing is kept yet.
   SurfaceFinishDrawing(buffer.dc);
-  KeepCopyRows(buffer, copy, w.current);
-  if (!w.haveFrame || w.previous != w.current) {
-    w.previous.swap(w.current);
-    w.haveFrame = true;
+  if (KeepChangedCopy(buffer, copy, w.previous))
     w.vividPermille = VividPermille(buffer, copy, hues);
-  }
 
   bool fired = false;
   if (w.vividPermille < kTriggerNonePermille) {

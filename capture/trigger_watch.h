@@ -19,10 +19,9 @@ struct TriggerWatch {
   int32_t quietTicks = 0;  // captures left before a firing counts: the rectangle was set or moved
   bool armed = false;      // showed none since it last fired
   int32_t noneTicks = 0;   // the current run of captures showing none
-  bool haveFrame = false;
-  std::vector<uint32_t> previous;  // the last copy's rows, as the buffer's memory holds them
-  std::vector<uint32_t> current;   // this tick's, to be compared
-  int32_t vividPermille = 0;       // of the last copy
+  // The last copy's rows as the buffer's memory holds them; empty before the first.
+  std::vector<uint32_t> previous;
+  int32_t vividPermille = 0;  // of the last copy
 };
 
 // What is copied of the rectangle: the middle half of its rows, its whole width. A screen

@@ -1,6 +1,6 @@
-// What the trigger rectangle adds to a tick while hands-free recording is on: its screen copy,
-// scaled into the trigger buffer, and the watch's step on a still field (a memcmp) and on one that
-// changes every tick (the vivid pixels counted), beside the box's own copy (CaptureRegion, in
+// What the trigger rectangle adds to a tick while hands-free recording is on: the screen copy of
+// its band into the trigger buffer, and the watch's step on a still field (a memcmp) and on one
+// that changes every tick (the vivid pixels counted), beside the box's own copy (CaptureRegion, in
 // capture_bench.cpp).
 #include <benchmark/benchmark.h>
 
@@ -16,7 +16,7 @@ const int32_t kTop = 100;
 
 ImageBuffer& TriggerBuffer() { return KeptImageBuffer(kTriggerBufferWidth, kTriggerBufferHeight); }
 
-// The entry rows of a field of 6 cells of 32 pixels, two rows high: 192 x 64.
+// The entry rows of a field of 6 cells of 32 pixels, two rows high: 192 x 64, its band 192 x 32.
 void BM_CaptureTrigger(benchmark::State& state) {
   const Region trigger = {kLeft, kTop, 192, 64};
   ScopedScreenPicture picture(kLeft, kTop, trigger.w, trigger.h,
