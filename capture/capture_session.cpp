@@ -162,6 +162,7 @@ SessionEffects StartSession(CaptureSession& s, NativeWindow window, NativeWindow
   StartHistory(s.history, s.settings.history, s.settings.interval);
   StartTriggerWatch(s.trigger, s.settings.interval, s.settings.settle);
   s.regionMailslot = CreateRegionMailslot();
+  StartSlotWatch(s.regionWatch, s.settings.interval);
   s.triggerMailslot = CreateTriggerMailslot();
   // The window is made with the bare base as its title.
   s.title = kCaptureTitleBase;
@@ -172,7 +173,12 @@ SessionEffects StartSession(CaptureSession& s, NativeWindow window, NativeWindow
 
 SessionEffects SessionTick(CaptureSession& s, int32_t clientWidth, int32_t clientHeight) {
   SessionEffects effects;
-  if (DrainRegionMessages(s.regionMailslot, s.settings.region)) NoteRegionChange(s.autoCapture);
+  if (SlotQueryDue(s.regionWatch)) {
+    uint32_t taken = 0;
+    const bool moved = DrainRegionMessages(s.regionMailslot, s.settings.region, &taken);
+    NoteSlotDrained(s.regionWatch, taken);
+    if (moved) NoteRegionChange(s.autoCapture);
+  }
   Region trigger = s.settings.trigger;
   if (s.followTrigger && DrainTriggerMessages(s.triggerMailslot, trigger))
     MergeEffects(effects, SessionSetTrigger(s, trigger));
@@ -214,6 +220,8 @@ SessionEffects SessionTick(CaptureSession& s, int32_t clientWidth, int32_t clien
         ViewsArea(s, clientWidth, clientHeight, ChangedViews(s.painted, ShownViews(s)));
   return effects;
 }
+
+void SessionRegionSent(CaptureSession& s) { NoteSlotAnnounced(s.regionWatch); }
 
 SessionEffects SessionRunCommand(CaptureSession& s, CaptureCommand command) {
   SessionEffects effects;

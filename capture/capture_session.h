@@ -12,6 +12,7 @@
 #include "capture/trigger_watch.h"
 #include "common/program_ids.h"
 #include "common/settings.h"
+#include "common/slot_drain.h"
 #include "platform/mailslot.h"
 #include "platform/types.h"
 
@@ -56,6 +57,7 @@ struct CaptureSession {
   ImageBuffer triggerBuffer = {};  // the trigger rectangle's copy, in its top left corner
   MailslotHandle regionMailslot = nullptr;
   MailslotHandle triggerMailslot = nullptr;
+  SlotWatch regionWatch;  // when the region's slot is read
   PendingSelectorRequest selectorRequest;
   // The trigger frame was asked for this run: only then can the selector stream it, so only
   // then is its slot read, and a tick of everyone else asks the system one thing less.
@@ -98,6 +100,9 @@ SessionEffects StartSession(CaptureSession& session, NativeWindow window, Native
 // copy (and the trigger rectangle's, while hands-free recording is on and one is set), hands-free
 // recording, and whether the picture in a client area of this size must be painted again.
 SessionEffects SessionTick(CaptureSession& session, int32_t clientWidth, int32_t clientHeight);
+
+// The selector's announcement of a region message: the next tick reads the slot.
+void SessionRegionSent(CaptureSession& session);
 
 // A button, the system menu or a hot key.
 SessionEffects SessionRunCommand(CaptureSession& session, CaptureCommand command);

@@ -41,8 +41,9 @@ const SystemMenuItem kSystemMenuItems[] = {
     {kSystemMenuClearTrigger, kCommandClearTrigger, "トリガー範囲を解除"},
 };
 
-// Registered once at start; the selector registers the same name.
+// Registered once at start; the selector registers the same names.
 UINT triggerFrameMessage = 0;
+UINT regionSentMessage = 0;
 
 NativeWindow AsNative(HWND window) { return reinterpret_cast<NativeWindow>(window); }
 
@@ -129,10 +130,16 @@ void Paint(HWND window) {
 }
 
 LRESULT CALLBACK CaptureWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  // Anyone may post it; all it does is have the next tick read the slot.
+  if (message == regionSentMessage && regionSentMessage != 0) {
+    SessionRegionSent(session);
+    return 0;
+  }
   switch (message) {
     case WM_CREATE:
       AddSystemMenuItems(window);
       triggerFrameMessage = RegisterWindowMessageA(kTriggerFrameMessageName);
+      regionSentMessage = RegisterWindowMessageA(kRegionSentMessageName);
       Perform(window, StartSession(session, AsNative(window), AsNative(GetDesktopWindow())));
       SetTimer(window, kCaptureTimerId, static_cast<UINT>(session.settings.interval), nullptr);
       return 0;

@@ -22,6 +22,10 @@ const char* const kRegionMailslotName = "\\\\.\\mailslot\\glimmerdeck";
 // own, so that a capture tool that knows no trigger never sees these messages.
 const char* const kTriggerMailslotName = "\\\\.\\mailslot\\glimmerdeck-trigger";
 
+// The registered window message the selector posts to the capture tool's window after each
+// region message it wrote, so that the capture tool reads its slot only when something waits.
+const char* const kRegionSentMessageName = "Glimmerdeck.RegionSent";
+
 // The registered window message the capture tool posts to the selector's main window about the
 // trigger frame; wParam is a TriggerFrameRequest.
 const char* const kTriggerFrameMessageName = "Scopewick.TriggerFrame";

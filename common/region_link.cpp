@@ -54,15 +54,16 @@ RegionMessage DecodeRegionMessage(const uint8_t bytes[kRegionMessageSize]) {
 
 MailslotHandle CreateRegionMailslot() { return MailslotCreate(kRegionMailslotName); }
 
-bool DrainRegionMessages(MailslotHandle& slot, Region& region) {
+bool DrainRegionMessages(MailslotHandle& slot, Region& region, uint32_t* taken) {
   const Region before = region;
-  DrainMailslot(slot, kRegionMailslotName, kRegionMessageSize, [&region](const uint8_t* bytes) {
-    ApplyRegionMessage(DecodeRegionMessage(bytes), region);
-  });
+  const uint32_t count = DrainMailslot(
+      slot, kRegionMailslotName, kRegionMessageSize,
+      [&region](const uint8_t* bytes) { ApplyRegionMessage(DecodeRegionMessage(bytes), region); });
+  if (taken) *taken = count;
   return !SameRegion(region, before);
 }
 
-void SendRegionMessage(const Region& region, int32_t flag) {
+bool SendRegionMessage(const Region& region, int32_t flag) {
   RegionMessage message;
   message.x = Low16(region.x);
   message.y = Low16(region.y);
@@ -71,7 +72,7 @@ void SendRegionMessage(const Region& region, int32_t flag) {
   message.sizeChanged = static_cast<uint8_t>(static_cast<uint32_t>(flag) & 0xFF);
   uint8_t bytes[kRegionMessageSize];
   EncodeRegionMessage(message, bytes);
-  MailslotSend(kRegionMailslotName, bytes, kRegionMessageSize);
+  return MailslotSend(kRegionMailslotName, bytes, kRegionMessageSize);
 }
 
 void EncodeTriggerMessage(const Region& trigger, uint8_t bytes[kTriggerMessageSize]) {

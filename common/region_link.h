@@ -24,10 +24,11 @@ MailslotHandle CreateRegionMailslot();
 // them; the rest wait for the next drain. A slot that has gone deaf (it reports a message and
 // yields none, or the state a zero-byte message leaves under Wine) is made anew in slot, so
 // later messages arrive again. True when region differs afterwards (a rectangle sent again
-// unchanged is no change).
-bool DrainRegionMessages(MailslotHandle& slot, Region& region);
-// Sends region, each field cut to its low 16 bits, with the low byte of flag.
-void SendRegionMessage(const Region& region, int32_t flag);
+// unchanged is no change). taken, unless null, gets how many messages left the slot.
+bool DrainRegionMessages(MailslotHandle& slot, Region& region, uint32_t* taken = nullptr);
+// Sends region, each field cut to its low 16 bits, with the low byte of flag; false when no
+// capture tool's slot took it. A sender then announces it with kRegionSentMessageName.
+bool SendRegionMessage(const Region& region, int32_t flag);
 
 // The trigger channel, on a slot of its own: the trigger frame's inner rectangle as x, y, w, h,
 // little-endian signed 16-bit values, 8 bytes, every field in every message. A zero width or

@@ -19,17 +19,19 @@ void RemakeSlot(MailslotHandle& slot, const char* name) {
 
 }  // namespace
 
-void DrainMailslot(MailslotHandle& slot, const char* name, uint32_t messageSize,
-                   const std::function<void(const uint8_t* bytes)>& apply) {
+uint32_t DrainMailslot(MailslotHandle& slot, const char* name, uint32_t messageSize,
+                       const std::function<void(const uint8_t* bytes)>& apply) {
   uint32_t nextSize = 0;
   uint32_t count = 0;
-  if (!MailslotQuery(slot, &nextSize, &count)) return;
-  for (uint32_t drained = 0; drained < kMostMessagesPerDrain; ++drained) {
+  if (!MailslotQuery(slot, &nextSize, &count)) return 0;
+  uint32_t drained = 0;
+  for (; drained < kMostMessagesPerDrain; ++drained) {
+    // The zero-byte message that left this state is gone with the slot.
     if (IsDeafSlotState(nextSize, count)) {
       RemakeSlot(slot, name);
-      return;
+      return drained + 1;
     }
-    if (count == 0 || nextSize == kMailslotNoMessage) return;
+    if (count == 0 || nextSize == kMailslotNoMessage) return drained;
     uint32_t read = 0;
     bool ok;
     if (nextSize > kReadBufferSize) {
@@ -48,8 +50,38 @@ void DrainMailslot(MailslotHandle& slot, const char* name, uint32_t messageSize,
     // one for ever.
     if (!ok || read != nextSize) {
       RemakeSlot(slot, name);
-      return;
+      return drained + 1;
     }
-    if (!MailslotQuery(slot, &nextSize, &count)) return;
+    if (!MailslotQuery(slot, &nextSize, &count)) return drained + 1;
   }
+  return drained;
+}
+
+void StartSlotWatch(SlotWatch& watch, int32_t intervalMs) {
+  watch = SlotWatch{};
+  watch.announced = true;
+  watch.pollTicks = intervalMs > 0 ? kSlotPollMilliseconds / intervalMs : 1;
+  if (watch.pollTicks < 1) watch.pollTicks = 1;
+}
+
+void NoteSlotAnnounced(SlotWatch& watch) {
+  watch.announced = true;
+  // A writer that announces is there: no poll while it keeps doing so.
+  watch.quietTicks = 0;
+}
+
+bool SlotQueryDue(SlotWatch& watch) {
+  watch.polling = false;
+  if (watch.announced || watch.everyTick) return true;
+  if (++watch.quietTicks < watch.pollTicks) return false;
+  watch.polling = true;
+  return true;
+}
+
+void NoteSlotDrained(SlotWatch& watch, uint32_t taken) {
+  // A drain cut short at its bound leaves the rest for the next tick.
+  watch.announced = taken >= kMostMessagesPerDrain;
+  if (watch.polling && taken > 0) watch.everyTick = true;
+  watch.polling = false;
+  watch.quietTicks = 0;
 }

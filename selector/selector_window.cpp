@@ -16,6 +16,10 @@ Settings settings;
 TriggerFrame trigger;
 HWND triggerWindow = nullptr;
 UINT triggerFrameMessage = 0;
+UINT regionSentMessage = 0;
+// The capture tool's window, kept between messages: looking it up on every tick would cost more
+// than the message itself. Looked up again when a post fails (it closed, or another started).
+HWND captureWindow = nullptr;
 
 const COLORREF kKeyColor = RGB(255, 0, 0);
 // Not the key colour, and unlike the region frame's plain edge.
@@ -37,6 +41,14 @@ WindowMeasurement Measure(HWND window) {
 // Returns whether the client size changed since the last measurement.
 bool UpdateRegionFromWindow(HWND window) {
   return ApplyWindowMeasurement(settings, Measure(window));
+}
+
+// Tells the capture tool that its slot holds a message, after the message is there.
+void SendAndAnnounceRegion(int32_t flag) {
+  if (!SendRegionMessage(settings.region, flag) || !regionSentMessage) return;
+  if (captureWindow && PostMessageA(captureWindow, regionSentMessage, 0, 0)) return;
+  captureWindow = FindWindowA(kCaptureWindowClass, nullptr);
+  if (captureWindow) PostMessageA(captureWindow, regionSentMessage, 0, 0);
 }
 
 void PlaceTriggerWindow() {
@@ -117,7 +129,7 @@ LRESULT CALLBACK SelectorWindowProc(HWND window, UINT message, WPARAM wParam, LP
       return 0;
     case WM_TIMER: {
       const bool sizeChanged = UpdateRegionFromWindow(window);
-      SendRegionMessage(settings.region, sizeChanged ? 1 : 0);
+      SendAndAnnounceRegion(sizeChanged ? 1 : 0);
       if (trigger.shown) {
         MeasureTrigger();
         SendTriggerMessage(settings.trigger);
@@ -127,7 +139,7 @@ LRESULT CALLBACK SelectorWindowProc(HWND window, UINT message, WPARAM wParam, LP
     case WM_DESTROY:
       UpdateRegionFromWindow(window);
       // Always the full rectangle last, so the capture tool ends with the final size.
-      SendRegionMessage(settings.region, 1);
+      SendAndAnnounceRegion(1);
       if (trigger.shown) {
         MeasureTrigger();
         SendTriggerMessage(settings.trigger);
@@ -162,6 +174,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   trigger.save = LoadTriggerSection(settings.trigger);
   // Before the window exists, so no request posted to it can pass unrecognised.
   triggerFrameMessage = RegisterWindowMessageA(kTriggerFrameMessageName);
+  regionSentMessage = RegisterWindowMessageA(kRegionSentMessageName);
 
   if (!RegisterFrameClass(instance, kSelectorWindowClass, SelectorWindowProc)) return 0;
   if (!RegisterFrameClass(instance, kTriggerFrameWindowClass, TriggerFrameProc)) return 0;

@@ -396,9 +396,32 @@ TEST_F(SessionTest, ATickFollowsTheRegionTheSelectorSends) {
   ScopedScreenPicture first(kLeft, kTop, 50, 100, CellsPicture(kRed, kGreen));
   ScopedScreenPicture second(kLeft + 100, kTop, 50, 100, CellsPicture(kBlue, kBlue));
   TickUntilShown(1, 2);
-  SendRegionMessage({kLeft + 100, kTop, 50, 100}, 0);
-  TickUntilShown(3, 3);
+  // As the selector does: the message, then its announcement to the window.
+  ASSERT_TRUE(SendRegionMessage({kLeft + 100, kTop, 50, 100}, 0));
+  SessionRegionSent(session);
+  Tick();
   EXPECT_EQ(kLeft + 100, session.settings.region.x);
+  TickUntilShown(3, 3);
+}
+
+// Another program may write to the slot without a word to the window. Its first message waits
+// for the poll; from then on the slot is read on every tick, as it would be for any writer.
+TEST_F(SessionTest, AMessageNobodyAnnouncedIsReadByThePollAndLaterOnesAtOnce) {
+  Start("INTERVAL=50\r\n");
+  ASSERT_EQ(50, session.settings.interval);
+  const int32_t pollTicks = kSlotPollMilliseconds / 50;
+  Tick();  // the first tick reads whatever waits
+  ASSERT_TRUE(SendRegionMessage({kLeft + 200, kTop, 50, 100}, 0));
+  int32_t ticks = 0;
+  while (session.settings.region.x != kLeft + 200 && ticks < 3 * pollTicks) {
+    Tick();
+    ++ticks;
+  }
+  EXPECT_EQ(pollTicks, ticks) << "ticks until the unannounced message was read";
+
+  ASSERT_TRUE(SendRegionMessage({kLeft + 300, kTop, 50, 100}, 0));
+  Tick();
+  EXPECT_EQ(kLeft + 300, session.settings.region.x);
 }
 
 // The field's entry rows beside the box: dark ground, or with a red cell entering.

@@ -409,6 +409,37 @@ TEST_F(RegionLink, FloodIsDrainedInBoundedStepsInOrder) {
   ExpectSlotEmpty();
 }
 
+// The window's watch learns from the count whether more wait and whether anything came.
+TEST_F(RegionLink, TheDrainCountsWhatItTookFromTheSlot) {
+  const struct {
+    const char* name;
+    std::vector<std::vector<uint8_t>> sent;
+    uint32_t first, second;  // taken by a drain, and by the one after it
+  } cases[] = {
+      {"nothing", {}, 0, 0},
+      {"two", {Encoded(1, 2, 3, 4, 1), Encoded(5, 6, 7, 8, 0)}, 2, 0},
+      {"short and oversized ones count as well",
+       {{1, 2, 3}, std::vector<uint8_t>(2000, 7), Encoded(1, 2, 3, 4, 1)},
+       3,
+       0},
+      {"one past the bound",
+       std::vector<std::vector<uint8_t>>(kMostMessagesPerDrain + 1, Encoded(1, 2, 3, 4, 1)),
+       kMostMessagesPerDrain, 1},
+      // Read on Windows; under Wine lost with the slot it deafened, which is made anew.
+      {"a zero-byte message", {{}}, 1, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const std::vector<uint8_t>& bytes : c.sent) ASSERT_TRUE(SendBytes(bytes));
+    uint32_t taken = 99;
+    DrainRegionMessages(regionMailslot, region, &taken);
+    EXPECT_EQ(c.first, taken);
+    DrainRegionMessages(regionMailslot, region, &taken);
+    EXPECT_EQ(c.second, taken);
+    ExpectSlotEmpty();
+  }
+}
+
 TEST_F(RegionLink, LongerMessageUpToTheBufferUsesItsFirstNineBytes) {
   std::vector<uint8_t> longer = Encoded(-5, -6, -7, -8, 1);
   longer.resize(1024, 0x5A);
@@ -439,6 +470,66 @@ TEST_F(RegionLink, ZeroByteMessageNeverDeafensTheLink) {
     Send(-9, 10, 11, 12, 0);
     Drain();
     ExpectRegion(region, -9, 10, 70, 80);
+  }
+}
+
+// --- When the capture tool reads its slot -------------------------------------------------
+
+// A watch over a modelled slot, one tick per step, each step what came before its tick:
+// '.' nothing, 'a' a message and its announcement, 'm' a message alone, 'n' an announcement
+// alone, 'f' a flood of kMostMessagesPerDrain + 6 announced. Gives one letter a tick: '-' the
+// slot left alone, 'q' asked and empty, 'r' asked and read.
+struct Watched {
+  std::string ticks;
+  uint32_t left;  // messages still waiting at the end
+};
+Watched Watch(int32_t intervalMs, const std::string& steps) {
+  SlotWatch watch;
+  StartSlotWatch(watch, intervalMs);
+  uint32_t waiting = 0;
+  Watched result{"", 0};
+  for (char step : steps) {
+    if (step == 'a' || step == 'm') ++waiting;
+    if (step == 'f') waiting += kMostMessagesPerDrain + 6;
+    if (step == 'a' || step == 'n' || step == 'f') NoteSlotAnnounced(watch);
+    if (!SlotQueryDue(watch)) {
+      result.ticks += '-';
+      continue;
+    }
+    const uint32_t taken = waiting < kMostMessagesPerDrain ? waiting : kMostMessagesPerDrain;
+    waiting -= taken;
+    NoteSlotDrained(watch, taken);
+    result.ticks += taken ? 'r' : 'q';
+  }
+  result.left = waiting;
+  return result;
+}
+
+TEST(SlotWatch, TheSlotIsAskedWhenAMessageIsAnnouncedOrThePollIsDue) {
+  // 100 ms ticks: the poll comes on the fifth tick without an announcement.
+  const struct {
+    const char* name;
+    int32_t interval;
+    const char* steps;
+    const char* ticks;
+    uint32_t left;
+  } cases[] = {
+      {"quiet: the first tick, then the poll", 100, "...........", "q----q----q", 0},
+      {"waiting at the start: read at once", 100, "m....", "r----", 0},
+      {"announced: read on its tick", 100, ".a....a", "qr----r", 0},
+      {"an announcement alone costs one query", 100, ".n..", "qq--", 0},
+      {"unannounced: read by the poll, then every tick asked", 100, ".m.......", "q----rqqq", 0},
+      {"announcements keep the poll away and bring the unannounced along", 100, ".a.a.m.a.a.....",
+       "qr-r---r-r----q", 0},
+      {"a flood: the rest on the next tick", 100, ".f...", "qrr--", 0},
+      {"a tick longer than the poll asks every tick", 600, ".m..", "qrqq", 0},
+      {"no interval asks every tick", 0, "...", "qqq", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Watched watched = Watch(c.interval, c.steps);
+    EXPECT_EQ(c.ticks, watched.ticks);
+    EXPECT_EQ(c.left, watched.left);
   }
 }
 

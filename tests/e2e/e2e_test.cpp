@@ -190,6 +190,77 @@ std::vector<Received> DrainSlot(HANDLE slot) {
   return messages;
 }
 
+// A window of the capture tool's class in this process, so that the selector's announcements
+// come here; gone again at the end, before any test looks for the real one.
+struct StandInCaptureWindow {
+  StandInCaptureWindow() {
+    WNDCLASSA windowClass = {};
+    windowClass.lpfnWndProc = DefWindowProcA;
+    windowClass.hInstance = GetModuleHandleA(nullptr);
+    windowClass.lpszClassName = kCaptureWindowClass;
+    registered = RegisterClassA(&windowClass) != 0;
+    if (registered)
+      window = CreateWindowExA(0, kCaptureWindowClass, "stand-in", WS_POPUP, 0, 0, 10, 10, nullptr,
+                               nullptr, windowClass.hInstance, nullptr);
+  }
+  ~StandInCaptureWindow() {
+    if (window) DestroyWindow(window);
+    if (registered) UnregisterClassA(kCaptureWindowClass, GetModuleHandleA(nullptr));
+  }
+  bool registered = false;
+  HWND window = nullptr;
+};
+
+// Every message is announced to the capture tool's window, and only once it waits in the slot:
+// at each announcement the slot has given at least as many messages as there were
+// announcements, and at the end exactly as many.
+TEST_F(EndToEnd, SelectorAnnouncesEachMessageOnceItIsInTheSlot) {
+  HANDLE slot = CreateMailslotW(kRegionSlot.c_str(), 0, 0, nullptr);
+  ASSERT_NE(slot, INVALID_HANDLE_VALUE);
+  StandInCaptureWindow standIn;
+  ASSERT_TRUE(standIn.window);
+  const UINT regionSent = RegisterWindowMessageA(kRegionSentMessageName);
+  ASSERT_NE(regionSent, 0u);
+  Process& scopewick = NewProcess(session);
+  HWND selector = StartSelector(scopewick, session.folder);
+  ASSERT_TRUE(selector);
+
+  size_t announced = 0, read = 0, early = 0;
+  auto takeAnnouncements = [&] {
+    MSG message;
+    while (PeekMessageA(&message, standIn.window, regionSent, regionSent, PM_REMOVE)) {
+      ++announced;
+      read += DrainSlot(slot).size();
+      if (read < announced) ++early;
+    }
+  };
+  // About a second of the selector's ticks, moved on the way.
+  WaitUntil(
+      [&] {
+        takeAnnouncements();
+        return announced >= 10;
+      },
+      kFileWait);
+  MoveWindowTo(selector, 420, 380);
+  const size_t beforeMove = announced;
+  WaitUntil(
+      [&] {
+        takeAnnouncements();
+        return announced >= beforeMove + 10;
+      },
+      kFileWait);
+  PostMessageW(selector, WM_CLOSE, 0, 0);
+  EXPECT_EQ(WaitForExit(scopewick, kExitWait), 0);
+  takeAnnouncements();
+  const size_t left = DrainSlot(slot).size();
+  CloseHandle(slot);
+
+  EXPECT_GE(announced, beforeMove + 10);
+  EXPECT_EQ(early, 0u) << "announced before its message was in the slot";
+  EXPECT_EQ(left, 0u) << "messages that were never announced";
+  EXPECT_EQ(read, announced);
+}
+
 // Without Glimmerdeck the slot is ours: what Scopewick sends can be read as it is.
 TEST_F(EndToEnd, SelectorSendsTheSizeFlagOnceAndTheLastMessageWithIt) {
   HANDLE slot = CreateMailslotW(kRegionSlot.c_str(), 0, 0, nullptr);
