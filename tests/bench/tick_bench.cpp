@@ -1,7 +1,7 @@
 // What a tick of a still box costs, call by call: the virtual screen's size, the DPI context
 // switch, the slot query, the screen copy and the repaint check, then a whole still tick as it
-// was (every call on every tick) and as it is. Under Wine the system's answers are server round
-// trips, which is what these rows count.
+// was (every call on every tick), with the slot still queried on every tick, and as it is.
+// Under Wine the system's answers are server round trips, which is what these rows count.
 #include <benchmark/benchmark.h>
 
 #include "bench_support.h"
@@ -72,10 +72,14 @@ void BM_TickRepaintCheck(benchmark::State& state) {
 }
 BENCHMARK(BM_TickRepaintCheck);
 
-// A whole still tick: the drain finds nothing, the copy copies the same picture, the check
-// finds no change. "asking" asks the screen's size and switches the DPI context as every tick
-// did; "kept" is the tick as it runs now.
-void BM_StillTick(benchmark::State& state, bool asking) {
+// A whole still tick: the drain (if any) finds nothing, the copy copies the same picture, the
+// check finds no change. "asking" asks the screen's size, switches the DPI context and queries
+// the slot as every tick once did; "querying" keeps the screen's size but queries the slot on
+// every tick; "kept" is the tick as it runs now, where the slot watch leaves the slot alone until
+// its poll.
+enum StillTickKind { kAsking, kQuerying, kKept };
+
+void BM_StillTick(benchmark::State& state, StillTickKind kind) {
   EnsureImageBuffers();
   ScopedScreenPicture picture(kRegion.x, kRegion.y, kRegion.w, kRegion.h,
                               RandomPicture(static_cast<size_t>(kRegion.w) * kRegion.h, 3));
@@ -85,9 +89,15 @@ void BM_StillTick(benchmark::State& state, bool asking) {
   MailslotHandle slot = EmptySlot();
   Region region = kRegion;
   NativeWindow desktop = DesktopWindow();
+  SlotWatch watch;
+  StartSlotWatch(watch, kDefaultInterval);
   for (auto _ : state) {
-    DrainRegionMessages(slot, region);
-    if (asking) {
+    if (kind != kKept || SlotQueryDue(watch)) {
+      uint32_t taken = 0;
+      DrainRegionMessages(slot, region, &taken);
+      NoteSlotDrained(watch, taken);
+    }
+    if (kind == kAsking) {
       int32_t w = 0, h = 0;
       AskScreenSize(&w, &h);
       SwitchDpiContextAndBack();
@@ -100,7 +110,8 @@ void BM_StillTick(benchmark::State& state, bool asking) {
         PictureChanged(painted, kShownViews, kClientWidth, kClientHeight, list));
   }
 }
-BENCHMARK_CAPTURE(BM_StillTick, asking, true);
-BENCHMARK_CAPTURE(BM_StillTick, kept, false);
+BENCHMARK_CAPTURE(BM_StillTick, asking, kAsking);
+BENCHMARK_CAPTURE(BM_StillTick, querying, kQuerying);
+BENCHMARK_CAPTURE(BM_StillTick, kept, kKept);
 
 }  // namespace
