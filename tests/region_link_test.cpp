@@ -512,24 +512,23 @@ TEST(SlotWatch, TheSlotIsAskedWhenAMessageIsAnnouncedOrThePollIsDue) {
     int32_t interval;
     const char* steps;
     const char* ticks;
-    uint32_t left;
   } cases[] = {
-      {"quiet: the first tick, then the poll", 100, "...........", "q----q----q", 0},
-      {"waiting at the start: read at once", 100, "m....", "r----", 0},
-      {"announced: read on its tick", 100, ".a....a", "qr----r", 0},
-      {"an announcement alone costs one query", 100, ".n..", "qq--", 0},
-      {"unannounced: read by the poll, then every tick asked", 100, ".m.......", "q----rqqq", 0},
+      {"quiet: the first tick, then the poll", 100, "...........", "q----q----q"},
+      {"waiting at the start: read at once", 100, "m....", "r----"},
+      {"announced: read on its tick", 100, ".a....a", "qr----r"},
+      {"an announcement alone costs one query", 100, ".n..", "qq--"},
+      {"unannounced: read by the poll, then every tick asked", 100, ".m.......", "q----rqqq"},
       {"announcements keep the poll away and bring the unannounced along", 100, ".a.a.m.a.a.....",
-       "qr-r---r-r----q", 0},
-      {"a flood: the rest on the next tick", 100, ".f...", "qrr--", 0},
-      {"a tick longer than the poll asks every tick", 600, ".m..", "qrqq", 0},
-      {"no interval asks every tick", 0, "...", "qqq", 0},
+       "qr-r---r-r----q"},
+      {"a flood: the rest on the next tick", 100, ".f...", "qrr--"},
+      {"a tick longer than the poll asks every tick", 600, ".m..", "qrqq"},
+      {"no interval asks every tick", 0, "...", "qqq"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const Watched watched = Watch(c.interval, c.steps);
     EXPECT_EQ(c.ticks, watched.ticks);
-    EXPECT_EQ(c.left, watched.left);
+    EXPECT_EQ(0u, watched.left) << "messages never read";
   }
 }
 
