@@ -71,17 +71,14 @@ void NoteSlotAnnounced(SlotWatch& watch) {
 }
 
 bool SlotQueryDue(SlotWatch& watch) {
-  watch.polling = false;
   if (watch.announced || watch.everyTick) return true;
-  if (++watch.quietTicks < watch.pollTicks) return false;
-  watch.polling = true;
-  return true;
+  return ++watch.quietTicks >= watch.pollTicks;
 }
 
 void NoteSlotDrained(SlotWatch& watch, uint32_t taken) {
+  // A drain neither announced nor asked for on every tick was the poll.
+  if (!watch.announced && !watch.everyTick && taken > 0) watch.everyTick = true;
   // A drain cut short at its bound leaves the rest for the next tick.
   watch.announced = taken >= kMostMessagesPerDrain;
-  if (watch.polling && taken > 0) watch.everyTick = true;
-  watch.polling = false;
   watch.quietTicks = 0;
 }

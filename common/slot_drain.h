@@ -31,7 +31,6 @@ const int32_t kSlotPollMilliseconds = 500;
 struct SlotWatch {
   bool announced = false;  // a message was announced and the slot not emptied since
   bool everyTick = false;  // a message came unannounced
-  bool polling = false;    // this tick's query was the poll
   int32_t pollTicks = 1;   // ticks without an announcement before a poll
   int32_t quietTicks = 0;  // ticks since the last query or announcement
 };
