@@ -1,7 +1,8 @@
 # Sourced by the measuring scripts: configure_and_build FOLDER "TARGETS" [CMAKE ARGUMENTS...]
 # configures an optimised build with debug information in FOLDER and builds the targets named,
 # its logs beside the folder; on failure it shows the end of the log that says why and exits.
-# Reads root (the source folder) and jobs from the caller.
+# Reads root (the source folder) and jobs from the caller, which runs in strict mode
+# (set -euo pipefail).
 configure_and_build() {
   local dir=$1 targets=$2
   shift 2

@@ -1,6 +1,7 @@
 # Sourced by scripts/idle and scripts/requests, so that both build, show and run the same: the
 # programs, the watched box and the cases. Reads root and jobs from the caller; start_box and
-# start_case need the Wine session (scripts/lib/wine-session.sh) started.
+# start_case need the Wine session (scripts/lib/wine-session.sh) started. The caller runs in
+# strict mode (set -euo pipefail).
 . "$(dirname "${BASH_SOURCE[0]}")/build.sh"
 
 # The watched rectangle, where the boxes are shown and the settings point Glimmerdeck.

@@ -1,6 +1,8 @@
 # Sourced by the scripts that run Windows programs: a virtual display and a Wine prefix of their
 # own, in one temporary folder made by this run, stopped and removed again by stop_wine_session.
 # start_display and start_wine return non-zero, with a message, when their part did not start.
+# Works in the caller's mode, strict (set -euo pipefail) or summing failures (scripts/test): every
+# step that may fail is tested here, and each function returns its status.
 . "$(dirname "${BASH_SOURCE[0]}")/wine-loader.sh"
 wine_loader=$WINE_LOADER
 wine_server=$WINE_SERVER
@@ -79,7 +81,7 @@ configure_wine_fonts() {
     echo "configure_wine_fonts: WINEPREFIX not set" >&2
     return 1
   fi
-  if ! fc-list ":family=$cjk" family 2>/dev/null | grep -q .; then
+  if [ -z "$(fc-list ":family=$cjk" family 2>/dev/null)" ]; then
     echo "configure_wine_fonts: font family '$cjk' not found (apt-get install fonts-noto-cjk)" >&2
     return 1
   fi
@@ -108,8 +110,8 @@ configure_wine_fonts() {
          od -An -v -tx1 | tr -s ' \n' ' ' | sed 's/^ //; s/ $//; s/ /,/g')"
   } >"$reg"
 
-  WINEDEBUG=-all "$wine_loader" regedit /S "Z:${reg//\//\\}" >/dev/null 2>&1
-  local rc=$?
+  local rc=0
+  WINEDEBUG=-all "$wine_loader" regedit /S "Z:${reg//\//\\}" >/dev/null 2>&1 || rc=$?
   rm -f "$reg"
   if [ $rc -ne 0 ]; then
     echo "configure_wine_fonts: regedit failed ($rc)" >&2

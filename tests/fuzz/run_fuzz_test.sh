@@ -2,7 +2,7 @@
 # Runs one fuzz target for a bounded time on a copy of its seeds, so the committed corpus never
 # changes. Fails when libFuzzer stops on a crash, a leak, a time-out or a sanitizer report; the
 # input that did it is kept in the artifact folder.
-set -eu
+set -euo pipefail
 if [ $# -ne 4 ]; then
   echo "usage: $0 TARGET SEED_DIR ARTIFACT_DIR SECONDS" >&2
   exit 2
