@@ -9,8 +9,7 @@
 
 namespace {
 
-// Japanese UI faces, best first; a face that is not installed is mapped to some other one by
-// the system, so each is taken only after its glyphs are checked.
+// Japanese UI faces, best first, each taken only where it is installed and has the glyphs.
 const wchar_t* const kPreferredFaces[] = {L"Yu Gothic UI", L"Meiryo UI", L"MS UI Gothic",
                                           L"Noto Sans CJK JP"};
 
@@ -76,14 +75,26 @@ LOGFONTW DefaultGuiLogFont() {
   return logFont;
 }
 
-// The face in the default font's size and weight, Japanese charset; null when it cannot be
-// made or misses a glyph of the captions.
+// Whether the system draws font in the face asked for rather than one it maps that name to: a
+// missing face comes back as whichever face of the charset the mapper likes, maybe a Chinese
+// variant that draws the kanji in other forms.
+bool DrawnInFace(HFONT font, const wchar_t* face) {
+  MeasuringContext context = SelectForMeasuring(font);
+  if (!context.dc) return false;
+  wchar_t drawn[LF_FACESIZE] = L"";
+  const int length = GetTextFaceW(context.dc, LF_FACESIZE, drawn);
+  EndMeasuring(context);
+  return length > 0 && lstrcmpiW(drawn, face) == 0;
+}
+
+// The face in the default font's size and weight, Japanese charset; null when the face is not
+// there or misses a glyph of the captions.
 HFONT TryFace(const LOGFONTW& base, const wchar_t* face, const std::vector<std::string>& captions) {
   LOGFONTW logFont = base;
   logFont.lfCharSet = SHIFTJIS_CHARSET;
   lstrcpynW(logFont.lfFaceName, face, LF_FACESIZE);
   HFONT font = CreateFontIndirectW(&logFont);
-  if (font && !HasAllGlyphs(font, captions)) {
+  if (font && !(DrawnInFace(font, face) && HasAllGlyphs(font, captions))) {
     DeleteObject(font);
     font = nullptr;
   }

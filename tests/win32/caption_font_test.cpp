@@ -78,6 +78,8 @@ TEST(CaptionFont, ShowsEveryCaptionAtTheStockSize) {
   GetTextFaceW(context.dc, LF_FACESIZE, face);
   std::printf("stock font: %ls; chosen: %ls, drawn in %ls\n", stock.lfFaceName,
               described.lfFaceName, face);
+  // A face the system maps to another may be a variant with other glyph forms.
+  EXPECT_EQ(0, lstrcmpiW(described.lfFaceName, face)) << "a face named, another drawn";
   for (const std::string& caption : AllButtonCaptions()) {
     EXPECT_EQ(L"", MissingGlyphs(context.dc, caption)) << caption;
     // Not a check: the stock font's gaps in this prefix, which the chosen font has to fill.
