@@ -1,0 +1,28 @@
+#include "capture/button_layout.h"
+
+#include <algorithm>
+
+int32_t UsualButtonWidth(int32_t command) { return command == kCommandCapture ? 100 : 60; }
+
+ButtonLayout LayOutButtons(const CaptionWidths& captionWidths) {
+  ButtonLayout layout;
+  int32_t left = 0;
+  for (int32_t command = 0; command < kCaptureCommandCount; ++command) {
+    const int32_t needed = std::max(captionWidths[command], 0) + 2 * kCaptionMargin;
+    layout[command] = {left, std::max(UsualButtonWidth(command), needed)};
+    left += layout[command].width;
+  }
+  return layout;
+}
+
+CaptionWidths MeasureCaptions(CaptionFont font, const ButtonCaptions& captions) {
+  CaptionWidths widths;
+  for (int32_t command = 0; command < kCaptureCommandCount; ++command)
+    widths[command] = CaptionTextWidth(font, captions[command]);
+  return widths;
+}
+
+int32_t ButtonRowWidth(const ButtonLayout& layout) {
+  const ButtonPlace& last = layout.back();
+  return last.left + last.width;
+}

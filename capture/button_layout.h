@@ -1,0 +1,34 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+#include "common/program_ids.h"
+#include "platform/caption_font.h"
+
+// The capture window's row of buttons, left to right in command order, along the top of the
+// client area above the views. Each button keeps its usual width unless its caption needs more;
+// a wider button pushes the ones right of it along.
+struct ButtonPlace {
+  int32_t left;
+  int32_t width;
+};
+typedef std::array<ButtonPlace, kCaptureCommandCount> ButtonLayout;
+typedef std::array<int32_t, kCaptureCommandCount> CaptionWidths;
+typedef std::array<std::string, kCaptureCommandCount> ButtonCaptions;
+
+const int32_t kButtonTop = 0;
+const int32_t kButtonHeight = 20;
+// Room left free on each side of a caption for the button's edge and focus frame.
+const int32_t kCaptionMargin = 6;
+
+// The usual widths: 100 for the capture button, 60 for the others.
+int32_t UsualButtonWidth(int32_t command);
+
+// The layout for captions of the given widths in pixels.
+ButtonLayout LayOutButtons(const CaptionWidths& captionWidths);
+// Each caption's width in font.
+CaptionWidths MeasureCaptions(CaptionFont font, const ButtonCaptions& captions);
+
+// The narrowest client area that shows the whole row. The window is made at least this wide;
+// the strip wraps at the client width the window then reports.
+int32_t ButtonRowWidth(const ButtonLayout& layout);

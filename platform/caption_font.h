@@ -1,0 +1,23 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The font the buttons' captions are drawn in, chosen so that it has a glyph for every character
+// of every caption (UTF-8), at the size of the platform's default GUI font. On Win32 the stock
+// font may lack Japanese glyphs (a Wine prefix links no CJK face to it), so a face that covers
+// the captions is looked for first and the stock font is the last resort.
+struct CaptionFontTag;
+typedef CaptionFontTag* CaptionFont;
+
+// Never null. Released with ReleaseCaptionFont.
+CaptionFont ChooseCaptionFont(const std::vector<std::string>& captions);
+void ReleaseCaptionFont(CaptionFont font);
+
+// Whether the font itself has a glyph for every character of caption.
+bool CaptionFontHasGlyphs(CaptionFont font, const std::string& caption);
+// The caption's width in pixels as one line drawn in the font.
+int32_t CaptionTextWidth(CaptionFont font, const std::string& caption);
+
+// The platform's own font object (an HFONT on Win32), for window code that hands it to controls.
+void* CaptionFontNativeHandle(CaptionFont font);
