@@ -43,10 +43,9 @@ SelectorEffects SelectorTick(SelectorSession& s, const WindowMeasurement& window
   return effects;
 }
 
-SelectorEffects SelectorAnnounced(SelectorSession& s, bool posted) {
+SelectorEffects SelectorAnnounced(SelectorSession&, bool posted) {
   SelectorEffects effects;
   if (posted) return effects;
-  s.captureWindow = nullptr;
   effects.announce = Announcement::LookUpWindow;
   return effects;
 }
