@@ -21,13 +21,13 @@ const Language kLanguage = Language::Japanese;
 CaptureSession session;
 HWND buttons[kCaptureCommandCount];
 
-struct ButtonSpec {
+struct ButtonLayout {
   TextId caption;
   int x;
   int width;
 };
 // The capture button's caption is a form: it names the hot key in use, known only at start.
-const ButtonSpec kButtons[kCaptureCommandCount] = {
+const ButtonLayout kButtons[kCaptureCommandCount] = {
     {TextId::CaptureButton, 0, 100},       {TextId::UndoButton, 100, 60},
     {TextId::ResetButton, 160, 60},        {TextId::CopyAddressButton, 220, 60},
     {TextId::SelectRegionButton, 280, 60},
