@@ -328,7 +328,13 @@ ClientRect SessionPaint(CaptureSession& s, int32_t clientWidth, int32_t clientHe
   return kRepaintEveryTick ? whole : shown;
 }
 
-void SessionClose(CaptureSession& s) { CloseHistory(s.history, kHistoryPath); }
+SessionEffects SessionClose(CaptureSession&) {
+  SessionEffects effects;
+  effects.closeSelector = true;
+  return effects;
+}
+
+void SessionSelectorClosed(CaptureSession& s) { CloseHistory(s.history, kHistoryPath); }
 
 SessionEffects SessionSetTrigger(CaptureSession& s, const Region& trigger) {
   SessionEffects effects;
@@ -342,8 +348,8 @@ SessionEffects SessionSetTrigger(CaptureSession& s, const Region& trigger) {
   return effects;
 }
 
-std::string SessionCaptureCaption(const CaptureSession& s) {
-  return CaptureButtonCaption(s.captureKey);
+std::string SessionCaptureCaption(const CaptureSession& s, Language language) {
+  return CaptureButtonCaption(s.captureKey, language);
 }
 
 void EndSession(CaptureSession& s) {

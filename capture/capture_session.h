@@ -85,6 +85,10 @@ struct SessionEffects {
   // SessionSelectorLookedUp whether there was.
   bool postToSelector = false;
   TriggerFrameRequest selectorRequest = kTriggerFrameHide;
+  // Close the selector's window, if there is one, and wait until it has: it sends its last
+  // rectangle and saves the settings as it closes. Then tell the session with
+  // SessionSelectorClosed.
+  bool closeSelector = false;
 };
 
 // The selector starts in its own time; a request waits for its window this long.
@@ -124,16 +128,19 @@ ClientRect SessionPaint(CaptureSession& session, int32_t clientWidth, int32_t cl
 // A new trigger rectangle, at once; W or H <= 0 clears it.
 SessionEffects SessionSetTrigger(CaptureSession& session, const Region& trigger);
 
-// WM_DESTROY, once the selector has closed: one last try to write what is not on disk yet.
-void SessionClose(CaptureSession& session);
+// WM_DESTROY: the selector closes with the capture tool.
+SessionEffects SessionClose(CaptureSession& session);
+
+// Once the selector has closed: one last try to write what is not on disk yet.
+void SessionSelectorClosed(CaptureSession& session);
 
 // A new trigger rectangle (W or H 0 or less: none): firings count once it has been unchanged for
 // SETTLE and has shown none; the title says whether one is watched. The same rectangle again
 // changes nothing.
 SessionEffects SessionSetTrigger(CaptureSession& session, const Region& trigger);
 
-// The capture button's caption, naming the key in use.
-std::string SessionCaptureCaption(const CaptureSession& session);
+// The capture button's caption in language, naming the key in use.
+std::string SessionCaptureCaption(const CaptureSession& session, Language language);
 
 // Gives the hot keys and the slot back. The program leaves them to the end of its process; a
 // test that starts sessions one after another needs them free again.

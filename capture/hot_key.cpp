@@ -93,4 +93,6 @@ bool ParseOptionalHotKey(const std::string& text, const char* fallback, HotKey* 
   return true;
 }
 
-std::string CaptureButtonCaption(const HotKey& key) { return "キャプチャ(" + key.text + ")"; }
+std::string CaptureButtonCaption(const HotKey& key, Language language) {
+  return FilledText(TextId::CaptureButton, language, key.text);
+}

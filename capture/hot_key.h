@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string>
 #include "common/settings.h"
+#include "common/texts.h"
 
 // A hot key as the SETTING keys HOTKEY, UNDOKEY and AUTOKEY name it: modifiers CTRL, ALT, SHIFT,
 // WIN in any order and letter case, joined by '+', then one key F1..F24, A..Z or 0..9.
@@ -24,4 +25,4 @@ HotKey ParseHotKey(const std::string& text);
 // true with the combination it names, or with fallback's when it names none.
 bool ParseOptionalHotKey(const std::string& text, const char* fallback, HotKey* out);
 // The capture button's caption, which names the combination in use: "キャプチャ(ALT+F1)".
-std::string CaptureButtonCaption(const HotKey& key);
+std::string CaptureButtonCaption(const HotKey& key, Language language);

@@ -379,6 +379,24 @@ TEST_F(SessionTest, ATickWritesWhatDidNotReachTheHistoryAndTheTitleSaysSoMeanwhi
       << HistoryText();
 }
 
+// The selector closes first, so that its last rectangle and its save are done before the
+// capture tool writes for the last time and quits.
+TEST_F(SessionTest, ClosingClosesTheSelectorFirstAndThenWritesWhatIsNotOnDisk) {
+  Start("");
+  ScopedScreenPicture shown(kLeft, kTop, 50, 100, CellsPicture(kRed, kGreen));
+  TickUntilShown(1, 2);
+  std::filesystem::create_directory(workDir.path() / "history.txt");
+  SessionRunCommand(session, kCommandCapture);
+  std::filesystem::remove(workDir.path() / "history.txt");
+
+  const SessionEffects closing = SessionClose(session);
+  EXPECT_TRUE(closing.closeSelector);
+  EXPECT_FALSE(std::filesystem::exists(workDir.path() / "history.txt"));
+  SessionSelectorClosed(session);
+  EXPECT_NE(std::string::npos, HistoryText().find("?_" + std::string(PairCode(2, 1)) + "\r\n"))
+      << HistoryText();
+}
+
 TEST_F(SessionTest, CopyingTheAddressSaysWhetherItReachedTheClipboard) {
   Start("HOST=example.org\r\n");
   SessionEffects copied = SessionRunCommand(session, kCommandCopyAddress);

@@ -93,8 +93,10 @@ TEST(ParseHotKey, ValidTextIsNotReplacedByTheDefault) {
 }  // namespace
 
 TEST(CaptureButtonCaption, NamesTheCombinationInUse) {
-  EXPECT_EQ(CaptureButtonCaption(ParseHotKey("")), "キャプチャ(ALT+F1)");
-  EXPECT_EQ(CaptureButtonCaption(ParseHotKey("alt+ctrl+f1")), "キャプチャ(CTRL+ALT+F1)");
+  EXPECT_EQ(CaptureButtonCaption(ParseHotKey(""), Language::Japanese), "キャプチャ(ALT+F1)");
+  EXPECT_EQ(CaptureButtonCaption(ParseHotKey("alt+ctrl+f1"), Language::Japanese),
+            "キャプチャ(CTRL+ALT+F1)");
+  EXPECT_EQ(CaptureButtonCaption(ParseHotKey(""), Language::English), "Capture (ALT+F1)");
 }
 
 TEST(ParseOptionalHotKey, BlankMeansNoKeyAndInvalidTextTheFallback) {

@@ -9,36 +9,40 @@
 #include "capture/capture_session.h"
 #include "capture/selector_launch.h"
 #include "common/program_ids.h"
+#include "common/texts.h"
 
 namespace {
 
 const UINT_PTR kCaptureTimerId = 0;
+// Every text the window shows is in this language.
+const Language kLanguage = Language::Japanese;
 
 // The program's one record; the handlers below hand it to the session.
 CaptureSession session;
 HWND buttons[kCaptureCommandCount];
 
-struct ButtonSpec {
-  const char* caption;
+struct ButtonLayout {
+  TextId caption;
   int x;
   int width;
 };
-// No fixed caption for the capture button: it names the hot key in use, known only at start.
-const ButtonSpec kButtons[kCaptureCommandCount] = {
-    {nullptr, 0, 100},    {"1手戻す", 100, 60},  {"RESET", 160, 60},
-    {"URL生成", 220, 60}, {"領域選択", 280, 60},
+// The capture button's caption is a form: it names the hot key in use, known only at start.
+const ButtonLayout kButtons[kCaptureCommandCount] = {
+    {TextId::CaptureButton, 0, 100},       {TextId::UndoButton, 100, 60},
+    {TextId::ResetButton, 160, 60},        {TextId::CopyAddressButton, 220, 60},
+    {TextId::SelectRegionButton, 280, 60},
 };
 
 // The system menu's own items, after a separator.
 struct SystemMenuItem {
   int32_t id;
   CaptureCommand command;
-  const char* caption;
+  TextId caption;
 };
 const SystemMenuItem kSystemMenuItems[] = {
-    {kSystemMenuSwitchAuto, kCommandSwitchAuto, "自動記録"},
-    {kSystemMenuSetTrigger, kCommandSetTrigger, "トリガー範囲を設定"},
-    {kSystemMenuClearTrigger, kCommandClearTrigger, "トリガー範囲を解除"},
+    {kSystemMenuSwitchAuto, kCommandSwitchAuto, TextId::SwitchAutoMenuItem},
+    {kSystemMenuSetTrigger, kCommandSetTrigger, TextId::SetTriggerMenuItem},
+    {kSystemMenuClearTrigger, kCommandClearTrigger, TextId::ClearTriggerMenuItem},
 };
 
 // Registered once at start; the selector registers the same names.
@@ -72,7 +76,7 @@ void AddSystemMenuItems(HWND window) {
   if (!menu) return;
   AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
   for (const SystemMenuItem& item : kSystemMenuItems)
-    AppendMenuA(menu, MF_STRING, static_cast<UINT_PTR>(item.id), item.caption);
+    AppendMenuA(menu, MF_STRING, static_cast<UINT_PTR>(item.id), Text(item.caption, kLanguage));
 }
 
 // Composes what update shows and copies it to target.
@@ -115,10 +119,17 @@ void Perform(HWND window, const SessionEffects& effects) {
     Perform(window, SessionSelectorLookedUp(session, posted));
   }
   if (effects.startSelector) StartSelector();
+  if (effects.closeSelector) {
+    // Synchronous, so the selector has sent its last rectangle and saved before we go on.
+    HWND selector = FindWindowA(kSelectorWindowClass, nullptr);
+    if (selector) SendMessageA(selector, WM_CLOSE, 0, 0);
+  }
   if (effects.message == SessionMessage::AddressCopied)
-    MessageBoxA(window, "クリップボードにコピーしました", "確認", MB_OK);
+    MessageBoxA(window, Text(TextId::AddressCopiedMessage, kLanguage),
+                Text(TextId::AddressCopiedCaption, kLanguage), MB_OK);
   if (effects.message == SessionMessage::AddressNotCopied)
-    MessageBoxA(window, "クリップボードにコピーできませんでした", "エラー", MB_OK | MB_ICONWARNING);
+    MessageBoxA(window, Text(TextId::AddressNotCopiedMessage, kLanguage),
+                Text(TextId::AddressNotCopiedCaption, kLanguage), MB_OK | MB_ICONWARNING);
 }
 
 void Paint(HWND window) {
@@ -173,14 +184,11 @@ LRESULT CALLBACK CaptureWindowProc(HWND window, UINT message, WPARAM wParam, LPA
     case WM_GETMINMAXINFO:
       reinterpret_cast<MINMAXINFO*>(lParam)->ptMaxTrackSize = {kBackBufferWidth, kBackBufferHeight};
       return 0;
-    case WM_DESTROY: {
-      // Synchronous, so the selector has sent its last rectangle and saved before we quit.
-      HWND selector = FindWindowA(kSelectorWindowClass, nullptr);
-      if (selector) SendMessageA(selector, WM_CLOSE, 0, 0);
-      SessionClose(session);
+    case WM_DESTROY:
+      Perform(window, SessionClose(session));
+      SessionSelectorClosed(session);
       PostQuitMessage(0);
       return 0;
-    }
   }
   return DefWindowProcA(window, message, wParam, lParam);
 }
@@ -210,8 +218,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   if (!window) return -1;
 
   for (int id = 0; id < kCaptureCommandCount; ++id) {
-    const std::string caption =
-        id == kCommandCapture ? SessionCaptureCaption(session) : std::string(kButtons[id].caption);
+    const std::string caption = id == kCommandCapture
+                                    ? SessionCaptureCaption(session, kLanguage)
+                                    : std::string(Text(kButtons[id].caption, kLanguage));
     buttons[id] = CreateWindowExA(
         0, "BUTTON", caption.c_str(), WS_CHILD | WS_VISIBLE, kButtons[id].x, 0, kButtons[id].width,
         20, window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);

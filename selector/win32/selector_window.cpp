@@ -1,31 +1,29 @@
 // Scopewick's program entry and window procedures: a see-through frame whose client area marks
 // the rectangle the capture tool watches, and a second one, shown on the capture tool's request,
-// that marks the trigger rectangle.
+// that marks the trigger rectangle. Wiring between the platform's messages and the session.
 #include <windows.h>
 
 #include "common/program_ids.h"
-#include "common/region_link.h"
-#include "common/settings.h"
-#include "selector/selector_region.h"
-#include "selector/trigger_frame.h"
+#include "common/texts.h"
+#include "selector/selector_session.h"
 
 namespace {
 
-// The program's record: the rectangles it measures, sends and saves, and its trigger frame.
-Settings settings;
-TriggerFrame trigger;
+// The program's one record; the handlers below hand it to the session.
+SelectorSession session;
 HWND triggerWindow = nullptr;
 UINT triggerFrameMessage = 0;
 UINT regionSentMessage = 0;
-// The capture tool's window, kept between messages: looking it up on every tick would cost more
-// than the message itself. Looked up again when a post fails (it closed, or another started).
-HWND captureWindow = nullptr;
 
+// Every text the windows show is in this language.
+const Language kLanguage = Language::Japanese;
 const COLORREF kKeyColor = RGB(255, 0, 0);
 // Not the key colour, and unlike the region frame's plain edge.
 const COLORREF kTriggerBorderColor = RGB(0, 200, 255);
 const UINT_PTR kTimerId = 0;
 const UINT kTimerPeriod = 42;
+
+NativeWindow AsNative(HWND window) { return reinterpret_cast<NativeWindow>(window); }
 
 WindowMeasurement Measure(HWND window) {
   RECT client = {};
@@ -38,38 +36,37 @@ WindowMeasurement Measure(HWND window) {
           outer.left,   outer.top,     outer.right, outer.bottom};
 }
 
-// Returns whether the client size changed since the last measurement.
-bool UpdateRegionFromWindow(HWND window) {
-  return ApplyWindowMeasurement(settings, Measure(window));
+// The trigger frame as an event takes it: measured only while the session shows it and its
+// window is there.
+const WindowMeasurement* MeasureTriggerFrame(WindowMeasurement& into) {
+  if (!triggerWindow || !SelectorShowsTrigger(session)) return nullptr;
+  into = Measure(triggerWindow);
+  return &into;
 }
 
-// Tells the capture tool that its slot holds a message, after the message is there.
-void SendAndAnnounceRegion(int32_t flag) {
-  if (!SendRegionMessage(settings.region, flag) || !regionSentMessage) return;
-  if (captureWindow && PostMessageA(captureWindow, regionSentMessage, 0, 0)) return;
-  captureWindow = FindWindowA(kCaptureWindowClass, nullptr);
-  if (captureWindow) PostMessageA(captureWindow, regionSentMessage, 0, 0);
-}
-
-void PlaceTriggerWindow() {
-  const Region outer = TriggerFrameOuter(TriggerFramePlacement(settings), Measure(triggerWindow));
-  SetWindowPos(triggerWindow, HWND_TOPMOST, outer.x, outer.y, outer.w, outer.h, SWP_NOACTIVATE);
-}
-
-// The trigger frame's inner area into the record while it shows. Its window goes before the
-// main window's WM_DESTROY, so the last measurement of a destroyed frame stands.
-void MeasureTrigger() {
-  if (trigger.shown && triggerWindow) settings.trigger = TriggerInnerArea(Measure(triggerWindow));
+void Perform(const SelectorEffects& effects) {
+  if (effects.placeTrigger && triggerWindow) {
+    const Region outer = TriggerFrameOuter(effects.triggerInner, Measure(triggerWindow));
+    SetWindowPos(triggerWindow, HWND_TOPMOST, outer.x, outer.y, outer.w, outer.h, SWP_NOACTIVATE);
+  }
+  if (effects.showTrigger && triggerWindow) ShowWindow(triggerWindow, SW_SHOW);
+  if (effects.hideTrigger && triggerWindow) ShowWindow(triggerWindow, SW_HIDE);
+  // Without the registered message there is nothing to announce with.
+  if (regionSentMessage && effects.announce == Announcement::ToKnownWindow) {
+    HWND to = reinterpret_cast<HWND>(effects.announceTo);
+    Perform(SelectorAnnounced(session, PostMessageA(to, regionSentMessage, 0, 0) != 0));
+  }
+  if (regionSentMessage && effects.announce == Announcement::LookUpWindow) {
+    HWND found = FindWindowA(kCaptureWindowClass, nullptr);
+    if (found) PostMessageA(found, regionSentMessage, 0, 0);
+    SelectorCaptureLookedUp(session, AsNative(found));
+  }
+  if (effects.quit) PostQuitMessage(0);
 }
 
 void RunTriggerRequest(int32_t request) {
-  // As the player left it, before a hide keeps it or a clear drops it.
-  MeasureTrigger();
-  const TriggerFrameSteps steps = HandleTriggerRequest(trigger, settings.trigger, request);
-  if (steps.place) PlaceTriggerWindow();
-  if (steps.show) ShowWindow(triggerWindow, SW_SHOW);
-  if (steps.hide) ShowWindow(triggerWindow, SW_HIDE);
-  if (steps.sendCleared) SendTriggerMessage(settings.trigger);
+  WindowMeasurement frame;
+  Perform(SelectorTriggerRequest(session, request, MeasureTriggerFrame(frame)));
 }
 
 void PaintFrame(HWND window, bool bordered) {
@@ -106,16 +103,19 @@ LRESULT CALLBACK TriggerFrameProc(HWND window, UINT message, WPARAM wParam, LPAR
       // Hidden only: the selector and its region frame go on.
       RunTriggerRequest(kTriggerFrameHide);
       return 0;
-    case WM_DESTROY:
-      MeasureTrigger();
+    case WM_DESTROY: {
+      WindowMeasurement frame;
+      SelectorTriggerFrameGone(session, MeasureTriggerFrame(frame));
       triggerWindow = nullptr;
       return 0;
+    }
   }
   return DefWindowProcA(window, message, wParam, lParam);
 }
 
 LRESULT CALLBACK SelectorWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == triggerFrameMessage && triggerFrameMessage != 0) {
+    // No frame to show or hide: the request has nothing to act on.
     if (triggerWindow) RunTriggerRequest(static_cast<int32_t>(wParam));
     return 0;
   }
@@ -128,25 +128,15 @@ LRESULT CALLBACK SelectorWindowProc(HWND window, UINT message, WPARAM wParam, LP
       PaintFrame(window, false);
       return 0;
     case WM_TIMER: {
-      const bool sizeChanged = UpdateRegionFromWindow(window);
-      SendAndAnnounceRegion(sizeChanged ? 1 : 0);
-      if (trigger.shown) {
-        MeasureTrigger();
-        SendTriggerMessage(settings.trigger);
-      }
+      WindowMeasurement frame;
+      Perform(SelectorTick(session, Measure(window), MeasureTriggerFrame(frame)));
       return 0;
     }
-    case WM_DESTROY:
-      UpdateRegionFromWindow(window);
-      // Always the full rectangle last, so the capture tool ends with the final size.
-      SendAndAnnounceRegion(1);
-      if (trigger.shown) {
-        MeasureTrigger();
-        SendTriggerMessage(settings.trigger);
-      }
-      SaveSelectorSettings(settings, trigger.save);
-      PostQuitMessage(0);
+    case WM_DESTROY: {
+      WindowMeasurement frame;
+      Perform(SelectorClose(session, Measure(window), MeasureTriggerFrame(frame)));
       return 0;
+    }
   }
   return DefWindowProcA(window, message, wParam, lParam);
 }
@@ -169,9 +159,8 @@ bool RegisterFrameClass(HINSTANCE instance, const char* name, WNDPROC procedure)
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
 
-  if (FindWindowA(kSelectorWindowClass, nullptr)) return 0;
-  LoadSettings(settings, SettingsReader::Selector);
-  trigger.save = LoadTriggerSection(settings.trigger);
+  const bool anotherRuns = FindWindowA(kSelectorWindowClass, nullptr) != nullptr;
+  if (StartSelectorSession(session, anotherRuns) == SelectorStart::AnotherRuns) return 0;
   // Before the window exists, so no request posted to it can pass unrecognised.
   triggerFrameMessage = RegisterWindowMessageA(kTriggerFrameMessageName);
   regionSentMessage = RegisterWindowMessageA(kRegionSentMessageName);
@@ -179,16 +168,17 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   if (!RegisterFrameClass(instance, kSelectorWindowClass, SelectorWindowProc)) return 0;
   if (!RegisterFrameClass(instance, kTriggerFrameWindowClass, TriggerFrameProc)) return 0;
 
-  HWND window = CreateWindowExA(WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_TOPMOST,
-                                kSelectorWindowClass, "領域選択", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
-                                settings.window.x, settings.window.y, settings.window.w,
-                                settings.window.h, nullptr, nullptr, instance, nullptr);
+  const Region& placed = session.settings.window;
+  HWND window =
+      CreateWindowExA(WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kSelectorWindowClass,
+                      Text(TextId::SelectorTitle, kLanguage), WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                      placed.x, placed.y, placed.w, placed.h, nullptr, nullptr, instance, nullptr);
   if (!window) return 0;
   // Owned by the main window: above it, and gone with it. Placed when first shown.
   triggerWindow =
       CreateWindowExA(WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kTriggerFrameWindowClass,
-                      "トリガー範囲", WS_OVERLAPPEDWINDOW, settings.window.x, settings.window.y,
-                      settings.window.w, settings.window.h, window, nullptr, instance, nullptr);
+                      Text(TextId::TriggerFrameTitle, kLanguage), WS_OVERLAPPEDWINDOW, placed.x,
+                      placed.y, placed.w, placed.h, window, nullptr, instance, nullptr);
 
   MSG message;
   while (GetMessageA(&message, nullptr, 0, 0)) {

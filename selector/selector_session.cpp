@@ -1,0 +1,82 @@
+#include "selector/selector_session.h"
+
+#include "common/region_link.h"
+
+namespace {
+
+// The trigger frame's inner area into the record while it shows.
+void MeasureTrigger(SelectorSession& s, const WindowMeasurement* triggerFrame) {
+  if (s.trigger.shown && triggerFrame) s.settings.trigger = TriggerInnerArea(*triggerFrame);
+}
+
+void StreamTrigger(SelectorSession& s, const WindowMeasurement* triggerFrame) {
+  if (!s.trigger.shown) return;
+  MeasureTrigger(s, triggerFrame);
+  SendTriggerMessage(s.settings.trigger);
+}
+
+// The capture tool hears of a message only once it is in the slot.
+SelectorEffects SendAndAnnounceRegion(SelectorSession& s, int32_t flag) {
+  SelectorEffects effects;
+  if (!SendRegionMessage(s.settings.region, flag)) return effects;
+  effects.announce = s.captureWindow ? Announcement::ToKnownWindow : Announcement::LookUpWindow;
+  effects.announceTo = s.captureWindow;
+  return effects;
+}
+
+}  // namespace
+
+SelectorStart StartSelectorSession(SelectorSession& s, bool anotherSelectorRuns) {
+  if (anotherSelectorRuns) return SelectorStart::AnotherRuns;
+  LoadSettings(s.settings, SettingsReader::Selector);
+  s.trigger.save = LoadTriggerSection(s.settings.trigger);
+  return SelectorStart::Run;
+}
+
+bool SelectorShowsTrigger(const SelectorSession& s) { return s.trigger.shown; }
+
+SelectorEffects SelectorTick(SelectorSession& s, const WindowMeasurement& window,
+                             const WindowMeasurement* triggerFrame) {
+  const bool sizeChanged = ApplyWindowMeasurement(s.settings, window);
+  const SelectorEffects effects = SendAndAnnounceRegion(s, sizeChanged ? 1 : 0);
+  StreamTrigger(s, triggerFrame);
+  return effects;
+}
+
+SelectorEffects SelectorAnnounced(SelectorSession&, bool posted) {
+  SelectorEffects effects;
+  if (posted) return effects;
+  effects.announce = Announcement::LookUpWindow;
+  return effects;
+}
+
+void SelectorCaptureLookedUp(SelectorSession& s, NativeWindow found) { s.captureWindow = found; }
+
+SelectorEffects SelectorTriggerRequest(SelectorSession& s, int32_t request,
+                                       const WindowMeasurement* triggerFrame) {
+  // As the player left it, before a hide keeps it or a clear drops it.
+  MeasureTrigger(s, triggerFrame);
+  const TriggerFrameSteps steps = HandleTriggerRequest(s.trigger, s.settings.trigger, request);
+  SelectorEffects effects;
+  effects.placeTrigger = steps.place;
+  if (steps.place) effects.triggerInner = TriggerFramePlacement(s.settings);
+  effects.showTrigger = steps.show;
+  effects.hideTrigger = steps.hide;
+  if (steps.sendCleared) SendTriggerMessage(s.settings.trigger);
+  return effects;
+}
+
+void SelectorTriggerFrameGone(SelectorSession& s, const WindowMeasurement* triggerFrame) {
+  MeasureTrigger(s, triggerFrame);
+}
+
+SelectorEffects SelectorClose(SelectorSession& s, const WindowMeasurement& window,
+                              const WindowMeasurement* triggerFrame) {
+  ApplyWindowMeasurement(s.settings, window);
+  // Always the full rectangle last, so the capture tool ends with the final size.
+  SelectorEffects effects = SendAndAnnounceRegion(s, 1);
+  StreamTrigger(s, triggerFrame);
+  SaveSelectorSettings(s.settings, s.trigger.save);
+  effects.quit = true;
+  return effects;
+}

@@ -1,0 +1,362 @@
+#include "selector/selector_session.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "common/region_link.h"
+#include "platform/mailslot.h"
+#include "support/test_support.h"
+
+namespace {
+
+std::vector<int32_t> Fields(const Region& r) { return {r.x, r.y, r.w, r.h}; }
+
+// A window whose client area is at (x, y) and w by h, inside a frame 8 pixels wide with a
+// 30-pixel caption.
+WindowMeasurement At(int32_t x, int32_t y, int32_t w, int32_t h) {
+  return {w, h, x, y, x - 8, y - 30, x + w + 8, y + h + 8};
+}
+
+NativeWindow FakeWindow(uintptr_t value) { return reinterpret_cast<NativeWindow>(value); }
+
+std::string Bytes(const Region& r, uint8_t flag) {
+  uint8_t bytes[kRegionMessageSize];
+  EncodeRegionMessage({static_cast<int16_t>(r.x), static_cast<int16_t>(r.y),
+                       static_cast<int16_t>(r.h), static_cast<int16_t>(r.w), flag},
+                      bytes);
+  return std::string(reinterpret_cast<const char*>(bytes), kRegionMessageSize);
+}
+
+// Every message waiting in slot, oldest first, as the bytes it holds.
+std::vector<std::string> Take(MailslotHandle slot) {
+  std::vector<std::string> messages;
+  uint32_t next = 0, count = 0;
+  while (MailslotQuery(slot, &next, &count) && count != 0 && next != kMailslotNoMessage) {
+    std::string message(next, '\0');
+    uint32_t read = 0;
+    if (!MailslotRead(slot, &message[0], next, &read)) break;
+    message.resize(read);
+    messages.push_back(message);
+  }
+  return messages;
+}
+
+std::vector<std::vector<int32_t>> TakeTriggers(MailslotHandle slot) {
+  std::vector<std::vector<int32_t>> triggers;
+  for (const std::string& m : Take(slot)) {
+    EXPECT_EQ(kTriggerMessageSize, m.size());
+    if (m.size() != kTriggerMessageSize) continue;
+    triggers.push_back(Fields(DecodeTriggerMessage(reinterpret_cast<const uint8_t*>(m.data()))));
+  }
+  return triggers;
+}
+
+const char* const kRegionLines = "[REGION]\r\nX=10\r\nY=20\r\nW=200\r\nH=100\r\n";
+
+// A selector in a working folder of its own, with the capture tool's two slots there to receive.
+class SelectorSessionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    regionSlot = CreateRegionMailslot();
+    triggerSlot = CreateTriggerMailslot();
+  }
+  void TearDown() override {
+    MailslotClose(regionSlot);
+    MailslotClose(triggerSlot);
+  }
+  void Start(const std::string& file) {
+    WriteFileBytes(workDir.path() / "setting.ini", file);
+    ASSERT_EQ(SelectorStart::Run, StartSelectorSession(session, false));
+  }
+  std::string SettingFile() { return ReadFileBytes(workDir.path() / "setting.ini"); }
+
+  ScopedWorkDir workDir;
+  MailslotHandle regionSlot = nullptr;
+  MailslotHandle triggerSlot = nullptr;
+  SelectorSession session;
+};
+
+TEST_F(SelectorSessionTest, AStartBesideAnotherSelectorReadsNothing) {
+  const std::string file =
+      "[WINDOW]\r\nX=70\r\nY=80\r\nW=300\r\nH=200\r\n[TRIGGER]\r\nX=1\r\nY=2\r\nW=3\r\nH=4\r\n";
+  const struct {
+    const char* name;
+    bool withFile;
+    bool anotherRuns;
+    SelectorStart start;
+    std::vector<int32_t> window;
+    std::vector<int32_t> trigger;
+    bool saveTrigger;
+  } cases[] = {
+      {"alone", true, false, SelectorStart::Run, {70, 80, 300, 200}, {1, 2, 3, 4}, true},
+      {"beside another", true, true, SelectorStart::AnotherRuns, {0, 0, 0, 0}, {0, 0, 0, 0}, false},
+      {"alone, no file", false, false, SelectorStart::Run, {0, 0, 50, 100}, {0, 0, 0, 0}, false},
+  };
+  for (const auto& c : cases) {
+    ScopedWorkDir dir;
+    if (c.withFile) WriteFileBytes(dir.path() / "setting.ini", file);
+    SelectorSession s;
+    EXPECT_EQ(c.start, StartSelectorSession(s, c.anotherRuns)) << c.name;
+    EXPECT_EQ(c.window, Fields(s.settings.window)) << c.name;
+    EXPECT_EQ(c.trigger, Fields(s.settings.trigger)) << c.name;
+    EXPECT_EQ(c.saveTrigger, s.trigger.save) << c.name;
+  }
+}
+
+TEST_F(SelectorSessionTest, EachTickSendsTheClientAreaWithTheSizeFlag) {
+  Start(kRegionLines);
+  const struct {
+    const char* name;
+    WindowMeasurement measured;
+    Region sent;
+    uint8_t flag;
+  } ticks[] = {
+      {"the file's size, elsewhere", At(40, 50, 200, 100), {40, 50, 200, 100}, 0},
+      {"wider", At(40, 50, 260, 100), {40, 50, 260, 100}, 1},
+      {"the same again", At(40, 50, 260, 100), {40, 50, 260, 100}, 0},
+      {"moved alone", At(-300, 7, 260, 100), {-300, 7, 260, 100}, 0},
+      {"lower", At(-300, 7, 260, 90), {-300, 7, 260, 90}, 1},
+  };
+  for (const auto& t : ticks) {
+    const SelectorEffects effects = SelectorTick(session, t.measured, nullptr);
+    EXPECT_EQ(std::vector<std::string>{Bytes(t.sent, t.flag)}, Take(regionSlot)) << t.name;
+    EXPECT_NE(Announcement::None, effects.announce) << t.name;
+    EXPECT_FALSE(effects.quit) << t.name;
+    EXPECT_TRUE(Take(triggerSlot).empty()) << t.name;
+  }
+  EXPECT_EQ((std::vector<int32_t>{-308, -23, 276, 128}), Fields(session.settings.window));
+}
+
+// The capture tool's window is looked up once and kept; only a failed post or a lookup that
+// found none has it looked up again.
+TEST_F(SelectorSessionTest, TheCaptureWindowIsKeptUntilAPostToItFails) {
+  enum class Event { Tick, Posted, NotPosted, Found1, Found2, FoundNone };
+  struct Step {
+    Event event;
+    Announcement announce;  // what the step returns; None for the reports that return nothing
+    uintptr_t announceTo;
+  };
+  const struct {
+    const char* name;
+    std::vector<Step> steps;
+  } cases[] = {
+      {"kept",
+       {{Event::Tick, Announcement::LookUpWindow, 0},
+        {Event::Found1, Announcement::None, 0},
+        {Event::Tick, Announcement::ToKnownWindow, 1},
+        {Event::Posted, Announcement::None, 0},
+        {Event::Tick, Announcement::ToKnownWindow, 1}}},
+      {"a failed post",
+       {{Event::Tick, Announcement::LookUpWindow, 0},
+        {Event::Found1, Announcement::None, 0},
+        {Event::Tick, Announcement::ToKnownWindow, 1},
+        {Event::NotPosted, Announcement::LookUpWindow, 0},
+        {Event::Found2, Announcement::None, 0},
+        {Event::Tick, Announcement::ToKnownWindow, 2}}},
+      {"none found",
+       {{Event::Tick, Announcement::LookUpWindow, 0},
+        {Event::FoundNone, Announcement::None, 0},
+        {Event::Tick, Announcement::LookUpWindow, 0}}},
+      {"a failed post, then none found",
+       {{Event::Tick, Announcement::LookUpWindow, 0},
+        {Event::Found1, Announcement::None, 0},
+        {Event::Tick, Announcement::ToKnownWindow, 1},
+        {Event::NotPosted, Announcement::LookUpWindow, 0},
+        {Event::FoundNone, Announcement::None, 0},
+        {Event::Tick, Announcement::LookUpWindow, 0}}},
+  };
+  for (const auto& c : cases) {
+    SelectorSession s;
+    ASSERT_EQ(SelectorStart::Run, StartSelectorSession(s, false));
+    for (size_t i = 0; i < c.steps.size(); ++i) {
+      const Step& step = c.steps[i];
+      SelectorEffects effects;
+      switch (step.event) {
+        case Event::Tick:
+          effects = SelectorTick(s, At(0, 0, 50, 100), nullptr);
+          break;
+        case Event::Posted:
+          effects = SelectorAnnounced(s, true);
+          break;
+        case Event::NotPosted:
+          effects = SelectorAnnounced(s, false);
+          break;
+        case Event::Found1:
+          SelectorCaptureLookedUp(s, FakeWindow(1));
+          break;
+        case Event::Found2:
+          SelectorCaptureLookedUp(s, FakeWindow(2));
+          break;
+        case Event::FoundNone:
+          SelectorCaptureLookedUp(s, nullptr);
+          break;
+      }
+      EXPECT_EQ(step.announce, effects.announce) << c.name << ", step " << i;
+      if (step.announce == Announcement::ToKnownWindow) {
+        EXPECT_EQ(FakeWindow(step.announceTo), effects.announceTo) << c.name << ", step " << i;
+      }
+    }
+    Take(regionSlot);
+  }
+}
+
+TEST_F(SelectorSessionTest, NoCaptureToolNoAnnouncement) {
+  Start(kRegionLines);
+  MailslotClose(regionSlot);
+  regionSlot = nullptr;
+  EXPECT_EQ(Announcement::None, SelectorTick(session, At(40, 50, 200, 100), nullptr).announce);
+  const SelectorEffects closing = SelectorClose(session, At(40, 50, 200, 100), nullptr);
+  EXPECT_EQ(Announcement::None, closing.announce);
+  // Saved all the same.
+  EXPECT_TRUE(closing.quit);
+  EXPECT_NE(std::string::npos, SettingFile().find("[REGION]\r\nX=40\r\nY=50\r\n")) << SettingFile();
+}
+
+TEST_F(SelectorSessionTest, ClosingSendsTheFullRectangleOnceThenSaves) {
+  Start(kRegionLines);
+  SelectorTick(session, At(15, 25, 200, 100), nullptr);
+  Take(regionSlot);
+  // Not a pixel changed since the tick: still the full rectangle, flag 1, once.
+  const SelectorEffects closing = SelectorClose(session, At(15, 25, 200, 100), nullptr);
+  EXPECT_EQ(std::vector<std::string>{Bytes({15, 25, 200, 100}, 1)}, Take(regionSlot));
+  EXPECT_NE(Announcement::None, closing.announce);
+  EXPECT_TRUE(closing.quit);
+  EXPECT_TRUE(Take(triggerSlot).empty());
+  EXPECT_EQ(
+      "[REGION]\r\nX=15\r\nY=25\r\nW=200\r\nH=100\r\n"
+      "[WINDOW]\r\nX=7\r\nY=-5\r\nW=216\r\nH=138\r\n",
+      SettingFile());
+}
+
+// Frame measurements the trigger events are given, and the inner areas they mark.
+const WindowMeasurement kFrame1 = At(500, 50, 120, 40);
+const std::vector<int32_t> kInner1 = {504, 54, 112, 32};
+const WindowMeasurement kFrame2 = At(600, 60, 100, 30);
+const std::vector<int32_t> kInner2 = {604, 64, 92, 22};
+
+// Each step as the window gives it; a frame measurement where the session does not show the
+// frame must be ignored. After the last step the selector closes with closeFrame.
+TEST_F(SelectorSessionTest, TheTriggerStreamsWhileShownAndOnceAtTheClose) {
+  enum class Event { Tick, Show, Hide, Clear, FrameGone };
+  struct Step {
+    Event event;
+    const WindowMeasurement* frame;
+    bool place;
+    std::vector<int32_t> inner;  // where the frame is placed
+    bool show, hide;
+    std::vector<std::vector<int32_t>> sent;  // trigger messages
+  };
+  const std::vector<int32_t> none;
+  const struct {
+    const char* name;
+    const char* trigger;  // the file's TRIGGER lines
+    std::vector<Step> steps;
+    const WindowMeasurement* closeFrame;
+    std::vector<std::vector<int32_t>> sentAtClose;
+    bool saved;  // TRIGGER in the file afterwards
+    std::vector<int32_t> savedTrigger;
+  } cases[] = {
+      {"never shown",
+       "",
+       {{Event::Tick, &kFrame1, false, none, false, false, {}}},
+       &kFrame1,
+       {},
+       false,
+       {0, 0, 0, 0}},
+      {"shown beside the region, streamed, hidden",
+       "",
+       {{Event::Show, &kFrame2, true, {250, 20, 200, 100}, true, false, {}},
+        {Event::Tick, &kFrame1, false, none, false, false, {kInner1}},
+        {Event::Tick, &kFrame2, false, none, false, false, {kInner2}},
+        {Event::Show, &kFrame2, false, none, true, false, {}},
+        {Event::Hide, &kFrame1, false, none, false, true, {}},
+        {Event::Tick, &kFrame2, false, none, false, false, {}}},
+       &kFrame2,
+       {},
+       true,
+       kInner1},
+      {"shown at the file's trigger, closed while shown",
+       "[TRIGGER]\r\nX=300\r\nY=40\r\nW=80\r\nH=20\r\n",
+       {{Event::Show, nullptr, true, {300, 40, 80, 20}, true, false, {}}},
+       &kFrame1,
+       {kInner1},
+       true,
+       kInner1},
+      {"its window gone before the main window's",
+       "",
+       {{Event::Show, nullptr, true, {250, 20, 200, 100}, true, false, {}},
+        {Event::FrameGone, &kFrame2, false, none, false, false, {}}},
+       nullptr,
+       {kInner2},
+       true,
+       kInner2},
+      {"cleared while hidden",
+       "[TRIGGER]\r\nX=1\r\nY=2\r\nW=3\r\nH=4\r\n",
+       {{Event::Clear, &kFrame1, false, none, false, false, {{1, 2, 0, 0}}}},
+       nullptr,
+       {},
+       true,
+       {1, 2, 0, 0}},
+      {"cleared while shown",
+       "",
+       {{Event::Show, nullptr, true, {250, 20, 200, 100}, true, false, {}},
+        {Event::Clear, &kFrame1, false, none, false, true, {{504, 54, 0, 0}}}},
+       &kFrame2,
+       {},
+       true,
+       {504, 54, 0, 0}},
+      {"nothing to clear",
+       "",
+       {{Event::Clear, nullptr, false, none, false, false, {}}},
+       nullptr,
+       {},
+       false,
+       {0, 0, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    ScopedWorkDir dir;
+    WriteFileBytes(dir.path() / "setting.ini", std::string(kRegionLines) + c.trigger);
+    SelectorSession s;
+    ASSERT_EQ(SelectorStart::Run, StartSelectorSession(s, false));
+    for (size_t i = 0; i < c.steps.size(); ++i) {
+      const Step& step = c.steps[i];
+      SelectorEffects effects;
+      switch (step.event) {
+        case Event::Tick:
+          effects = SelectorTick(s, At(10, 20, 200, 100), step.frame);
+          break;
+        case Event::Show:
+          effects = SelectorTriggerRequest(s, kTriggerFrameShow, step.frame);
+          break;
+        case Event::Hide:
+          effects = SelectorTriggerRequest(s, kTriggerFrameHide, step.frame);
+          break;
+        case Event::Clear:
+          effects = SelectorTriggerRequest(s, kTriggerFrameClear, step.frame);
+          break;
+        case Event::FrameGone:
+          SelectorTriggerFrameGone(s, step.frame);
+          break;
+      }
+      const std::string where = std::string(c.name) + ", step " + std::to_string(i);
+      EXPECT_EQ(step.place, effects.placeTrigger) << where;
+      if (step.place) {
+        EXPECT_EQ(step.inner, Fields(effects.triggerInner)) << where;
+      }
+      EXPECT_EQ(step.show, effects.showTrigger) << where;
+      EXPECT_EQ(step.hide, effects.hideTrigger) << where;
+      EXPECT_EQ(step.sent, TakeTriggers(triggerSlot)) << where;
+    }
+    SelectorClose(s, At(10, 20, 200, 100), c.closeFrame);
+    EXPECT_EQ(c.sentAtClose, TakeTriggers(triggerSlot)) << c.name;
+    Region saved = {0, 0, 0, 0};
+    EXPECT_EQ(c.saved, LoadTriggerSection(saved)) << c.name;
+    EXPECT_EQ(c.savedTrigger, Fields(saved)) << c.name;
+    Take(regionSlot);
+  }
+}
+
+}  // namespace
