@@ -7,12 +7,14 @@ namespace {
 
 const double kPi = 3.14159265358979323846;
 
-// Directions of the hue circle in steps of a 4096th of a turn (under a tenth of a degree), so
-// that a pixel's share of a mean costs a look-up, not two calls of the trigonometry.
+// Directions of the hue circle in steps of a 4096th of a turn (under a tenth of a degree), in
+// fixed point, so that a pixel's share of a mean costs a look-up and integer adds, not two calls
+// of the trigonometry.
 const int32_t kDirectionSteps = 4096;
+const double kDirectionScale = 16384.0;
 struct Direction {
-  double east;
-  double north;
+  int32_t east;
+  int32_t north;
 };
 struct DirectionTable {
   Direction steps[kDirectionSteps];
@@ -22,7 +24,8 @@ DirectionTable MakeDirections() {
   DirectionTable table;
   for (int32_t i = 0; i < kDirectionSteps; ++i) {
     const double angle = 2.0 * kPi * i / kDirectionSteps;
-    table.steps[i] = {std::cos(angle), std::sin(angle)};
+    table.steps[i] = {static_cast<int32_t>(std::lround(std::cos(angle) * kDirectionScale)),
+                      static_cast<int32_t>(std::lround(std::sin(angle) * kDirectionScale))};
   }
   return table;
 }
@@ -85,24 +88,23 @@ void ForEachHue(const KeptPair& pair, void (*apply)(std::vector<double>&, double
 }  // namespace
 
 void AddAreaHue(AreaHues& sums, ColorId id, float hue, int32_t pixels) {
-  if (id < kColorRed || id > kColorCount || pixels <= 0) return;
+  if (id < kColorRed || id > kColorCount || !(hue >= 0.0f && hue <= 1.0f)) return;
   // A hue of exactly a full turn is the same direction as 0.
-  const double step = static_cast<double>(hue) * kDirectionSteps + 0.5;
-  if (!(step >= 0.0 && step < 2.0 * kDirectionSteps)) return;
-  const Direction& d = kDirections.steps[static_cast<int32_t>(step) % kDirectionSteps];
-  sums.east[id] += d.east * pixels;
-  sums.north[id] += d.north * pixels;
+  const int32_t step = static_cast<int32_t>(hue * kDirectionSteps + 0.5f) & (kDirectionSteps - 1);
+  const Direction& d = kDirections.steps[step];
+  sums.east[id] += static_cast<int64_t>(d.east) * pixels;
+  sums.north[id] += static_cast<int64_t>(d.north) * pixels;
   sums.pixels[id] += pixels;
 }
 
 KeptCell KeptCellOf(const AreaHues& sums, ColorId winner) {
   KeptCell cell = {CellSource::kVote, winner, 0.0};
   if (winner < kColorRed || winner > kColorCount || sums.pixels[winner] <= 0) return cell;
-  const double east = sums.east[winner];
-  const double north = sums.north[winner];
+  const double east = static_cast<double>(sums.east[winner]);
+  const double north = static_cast<double>(sums.north[winner]);
   // Directions that cancel out have no mean; a class's pixels span less than half the circle,
   // so this only guards against what cannot be averaged.
-  if (std::hypot(east, north) < 1e-6 * sums.pixels[winner]) return cell;
+  if (std::hypot(east, north) < 1e-6 * kDirectionScale * sums.pixels[winner]) return cell;
   cell.source = CellSource::kHue;
   cell.hue = Wrapped(std::atan2(north, east) * 180.0 / kPi);
   return cell;
@@ -161,14 +163,17 @@ ColorMatching MatchColors(const std::vector<HueCluster>& clusters,
 
   // Every assignment of ids to the known colours, in one fixed order: the first of equal total
   // distance wins, so the result never depends on anything but the hues.
+  double distance[kColorCount][kColorCount + 1] = {};
+  for (size_t j = 0; j < known.size(); ++j)
+    for (ColorId id = kColorRed; id <= kColorCount; ++id)
+      distance[j][id] = CircularDistance(known[j].hue, HueOf(references, id));
   ColorId ids[kColorCount] = {kColorRed, kColorGreen, kColorBlue, kColorYellow, kColorPurple};
   ColorId best[kColorCount] = {kColorRed, kColorGreen, kColorBlue, kColorYellow, kColorPurple};
   double bestCost = 0.0;
   bool first = true;
   do {
     double cost = 0.0;
-    for (size_t j = 0; j < known.size(); ++j)
-      cost += CircularDistance(known[j].hue, HueOf(references, ids[j]));
+    for (size_t j = 0; j < known.size(); ++j) cost += distance[j][ids[j]];
     if (first || cost < bestCost) {
       bestCost = cost;
       std::copy(ids, ids + kColorCount, best);

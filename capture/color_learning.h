@@ -21,8 +21,8 @@ const double kBoundaryMargin = 6.0;
 // The vivid pixels of one voting area by class, summed as directions on the hue circle while
 // the vote counts them, so that the winning class's circular mean needs no second pass.
 struct AreaHues {
-  double east[kColorCount + 1];  // indexed by ColorId; 0 unused
-  double north[kColorCount + 1];
+  int64_t east[kColorCount + 1];  // in fixed point; indexed by ColorId, 0 unused
+  int64_t north[kColorCount + 1];
   int32_t pixels[kColorCount + 1];
 };
 
