@@ -7,31 +7,8 @@ namespace {
 
 const double kPi = 3.14159265358979323846;
 
-// Directions of the hue circle in steps of a 4096th of a turn (under a tenth of a degree), in
-// fixed point, so that a pixel's share of a mean costs a look-up and integer adds, not two calls
-// of the trigonometry.
-const int32_t kDirectionSteps = 4096;
-const double kDirectionScale = 16384.0;
-struct Direction {
-  int32_t east;
-  int32_t north;
-};
-struct DirectionTable {
-  Direction steps[kDirectionSteps];
-};
-
-DirectionTable MakeDirections() {
-  DirectionTable table;
-  for (int32_t i = 0; i < kDirectionSteps; ++i) {
-    const double angle = 2.0 * kPi * i / kDirectionSteps;
-    table.steps[i] = {static_cast<int32_t>(std::lround(std::cos(angle) * kDirectionScale)),
-                      static_cast<int32_t>(std::lround(std::sin(angle) * kDirectionScale))};
-  }
-  return table;
-}
-const DirectionTable kDirections = MakeDirections();
-
 double Wrapped(double degrees) {
+  if (degrees >= 0.0 && degrees < 360.0) return degrees;
   double d = std::fmod(degrees, 360.0);
   if (d < 0.0) d += 360.0;
   return d >= 360.0 ? 0.0 : d;
@@ -87,15 +64,21 @@ void ForEachHue(const KeptPair& pair, void (*apply)(std::vector<double>&, double
 
 }  // namespace
 
-void AddAreaHue(AreaHues& sums, ColorId id, float hue, int32_t pixels) {
-  if (id < kColorRed || id > kColorCount || !(hue >= 0.0f && hue <= 1.0f)) return;
-  // A hue of exactly a full turn is the same direction as 0.
-  const int32_t step = static_cast<int32_t>(hue * kDirectionSteps + 0.5f) & (kDirectionSteps - 1);
-  const Direction& d = kDirections.steps[step];
-  sums.east[id] += static_cast<int64_t>(d.east) * pixels;
-  sums.north[id] += static_cast<int64_t>(d.north) * pixels;
-  sums.pixels[id] += pixels;
+namespace {
+
+DirectionTable MakeDirections() {
+  DirectionTable table;
+  for (int32_t i = 0; i < kDirectionSteps; ++i) {
+    const double angle = 2.0 * kPi * i / kDirectionSteps;
+    table.steps[i] = {static_cast<int32_t>(std::lround(std::cos(angle) * kDirectionScale)),
+                      static_cast<int32_t>(std::lround(std::sin(angle) * kDirectionScale))};
+  }
+  return table;
 }
+
+}  // namespace
+
+const DirectionTable kDirections = MakeDirections();
 
 KeptCell KeptCellOf(const AreaHues& sums, ColorId winner) {
   KeptCell cell = {CellSource::kVote, winner, 0.0};

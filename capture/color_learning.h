@@ -26,9 +26,31 @@ struct AreaHues {
   int32_t pixels[kColorCount + 1];
 };
 
+// Directions of the hue circle in steps of a 4096th of a turn (under a tenth of a degree), in
+// fixed point, so that a pixel's share of a mean costs a look-up and integer adds, not two calls
+// of the trigonometry; inline, because the vote adds every vivid pixel.
+const int32_t kDirectionSteps = 4096;
+const double kDirectionScale = 16384.0;
+struct Direction {
+  int32_t east;
+  int32_t north;
+};
+struct DirectionTable {
+  Direction steps[kDirectionSteps];
+};
+extern const DirectionTable kDirections;
+
 // Adds pixels vivid pixels of class id with hue (a fraction of a turn, as Hsv holds it), so that
 // a run of equal pixels is added at once. Pixels that are not vivid are not given.
-void AddAreaHue(AreaHues& sums, ColorId id, float hue, int32_t pixels);
+inline void AddAreaHue(AreaHues& sums, ColorId id, float hue, int32_t pixels) {
+  if (id < kColorRed || id > kColorCount || !(hue >= 0.0f && hue <= 1.0f)) return;
+  // A hue of exactly a full turn is the same direction as 0.
+  const int32_t step = static_cast<int32_t>(hue * kDirectionSteps + 0.5f) & (kDirectionSteps - 1);
+  const Direction& d = kDirections.steps[step];
+  sums.east[id] += static_cast<int64_t>(d.east) * pixels;
+  sums.north[id] += static_cast<int64_t>(d.north) * pixels;
+  sums.pixels[id] += pixels;
+}
 
 // A recorded cell as learning keeps it: the circular mean hue of its winning class's vivid
 // pixels, or, for a cell with none (grey, black, white), only what the vote gave.

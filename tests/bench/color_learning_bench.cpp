@@ -127,12 +127,18 @@ ColorId WinnerOfRuns(const std::vector<Run>& runs) {
   return winner;
 }
 
+bool SameHues(const ReferenceHues& a, const ReferenceHues& b) {
+  return a.hueRed == b.hueRed && a.hueGreen == b.hueGreen && a.hueBlue == b.hueBlue &&
+         a.hueYellow == b.hueYellow && a.huePurple == b.huePurple;
+}
+
 // What learning adds to each capture beside the vote, with a list of the given length already
 // recorded in the orange palette: each vivid run's hue summed while the vote meets it, the two
-// cell hues, the pair learned and matched, and every pair decided again (as if the matching had
-// changed on every capture), then taken back so that every step sees a list of the same length.
+// cell hues, the pair learned and matched, and the list decided again, then taken back so that
+// every step sees a list of the same length.
 void BM_CaptureLearningStep(benchmark::State& state) {
   FillBlobs();
+  const bool redecideAlways = state.range(1) != 0;
   const double palette[5] = {357, 30, 137, 202, 295};
   ColorLearning learning;
   StartColorLearning(learning, kDefaultReferenceHues);
@@ -157,10 +163,18 @@ void BM_CaptureLearningStep(benchmark::State& state) {
       if (Vivid(r.hsv)) AddAreaHue(lowerHues, r.id, r.hsv.hue, r.pixels);
     const ColorMatching matching =
         LearnPair(learning, {KeptCellOf(lowerHues, lower), KeptCellOf(upperHues, upper)});
-    benchmark::DoNotOptimize(RedecidedPairs(learning.pairs, matching.hues));
+    if (redecideAlways || !SameHues(matching.hues, hues))
+      benchmark::DoNotOptimize(RedecidedPairs(learning.pairs, matching.hues));
     ForgetLastPair(learning);
   }
 }
-BENCHMARK(BM_CaptureLearningStep)->ArgName("pairs")->Arg(20)->Arg(200);
+// Redecided 0: the list is decided again only when the matching changed, as after most captures
+// it has not; 1: on every capture.
+BENCHMARK(BM_CaptureLearningStep)
+    ->ArgNames({"pairs", "redecided"})
+    ->Args({20, 0})
+    ->Args({20, 1})
+    ->Args({200, 0})
+    ->Args({200, 1});
 
 }  // namespace
