@@ -56,8 +56,8 @@ struct SeenPair {
 };
 
 // The trigger's firings paired with the box's own records of a change from the seen pair. Its
-// rule lives in a few functions of auto_capture.cpp that the box's step feeds with what the box
-// did and whether the trigger fired, and it answers through unmetFiring and repeatSeen.
+// rule is two functions of auto_capture.cpp, fed what the box shows and did and whether the
+// trigger fired; the box's step reads only unmetFiring and repeatSeen.
 enum class WaitingFiring { None, OverSeenPair, OverOtherPicture };
 struct TriggerPairing {
   int32_t mutedTicksLeft = 0;       // captures in which firings count for nothing
