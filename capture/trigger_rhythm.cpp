@@ -106,6 +106,7 @@ void TryLearn(TriggerRhythm& r) {
   if (!found) return;
   r.state = RhythmState::Known;
   r.offset = static_cast<int32_t>(bestOffset);
+  r.unmatchedRun = 0;
   // The records up to the second association have had their firings, or never will.
   for (size_t i = 0; i <= boxes[bestBox + 1]; ++i) r.boxes[i].matched = true;
   r.firings.erase(r.firings.begin(),
