@@ -154,11 +154,12 @@ void CountFiringTicks(AutoCapture& s) {
 }
 
 // Classifies a capture that differs from the last; a first capture has nothing to move from.
-void Classify(AutoCapture& s, const ImageBuffer& capture, const ReferenceHues& hues, bool first) {
+void Classify(AutoCapture& s, const ImageBuffer& capture, const ReferenceHues& hues,
+              ClassCache& cache, bool first) {
   const CellRows before = s.rows;
   const bool wasClear = s.clear;
   const ColorPair wasPair = s.pair;
-  s.clear = RecognizeClearPair(capture, hues, &s.pair, &s.rows);
+  s.clear = RecognizeClearPair(capture, hues, cache, &s.pair, &s.rows);
   bool moved = false;
   if (!first) {
     const int32_t shift = ShiftBetween(before, s.rows, capture.height, s.travel < 0 ? -1 : 1);
@@ -262,7 +263,7 @@ void NoteRegionChange(AutoCapture& state) {
 }
 
 bool StepAutoCapture(AutoCapture& s, const ImageBuffer& capture, const ReferenceHues& hues,
-                     bool triggerFired) {
+                     ClassCache& cache, bool triggerFired) {
   if (!s.on || !capture.bits || capture.width <= 0 || capture.height <= 0) return false;
   // The screen copy may still be queued; the memory must show it before it is compared.
   SurfaceFinishDrawing(capture.dc);
@@ -273,11 +274,11 @@ bool StepAutoCapture(AutoCapture& s, const ImageBuffer& capture, const Reference
   // Only a changed picture is classified; an unchanged one is as stable as it was.
   if (!s.haveFrame || s.previous.size() != count) {
     s.previous.assign(frame, frame + count);
-    Classify(s, capture, hues, true);
+    Classify(s, capture, hues, cache, true);
     s.haveFrame = true;
   } else if (std::memcmp(frame, s.previous.data(), bytes) != 0) {
     std::memcpy(s.previous.data(), frame, bytes);
-    Classify(s, capture, hues, false);
+    Classify(s, capture, hues, cache, false);
   } else {
     s.stableTicks = CountUp(s.stableTicks);
   }

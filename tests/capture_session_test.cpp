@@ -76,7 +76,8 @@ class SessionTest : public ::testing::Test {
     for (int i = 0; i < 200; ++i) {
       Tick();
       ColorPair pair;
-      if (RecognizeClearPair(session.captureBuffer, ReferenceHuesOf(session.settings), &pair) &&
+      if (RecognizeClearPair(session.captureBuffer, ReferenceHuesOf(session.settings), classes,
+                             &pair) &&
           pair.upper == upper && pair.lower == lower)
         return;
       SleepMilliseconds(10);
@@ -87,6 +88,7 @@ class SessionTest : public ::testing::Test {
 
   ScopedWorkDir workDir;
   CaptureSession session;
+  ClassCache classes = {};  // the test's own looks at what the session shows
   SessionEffects effects;
   bool started = false;
   std::vector<int32_t> takenIds;
@@ -127,6 +129,32 @@ TEST_F(SessionTest, TitleAtStartNamesWhatTheSettingsAndTheKeysGive) {
     Start(c.settingLines);
     EXPECT_EQ(c.title, session.title);
     EXPECT_EQ(session.title != "Glimmerdeck", effects.setTitle);
+    EndSession(session);
+    started = false;
+    session = CaptureSession();
+    for (int32_t id : takenIds) HotKeyUnregister(nullptr, id);
+    takenIds.clear();
+  }
+}
+
+TEST_F(SessionTest, TheCaptureButtonNamesTheCaptureKeyRegisteredOrNot) {
+  const struct {
+    const char* settingLines;
+    bool takeF7;
+    const char* caption;
+  } cases[] = {
+      {"", false, "キャプチャ(ALT+F1)"},
+      {"HOTKEY=ctrl + alt + f7\r\n", false, "キャプチャ(CTRL+ALT+F7)"},
+      {"HOTKEY=CTRL+ALT+F7\r\n", true, "キャプチャ(CTRL+ALT+F7)"},
+      {"HOTKEY=NONSENSE\r\n", false, "キャプチャ(ALT+F1)"},
+      // Another row naming the same combination does not take the capture key's name.
+      {"AUTO=1\r\nHOTKEY=ALT+F3\r\n", false, "キャプチャ(ALT+F3)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.settingLines);
+    if (c.takeF7) TakeKey(kModControl | kModAlt, kVkF7);
+    Start(c.settingLines);
+    EXPECT_EQ(c.caption, SessionCaptureCaption(session));
     EndSession(session);
     started = false;
     session = CaptureSession();
@@ -441,7 +469,7 @@ class TriggerSessionTest : public SessionTest {
  protected:
   int32_t Shown() {
     return VividPermille(session.triggerBuffer, TriggerCopySize(session.settings.trigger),
-                         ReferenceHuesOf(session.settings));
+                         ReferenceHuesOf(session.settings), classes);
   }
   // Ticks until the trigger's copy shows cells entering (or none), as the watch then counts it.
   void TickUntilTriggerShows(bool entering) {
