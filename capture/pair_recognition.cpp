@@ -46,51 +46,15 @@ void PrepareCache(ClassCache& cache, const ReferenceHues& hues) {
   cache.hues = hues;
 }
 
-// What the current run of one colour gives, each part worked out once and only when asked for:
-// a captured cell is mostly runs of one colour, and the hue view and the vote share the
-// conversion.
-struct Run {
-  ColorValue color;
-  bool hsvKnown;
-  bool hueKnown;
-  bool classKnown;
-  Hsv hsv;
-  ColorValue hueColor;
-  ColorValue classified;
-};
-
-void StartRun(Run& run, ColorValue color) {
-  run.color = color;
-  run.hsvKnown = run.hueKnown = run.classKnown = false;
-}
-
-const Hsv& HsvOf(Run& run) {
-  if (!run.hsvKnown) {
-    run.hsv = ColorToHsv(run.color);
-    run.hsvKnown = true;
+// A slot look-up; the classification itself only for a colour the slot does not hold, from hsv
+// when the caller has converted the colour already.
+inline ColorValue CachedClass(ClassCache& cache, ColorValue color, const Hsv* hsv) {
+  ClassSlot& slot = cache.slots[((color & 0xFFFFFF) * 2654435761u) >> 20];
+  if (!(slot.classified & kSlotFilled) || slot.color != color) {
+    slot.color = color;
+    slot.classified = Classified(hsv ? *hsv : ColorToHsv(color), cache.hues) | kSlotFilled;
   }
-  return run.hsv;
-}
-
-ColorValue HueColorOf(Run& run) {
-  if (!run.hueKnown) {
-    run.hueColor = HueViewColor(HsvOf(run));
-    run.hueKnown = true;
-  }
-  return run.hueColor;
-}
-
-ColorValue ClassOf(Run& run, ClassCache& cache) {
-  if (!run.classKnown) {
-    ClassSlot& slot = cache.slots[((run.color & 0xFFFFFF) * 2654435761u) >> 20];
-    if (!(slot.classified & kSlotFilled) || slot.color != run.color) {
-      slot.color = run.color;
-      slot.classified = Classified(HsvOf(run), cache.hues) | kSlotFilled;
-    }
-    run.classified = slot.classified & ~kSlotFilled;
-    run.classKnown = true;
-  }
-  return run.classified;
+  return slot.classified & ~kSlotFilled;
 }
 
 // Pixels by classified value (class and vivid bit), for one row: counted into an AreaVote once,
@@ -120,8 +84,51 @@ struct PassOutputs {
   CellRows* rows;          // each row's counted columns
 };
 
+// One row of a pass: the pixels of the columns [first, last) counted when the row is, each view
+// row written when given. A captured cell is mostly runs of one colour, so a run's hue colour and
+// class are worked out once, and the hue view and the vote share its conversion. Without views
+// (kPaint false) only the counted columns are visited, with no test per pixel for the views: the
+// count a changed box costs on every tick.
+template <bool kPaint>
+void PassRow(const ColorValue* pixels, int32_t width, int32_t first, int32_t last, bool counted,
+             bool voting, ClassCache& cache, int32_t counts[kClassifiedValues], ColorValue* hueRow,
+             ColorValue* classRow) {
+  int32_t rowCounts[kClassifiedValues] = {};
+  ColorValue color = pixels[kPaint ? 0 : first];
+  bool hueKnown = false, classKnown = false;
+  Hsv hsv = {0.0f, 0.0f, 0.0f};
+  ColorValue hueColor = 0, classified = 0;
+  const int32_t from = kPaint ? 0 : first;
+  const int32_t to = kPaint ? width : last;
+  for (int32_t x = from; x < to; ++x) {
+    if (pixels[x] != color) {
+      color = pixels[x];
+      hueKnown = classKnown = false;
+    }
+    if (kPaint && hueRow) {
+      if (!hueKnown) {
+        hsv = ColorToHsv(color);
+        hueColor = HueViewColor(hsv);
+        hueKnown = true;
+      }
+      hueRow[x] = hueColor;
+    }
+    ColorValue shown = 0;
+    if (counted && (!kPaint || (x >= first && x < last))) {
+      if (!classKnown) {
+        classified = CachedClass(cache, color, kPaint && hueKnown ? &hsv : nullptr);
+        classKnown = true;
+      }
+      ++rowCounts[classified];
+      if (kPaint && voting) shown = kColorLooks[classified & kClassBits].classView;
+    }
+    if (kPaint && classRow) classRow[x] = shown;
+  }
+  for (int32_t v = 0; v < kClassifiedValues; ++v) counts[v] += rowCounts[v];
+}
+
 // The one pass every recognition makes: the rectangle (left, top, width, height) of source is
-// read in one call and each colour converted at most once per run; the columns [countLeft,
+// read in one call; the columns [countLeft,
 // countLeft + countWidth) of a row are classified where a band or the rows want them; each view
 // is written in one call.
 void Pass(const ImageBuffer& source, int32_t left, int32_t top, int32_t width, int32_t height,
@@ -136,8 +143,7 @@ void Pass(const ImageBuffer& source, int32_t left, int32_t top, int32_t width, i
   std::vector<ColorValue> classColors(out.classView ? count : 0);
   const int32_t first = countLeft - left;
   const int32_t last = first + countWidth;
-  Run run = {};
-  StartRun(run, pixels[0]);
+  const bool painting = out.hueView || out.classView;
   size_t at = 0;
   for (int32_t y = top; y < top + height; ++y) {
     AreaVote* vote = nullptr;
@@ -145,22 +151,20 @@ void Pass(const ImageBuffer& source, int32_t left, int32_t top, int32_t width, i
       if (y >= bands[b].top && y < bands[b].top + bands[b].height) vote = bands[b].vote;
     const bool profiled = out.rows && y >= 0 && y < kMostProfileRows;
     const bool counted = vote || profiled;
-    if (!counted && !out.hueView && !out.classView) {
+    if (!counted && !painting) {
       at += static_cast<size_t>(width);
       continue;
     }
     int32_t counts[kClassifiedValues] = {};
-    for (int32_t x = 0; x < width; ++x, ++at) {
-      if (pixels[at] != run.color) StartRun(run, pixels[at]);
-      if (out.hueView) hueColors[at] = HueColorOf(run);
-      ColorValue shown = 0;
-      if (counted && x >= first && x < last) {
-        const ColorValue classified = ClassOf(run, cache);
-        ++counts[classified];
-        if (vote) shown = kColorLooks[classified & kClassBits].classView;
-      }
-      if (out.classView) classColors[at] = shown;
-    }
+    const ColorValue* row = pixels.data() + at;
+    if (painting)
+      PassRow<true>(row, width, first, last, counted, vote != nullptr, cache, counts,
+                    out.hueView ? hueColors.data() + at : nullptr,
+                    out.classView ? classColors.data() + at : nullptr);
+    else
+      PassRow<false>(row, width, first, last, counted, vote != nullptr, cache, counts, nullptr,
+                     nullptr);
+    at += static_cast<size_t>(width);
     if (vote) AddCounts(*vote, counts);
     if (profiled && countWidth > 0) {
       CellRows& rows = *out.rows;
@@ -206,9 +210,13 @@ PairVote CountPair(const ImageBuffer& capture, const ReferenceHues& hues, ClassC
   const VotingAreas a = VotingAreasOf(capture.width, capture.height);
   const Band bands[] = {{a.upperTop, a.height, &votes.upper}, {a.lowerTop, a.height, &votes.lower}};
   PrepareCache(cache, hues);
-  // Without a view to paint, only the counted columns need reading.
+  // Without a view to paint, only the counted columns need reading, and without rows only the
+  // areas' rows.
   const bool painting = out.hueView || out.classView;
-  Pass(capture, painting ? 0 : a.left, 0, painting ? capture.width : a.width, capture.height,
+  const bool allRows = painting || out.rows;
+  const int32_t top = allRows ? 0 : a.upperTop;
+  const int32_t bottom = allRows ? capture.height : a.lowerTop + a.height;
+  Pass(capture, painting ? 0 : a.left, top, painting ? capture.width : a.width, bottom - top,
        a.left, a.width, bands, 2, cache, out);
   return votes;
 }
