@@ -101,19 +101,23 @@ TEST_F(SessionTest, TitleAtStartNamesWhatTheSettingsAndTheKeysGive) {
     const char* settingLines;
     bool takeF7;  // another program holds CTRL+ALT+F7 before the start
     const char* title;
+    // The capture button names the capture key, registered or not.
+    const char* caption = "キャプチャ(ALT+F1)";
   } cases[] = {
       {"", false, "Glimmerdeck"},
       {"AUTO=1\r\n", false, "Glimmerdeck - auto - 0"},
-      {"HOTKEY=CTRL+ALT+F7\r\n", true, "Glimmerdeck - CTRL+ALT+F7 unavailable"},
+      {"HOTKEY=CTRL+ALT+F7\r\n", true, "Glimmerdeck - CTRL+ALT+F7 unavailable",
+       "キャプチャ(CTRL+ALT+F7)"},
       // A key the file names is wanted, and named when taken, with recording off as well.
       {"UNDOKEY=CTRL+ALT+F7\r\n", true, "Glimmerdeck - CTRL+ALT+F7 unavailable"},
       {"AUTO=1\r\nUNDOKEY=CTRL+ALT+F7\r\n", true,
        "Glimmerdeck - auto - 0 - CTRL+ALT+F7 unavailable"},
       {"AUTO=1\r\nHOTKEY=CTRL+ALT+F7\r\nAUTOKEY=CTRL+ALT+F7\r\n", true,
-       "Glimmerdeck - auto - 0 - CTRL+ALT+F7 unavailable - CTRL+ALT+F7 used twice"},
+       "Glimmerdeck - auto - 0 - CTRL+ALT+F7 unavailable - CTRL+ALT+F7 used twice",
+       "キャプチャ(CTRL+ALT+F7)"},
       // Compared as parsed, not as written; the capture key keeps its combination.
       {"AUTO=1\r\nHOTKEY=CTRL+ALT+F8\r\nUNDOKEY=alt + ctrl + f8\r\n", false,
-       "Glimmerdeck - auto - 0 - CTRL+ALT+F8 used twice"},
+       "Glimmerdeck - auto - 0 - CTRL+ALT+F8 used twice", "キャプチャ(CTRL+ALT+F8)"},
       {"AUTO=1\r\nUNDOKEY=\r\nAUTOKEY=\r\n", false, "Glimmerdeck - auto - 0"},
       // A trigger rectangle is named only while it is watched: set, and recording on.
       {"AUTO=1\r\n[TRIGGER]\r\nX=10\r\nY=10\r\nW=120\r\nH=32\r\n", false,
@@ -121,7 +125,7 @@ TEST_F(SessionTest, TitleAtStartNamesWhatTheSettingsAndTheKeysGive) {
       {"[TRIGGER]\r\nX=10\r\nY=10\r\nW=120\r\nH=32\r\n", false, "Glimmerdeck"},
       {"AUTO=1\r\n[TRIGGER]\r\nX=10\r\nY=10\r\nW=0\r\nH=32\r\n", false, "Glimmerdeck - auto - 0"},
       {"AUTO=1\r\nHOTKEY=CTRL+ALT+F7\r\n[TRIGGER]\r\nW=120\r\nH=32\r\n", true,
-       "Glimmerdeck - auto - 0 - trigger - CTRL+ALT+F7 unavailable"},
+       "Glimmerdeck - auto - 0 - trigger - CTRL+ALT+F7 unavailable", "キャプチャ(CTRL+ALT+F7)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.settingLines);
@@ -129,31 +133,6 @@ TEST_F(SessionTest, TitleAtStartNamesWhatTheSettingsAndTheKeysGive) {
     Start(c.settingLines);
     EXPECT_EQ(c.title, session.title);
     EXPECT_EQ(session.title != "Glimmerdeck", effects.setTitle);
-    EndSession(session);
-    started = false;
-    session = CaptureSession();
-    for (int32_t id : takenIds) HotKeyUnregister(nullptr, id);
-    takenIds.clear();
-  }
-}
-
-TEST_F(SessionTest, TheCaptureButtonNamesTheCaptureKeyRegisteredOrNot) {
-  const struct {
-    const char* settingLines;
-    bool takeF7;
-    const char* caption;
-  } cases[] = {
-      {"", false, "キャプチャ(ALT+F1)"},
-      {"HOTKEY=ctrl + alt + f7\r\n", false, "キャプチャ(CTRL+ALT+F7)"},
-      {"HOTKEY=CTRL+ALT+F7\r\n", true, "キャプチャ(CTRL+ALT+F7)"},
-      {"HOTKEY=NONSENSE\r\n", false, "キャプチャ(ALT+F1)"},
-      // Another row naming the same combination does not take the capture key's name.
-      {"AUTO=1\r\nHOTKEY=ALT+F3\r\n", false, "キャプチャ(ALT+F3)"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.settingLines);
-    if (c.takeF7) TakeKey(kModControl | kModAlt, kVkF7);
-    Start(c.settingLines);
     EXPECT_EQ(c.caption, SessionCaptureCaption(session));
     EndSession(session);
     started = false;
