@@ -128,9 +128,8 @@ void PassRow(const ColorValue* pixels, int32_t width, int32_t first, int32_t las
 }
 
 // The one pass every recognition makes: the rectangle (left, top, width, height) of source is
-// read in one call; the columns [countLeft,
-// countLeft + countWidth) of a row are classified where a band or the rows want them; each view
-// is written in one call.
+// read in one call, the columns [countLeft, countLeft + countWidth) of a row are classified where
+// a band or the rows want them, and each view is written in one call.
 void Pass(const ImageBuffer& source, int32_t left, int32_t top, int32_t width, int32_t height,
           int32_t countLeft, int32_t countWidth, const Band* bands, int32_t bandCount,
           ClassCache& cache, const PassOutputs& out) {
