@@ -81,7 +81,7 @@ void UpdateTitle(CaptureSession& s, SessionEffects& effects) {
     else if (!k.registered)
       parts.unavailable.push_back(k.key.text);
   }
-  parts.historyNotSaved = !s.history.saved;
+  parts.historyNotSaved = !HistorySaved(s.history);
   parts.historyTooBig = s.history.tooBig;
   const std::string title = CaptureWindowTitle(parts);
   if (title == s.title) return;
@@ -95,8 +95,8 @@ void KeepHistory(CaptureSession& s) {
 }
 
 void CapturePair(CaptureSession& s) {
-  AppendPair(s.list,
-             RecognizePair(s.captureBuffer, ReferenceHuesOf(s.settings), &s.hueView, &s.classView));
+  AppendPair(s.list, RecognizePair(s.captureBuffer, ReferenceHuesOf(s.settings), s.classes,
+                                   &s.hueView, &s.classView));
   KeepHistory(s);
 }
 
@@ -113,7 +113,6 @@ void RegisterHotKeys(CaptureSession& s) {
       if (!ParseOptionalHotKey(text, row.defaultValue, &k.key)) continue;
     } else {
       k.key = ParseHotKey(text);
-      s.captureKey = k.key;
     }
     for (const SessionHotKey& earlier : s.hotKeys)
       if (earlier.key.modifiers == k.key.modifiers && earlier.key.virtualKey == k.key.virtualKey)
@@ -197,9 +196,10 @@ SessionEffects SessionTick(CaptureSession& s, int32_t clientWidth, int32_t clien
   // After the box, so that a tick that saw a frame's box saw its field too.
   if (s.autoCapture.on && IsTriggerSet(s.settings.trigger)) {
     CaptureTrigger(s.triggerBuffer, s.settings.trigger, s.desktop);
-    fired = StepTriggerWatch(s.trigger, s.triggerBuffer, TriggerCopySize(s.settings.trigger), hues);
+    fired = StepTriggerWatch(s.trigger, s.triggerBuffer, TriggerCopySize(s.settings.trigger), hues,
+                             s.classes);
   }
-  const bool record = StepAutoCapture(s.autoCapture, s.captureBuffer, hues, fired);
+  const bool record = StepAutoCapture(s.autoCapture, s.captureBuffer, hues, s.classes, fired);
   ColorPair repeated;
   if (TakeRepeatedPair(s.autoCapture, &repeated)) {
     AppendPair(s.list, repeated);
@@ -339,7 +339,7 @@ SessionEffects SessionSetTrigger(CaptureSession& s, const Region& trigger) {
   SessionEffects effects;
   const Region next = IsTriggerSet(trigger) ? trigger : Region{0, 0, 0, 0};
   const Region& now = s.settings.trigger;
-  if (next.x != now.x || next.y != now.y || next.w != now.w || next.h != now.h) {
+  if (!SameRegion(next, now)) {
     s.settings.trigger = next;
     StartTriggerWatch(s.trigger, s.settings.interval, s.settings.settle);
   }
@@ -348,7 +348,10 @@ SessionEffects SessionSetTrigger(CaptureSession& s, const Region& trigger) {
 }
 
 std::string SessionCaptureCaption(const CaptureSession& s, Language language) {
-  return CaptureButtonCaption(s.captureKey, language);
+  // The capture key names the button whether it was registered or not.
+  for (const SessionHotKey& k : s.hotKeys)
+    if (k.command == kCommandCapture) return CaptureButtonCaption(k.key, language);
+  return CaptureButtonCaption(HotKey{}, language);
 }
 
 void EndSession(CaptureSession& s) {

@@ -66,7 +66,7 @@ struct CaptureSession {
   AutoCapture autoCapture;
   TriggerWatch trigger;  // watches settings.trigger while hands-free recording is on
   HistoryState history;
-  HotKey captureKey = {};  // names the capture button, registered or not
+  ClassCache classes = {};  // every recognition's, the capture's and the trigger's
   std::vector<SessionHotKey> hotKeys;
   PaintedState painted = {};
   std::string title;  // as the window shows it
@@ -124,9 +124,6 @@ SessionEffects SessionHotKeyPressed(CaptureSession& session, int32_t id);
 // y + kBackBufferTop); empty for nothing.
 ClientRect SessionPaint(CaptureSession& session, int32_t clientWidth, int32_t clientHeight,
                         const ClientRect& update);
-
-// A new trigger rectangle, at once; W or H <= 0 clears it.
-SessionEffects SessionSetTrigger(CaptureSession& session, const Region& trigger);
 
 // WM_DESTROY: the selector closes with the capture tool.
 SessionEffects SessionClose(CaptureSession& session);

@@ -28,11 +28,11 @@ void ApplyRegionMessage(const RegionMessage& message, Region& region) {
   }
 }
 
+}  // namespace
+
 bool SameRegion(const Region& a, const Region& b) {
   return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
 }
-
-}  // namespace
 
 void EncodeRegionMessage(const RegionMessage& message, uint8_t bytes[kRegionMessageSize]) {
   PutInt16(bytes + 0, message.x);

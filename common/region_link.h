@@ -15,6 +15,8 @@ struct RegionMessage {
 };
 const uint32_t kRegionMessageSize = 9;
 
+bool SameRegion(const Region& a, const Region& b);
+
 void EncodeRegionMessage(const RegionMessage& message, uint8_t bytes[kRegionMessageSize]);
 RegionMessage DecodeRegionMessage(const uint8_t bytes[kRegionMessageSize]);
 

@@ -76,7 +76,8 @@ class SessionTest : public ::testing::Test {
     for (int i = 0; i < 200; ++i) {
       Tick();
       ColorPair pair;
-      if (RecognizeClearPair(session.captureBuffer, ReferenceHuesOf(session.settings), &pair) &&
+      if (RecognizeClearPair(session.captureBuffer, ReferenceHuesOf(session.settings), classes,
+                             &pair) &&
           pair.upper == upper && pair.lower == lower)
         return;
       SleepMilliseconds(10);
@@ -87,6 +88,7 @@ class SessionTest : public ::testing::Test {
 
   ScopedWorkDir workDir;
   CaptureSession session;
+  ClassCache classes = {};  // the test's own looks at what the session shows
   SessionEffects effects;
   bool started = false;
   std::vector<int32_t> takenIds;
@@ -99,19 +101,23 @@ TEST_F(SessionTest, TitleAtStartNamesWhatTheSettingsAndTheKeysGive) {
     const char* settingLines;
     bool takeF7;  // another program holds CTRL+ALT+F7 before the start
     const char* title;
+    // The capture button names the capture key, registered or not.
+    const char* caption = "キャプチャ(ALT+F1)";
   } cases[] = {
       {"", false, "Glimmerdeck"},
       {"AUTO=1\r\n", false, "Glimmerdeck - auto - 0"},
-      {"HOTKEY=CTRL+ALT+F7\r\n", true, "Glimmerdeck - CTRL+ALT+F7 unavailable"},
+      {"HOTKEY=CTRL+ALT+F7\r\n", true, "Glimmerdeck - CTRL+ALT+F7 unavailable",
+       "キャプチャ(CTRL+ALT+F7)"},
       // A key the file names is wanted, and named when taken, with recording off as well.
       {"UNDOKEY=CTRL+ALT+F7\r\n", true, "Glimmerdeck - CTRL+ALT+F7 unavailable"},
       {"AUTO=1\r\nUNDOKEY=CTRL+ALT+F7\r\n", true,
        "Glimmerdeck - auto - 0 - CTRL+ALT+F7 unavailable"},
       {"AUTO=1\r\nHOTKEY=CTRL+ALT+F7\r\nAUTOKEY=CTRL+ALT+F7\r\n", true,
-       "Glimmerdeck - auto - 0 - CTRL+ALT+F7 unavailable - CTRL+ALT+F7 used twice"},
+       "Glimmerdeck - auto - 0 - CTRL+ALT+F7 unavailable - CTRL+ALT+F7 used twice",
+       "キャプチャ(CTRL+ALT+F7)"},
       // Compared as parsed, not as written; the capture key keeps its combination.
       {"AUTO=1\r\nHOTKEY=CTRL+ALT+F8\r\nUNDOKEY=alt + ctrl + f8\r\n", false,
-       "Glimmerdeck - auto - 0 - CTRL+ALT+F8 used twice"},
+       "Glimmerdeck - auto - 0 - CTRL+ALT+F8 used twice", "キャプチャ(CTRL+ALT+F8)"},
       {"AUTO=1\r\nUNDOKEY=\r\nAUTOKEY=\r\n", false, "Glimmerdeck - auto - 0"},
       // A trigger rectangle is named only while it is watched: set, and recording on.
       {"AUTO=1\r\n[TRIGGER]\r\nX=10\r\nY=10\r\nW=120\r\nH=32\r\n", false,
@@ -119,7 +125,7 @@ TEST_F(SessionTest, TitleAtStartNamesWhatTheSettingsAndTheKeysGive) {
       {"[TRIGGER]\r\nX=10\r\nY=10\r\nW=120\r\nH=32\r\n", false, "Glimmerdeck"},
       {"AUTO=1\r\n[TRIGGER]\r\nX=10\r\nY=10\r\nW=0\r\nH=32\r\n", false, "Glimmerdeck - auto - 0"},
       {"AUTO=1\r\nHOTKEY=CTRL+ALT+F7\r\n[TRIGGER]\r\nW=120\r\nH=32\r\n", true,
-       "Glimmerdeck - auto - 0 - trigger - CTRL+ALT+F7 unavailable"},
+       "Glimmerdeck - auto - 0 - trigger - CTRL+ALT+F7 unavailable", "キャプチャ(CTRL+ALT+F7)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.settingLines);
@@ -127,6 +133,7 @@ TEST_F(SessionTest, TitleAtStartNamesWhatTheSettingsAndTheKeysGive) {
     Start(c.settingLines);
     EXPECT_EQ(c.title, session.title);
     EXPECT_EQ(session.title != "Glimmerdeck", effects.setTitle);
+    EXPECT_EQ(c.caption, SessionCaptureCaption(session, Language::Japanese));
     EndSession(session);
     started = false;
     session = CaptureSession();
@@ -459,7 +466,7 @@ class TriggerSessionTest : public SessionTest {
  protected:
   int32_t Shown() {
     return VividPermille(session.triggerBuffer, TriggerCopySize(session.settings.trigger),
-                         ReferenceHuesOf(session.settings));
+                         ReferenceHuesOf(session.settings), classes);
   }
   // Ticks until the trigger's copy shows cells entering (or none), as the watch then counts it.
   void TickUntilTriggerShows(bool entering) {
