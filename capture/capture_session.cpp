@@ -124,7 +124,7 @@ void RegisterHotKeys(CaptureSession& s) {
   }
 }
 
-// A key that acted is held until its key is seen up: the keyboard repeats a held key's
+// A key that acted is held until a tick sees its key up: the keyboard repeats a held key's
 // key-down, and Wine sends each repeat as WM_HOTKEY even when asked not to.
 void NoteHotKeyReleased(SessionHotKey& k) {
   if (k.held && !HotKeyIsDown(k.key.virtualKey)) k.held = false;
@@ -305,10 +305,10 @@ SessionEffects SessionHotKeyPressed(CaptureSession& s, int32_t id) {
     if (k.id != id || !k.registered) continue;
     // Even when its key is up by now, this message came from a key-down while held: a repeat
     // handled late, or a press and release too quick for a tick, which one fewer action spares.
-    if (k.held) {
-      NoteHotKeyReleased(k);
-      return SessionEffects();
-    }
+    // Only a tick asks whether the key is up: Wine answers a thread again with the "up" it gave
+    // it up to 50 ms before, so a burst of repeats asked about right after a tick saw the last
+    // press released would each be let through.
+    if (k.held) return SessionEffects();
     k.held = true;
     return SessionRunCommand(s, k.command);
   }

@@ -116,7 +116,7 @@ SessionEffects SessionRunCommand(CaptureSession& session, CaptureCommand command
 SessionEffects SessionSelectorLookedUp(CaptureSession& session, bool found);
 
 // WM_HOTKEY: the command of the key registered under id, once per press; an id not registered
-// does nothing. A key that acted does nothing more until a tick or this sees its key up.
+// does nothing. A key that acted does nothing more until a tick sees its key up.
 SessionEffects SessionHotKeyPressed(CaptureSession& session, int32_t id);
 
 // WM_PAINT of a client area of this size whose update region is bounded by update: composes the

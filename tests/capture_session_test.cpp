@@ -234,12 +234,13 @@ TEST_F(SessionTest, AHeldKeyActsOncePerPress) {
     const char* events;
     int actions;
   } cases[] = {
-      {"DPPPPPUT", 1},     // the repeats of one press
-      {"DPPUTDPPPUT", 2},  // pressed again after a tick saw the key up
-      {"DPTTPPTUTDPT",
-       2},                // ticks while it is held keep it held; the one after the release frees it
-      {"DPUPDP", 2},      // a repeat handled after the release sees the key up, and acts not
-      {"DPUDPT", 1},      // released and pressed again between two ticks: taken for a repeat
+      {"DPPPPPUT", 1},      // the repeats of one press
+      {"DPPUTDPPPUT", 2},   // pressed again after a tick saw the key up
+      {"DPTTPPTUTDPT", 2},  // held through ticks; the first tick after the release frees it
+      {"DPUPDP", 1},        // a repeat handled late and a press before any tick: both repeats
+      // Released and pressed again between two ticks (a few tens of ms): taken for a repeat. The
+      // worst is a press to make again, never an extra undo, which loses a pair for good.
+      {"DPUDPT", 1},
       {"DPUDPTUTDP", 2},  // ... and the press after that acts again
       {"PTP", 2},         // a message with its key never seen down: each acts, as before
   };
