@@ -306,8 +306,8 @@ SessionEffects SessionHotKeyPressed(CaptureSession& s, int32_t id) {
     // Even when its key is up by now, this message came from a key-down while held: a repeat
     // handled late, or a press and release too quick for a tick, which one fewer action spares.
     // Only a tick asks whether the key is up: Wine answers a thread again with the "up" it gave
-    // it up to 50 ms before, so a burst of repeats asked about right after a tick saw the last
-    // press released would each be let through.
+    // it up to 50 ms before, so of a burst of repeats right after a tick saw the last press
+    // released every other one would act.
     if (k.held) return SessionEffects();
     k.held = true;
     return SessionRunCommand(s, k.command);

@@ -3,8 +3,8 @@
 #include <windows.h>
 
 bool HotKeyRegister(NativeWindow window, int32_t id, uint32_t modifiers, uint32_t virtualKey) {
-  return RegisterHotKey(reinterpret_cast<HWND>(window), id, modifiers | MOD_NOREPEAT, virtualKey) !=
-         0;
+  const UINT oncePerPress = modifiers | MOD_NOREPEAT;
+  return RegisterHotKey(reinterpret_cast<HWND>(window), id, oncePerPress, virtualKey) != 0;
 }
 
 void HotKeyUnregister(NativeWindow window, int32_t id) {
