@@ -106,7 +106,7 @@ void CapturePair(CaptureSession& s) {
 void RegisterHotKeys(CaptureSession& s) {
   s.hotKeys.clear();
   for (const HotKeySetting& row : kHotKeySettings) {
-    SessionHotKey k = {row.hotKeyId, row.command, {}, false, false};
+    SessionHotKey k = {row.hotKeyId, row.command, {}, false, false, false};
     const std::string& text = s.settings.*row.field;
     if (row.mayBeEmpty) {
       if (!s.settings.autoCapture && !(s.settings.*row.written)) continue;
@@ -121,6 +121,12 @@ void RegisterHotKeys(CaptureSession& s) {
       k.registered = HotKeyRegister(s.window, k.id, k.key.modifiers, k.key.virtualKey);
     s.hotKeys.push_back(k);
   }
+}
+
+// A key that acted is held until a tick sees its key up: the keyboard repeats a held key's
+// key-down, and Wine sends each repeat as WM_HOTKEY even when asked not to.
+void NoteHotKeyReleased(SessionHotKey& k) {
+  if (k.held && !HotKeyIsDown(k.key.virtualKey)) k.held = false;
 }
 
 // Asks the window to post request now; until the selector's window has been found, later
@@ -172,6 +178,7 @@ SessionEffects StartSession(CaptureSession& s, NativeWindow window, NativeWindow
 
 SessionEffects SessionTick(CaptureSession& s, int32_t clientWidth, int32_t clientHeight) {
   SessionEffects effects;
+  for (SessionHotKey& k : s.hotKeys) NoteHotKeyReleased(k);
   if (SlotQueryDue(s.regionWatch)) {
     uint32_t taken = 0;
     const bool moved = DrainRegionMessages(s.regionMailslot, s.settings.region, &taken);
@@ -293,8 +300,17 @@ SessionEffects SessionSelectorLookedUp(CaptureSession& s, bool found) {
 }
 
 SessionEffects SessionHotKeyPressed(CaptureSession& s, int32_t id) {
-  for (const SessionHotKey& k : s.hotKeys)
-    if (k.id == id && k.registered) return SessionRunCommand(s, k.command);
+  for (SessionHotKey& k : s.hotKeys) {
+    if (k.id != id || !k.registered) continue;
+    // Even when its key is up by now, this message came from a key-down while held: a repeat
+    // handled late, or a press and release too quick for a tick, which one fewer action spares.
+    // Only a tick asks whether the key is up: Wine answers a thread again with the "up" it gave
+    // it up to 50 ms before, so of a burst of repeats right after a tick saw the last press
+    // released every other one would act.
+    if (k.held) return SessionEffects();
+    k.held = true;
+    return SessionRunCommand(s, k.command);
+  }
   return SessionEffects();
 }
 

@@ -36,6 +36,9 @@ struct SessionHotKey {
   HotKey key;
   bool registered;
   bool usedTwice;  // an earlier setting names the same combination; never registered
+  // Acted on a press whose key has not been seen up since: its WM_HOTKEY are the keyboard's
+  // repeats of that press.
+  bool held;
 };
 
 // A request for the selector's trigger frame that waits until the selector's window is there.
@@ -116,7 +119,8 @@ SessionEffects SessionRunCommand(CaptureSession& session, CaptureCommand command
 // on the next ticks; one to clear writes the cleared trigger itself, since no selector will.
 SessionEffects SessionSelectorLookedUp(CaptureSession& session, bool found);
 
-// WM_HOTKEY: the command of the key registered under id; an id not registered does nothing.
+// WM_HOTKEY: the command of the key registered under id, once per press; an id not registered
+// does nothing. A key that acted does nothing more until a tick sees its key up.
 SessionEffects SessionHotKeyPressed(CaptureSession& session, int32_t id);
 
 // WM_PAINT of a client area of this size whose update region is bounded by update: composes the

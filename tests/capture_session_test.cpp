@@ -14,6 +14,7 @@
 #include "platform/hot_keys.h"
 #include "platform/surface.h"
 #include "support/clipboard_fixture.h"
+#include "support/key_fixture.h"
 #include "support/screen_fixture.h"
 #include "support/test_support.h"
 
@@ -231,6 +232,63 @@ TEST_F(SessionTest, KeysAndButtonsGiveTheSameCommands) {
 
   EXPECT_TRUE(SessionRunCommand(session, kCommandSelectRegion).startSelector);
   EXPECT_FALSE(SessionRunCommand(session, kCommandReset).startSelector);
+}
+
+// The keyboard repeats a held key's key-down, and each repeat arrives as WM_HOTKEY. Each case is
+// a sequence of: D the key goes down, U it comes up, P a WM_HOTKEY arrives, T a tick.
+TEST_F(SessionTest, AHeldKeyActsOncePerPress) {
+  const struct {
+    const char* events;
+    int actions;
+  } cases[] = {
+      {"DPPPPPUT", 1},      // the repeats of one press
+      {"DPPUTDPPPUT", 2},   // pressed again after a tick saw the key up
+      {"DPTTPPTUTDPT", 2},  // held through ticks; the first tick after the release frees it
+      {"DPUPDP", 1},        // a repeat handled late and a press before any tick: both repeats
+      // Released and pressed again between two ticks (a few tens of ms): taken for a repeat. The
+      // worst is a press to make again, never an extra undo, which loses a pair for good.
+      {"DPUDPT", 1},
+      {"DPUDPTUTDP", 2},  // ... and the press after that acts again
+      {"PTP", 2},         // a message with its key never seen down: each acts, as before
+  };
+  // The keys alone, without their modifiers, are held: no hot key is pressed by holding them.
+  const struct {
+    const char* name;
+    int32_t id;
+    uint32_t virtualKey;
+    int (*observed)(const CaptureSession&);  // changes at each action
+  } keys[] = {
+      {"HOTKEY", kCaptureHotKeyId, kVkF7,
+       [](const CaptureSession& s) { return static_cast<int>(s.list.pairs.size()); }},
+      {"UNDOKEY", kUndoHotKeyId, kVkF8,
+       [](const CaptureSession& s) { return static_cast<int>(s.list.pairs.size()); }},
+      {"AUTOKEY", kAutoHotKeyId, kVkF9,
+       [](const CaptureSession& s) { return s.autoCapture.on ? 1 : 0; }},
+  };
+  Start("HOTKEY=CTRL+ALT+F7\r\nUNDOKEY=CTRL+ALT+F8\r\nAUTOKEY=CTRL+ALT+F9\r\n");
+  ScopedScreenPicture shown(kLeft, kTop, 50, 100, CellsPicture(kBlue, kRed));
+  TickUntilShown(3, 1);
+  for (const auto& key : keys) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(key.name) + " " + c.events);
+      // Enough pairs for every undo, hands-free recording off, the key up and seen up.
+      SessionRunCommand(session, kCommandReset);
+      if (session.autoCapture.on) SessionRunCommand(session, kCommandSwitchAuto);
+      for (int i = 0; i < 8; ++i) SessionRunCommand(session, kCommandCapture);
+      Tick();
+      int actions = 0;
+      for (const char* e = c.events; *e; ++e) {
+        const int before = key.observed(session);
+        if (*e == 'D') HoldKey(key.virtualKey);
+        if (*e == 'U') ReleaseKey(key.virtualKey);
+        if (*e == 'P') SessionHotKeyPressed(session, key.id);
+        if (*e == 'T') Tick();
+        if (key.observed(session) != before) ++actions;
+      }
+      ReleaseKey(key.virtualKey);
+      EXPECT_EQ(c.actions, actions);
+    }
+  }
 }
 
 TEST_F(SessionTest, ACaptureOrAnUndoTellsHandsFreeRecording) {
