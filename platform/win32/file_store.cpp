@@ -245,9 +245,16 @@ bool FileLockTake(const char* path, int32_t waitMilliseconds, FileLock& lock) {
       lock.handle = reinterpret_cast<intptr_t>(file);
       return true;
     }
-    // Held, or closed by its holder and not yet gone.
+    // Held, or closed by its holder and not yet gone. Access is denied as well for a read-only
+    // file or a folder under the name, which no wait makes a lock of.
     const DWORD error = GetLastError();
     if (error != ERROR_SHARING_VIOLATION && error != ERROR_ACCESS_DENIED) return false;
+    if (error == ERROR_ACCESS_DENIED) {
+      const DWORD attributes = GetFileAttributesW(name.c_str());
+      if (attributes != INVALID_FILE_ATTRIBUTES &&
+          (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
+        return false;
+    }
     if (GetTickCount64() >= deadline) return false;
     Sleep(1);
   }
