@@ -184,8 +184,10 @@ std::string EditProfile(const std::string& raw, const std::vector<ProfileEdit>& 
   while (done < edits.size()) {
     const ProfileText file = DecodeProfile(bytes);
     const std::string lineBreak = LineBreakOf(file.text);
+    // The plan points into the parse, which lives until the plan is applied.
+    const std::vector<ProfileSection> sections = ParseProfile(file.text);
     EditPlan plan;
-    done = PlanEdits(file, ParseProfile(file.text), lineBreak, edits, done, plan);
+    done = PlanEdits(file, sections, lineBreak, edits, done, plan);
     bytes = ApplyPlan(file, plan, lineBreak);
   }
   return bytes;
