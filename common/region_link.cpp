@@ -95,8 +95,8 @@ bool DrainTriggerMessages(MailslotHandle& slot, Region& trigger) {
   return !SameRegion(trigger, before);
 }
 
-void SendTriggerMessage(const Region& trigger) {
+bool SendTriggerMessage(const Region& trigger) {
   uint8_t bytes[kTriggerMessageSize];
   EncodeTriggerMessage(trigger, bytes);
-  MailslotSend(kTriggerMailslotName, bytes, kTriggerMessageSize);
+  return MailslotSend(kTriggerMailslotName, bytes, kTriggerMessageSize);
 }

@@ -45,5 +45,5 @@ Region DecodeTriggerMessage(const uint8_t bytes[kTriggerMessageSize]);
 // The last message decides. True when trigger differs afterwards.
 MailslotHandle CreateTriggerMailslot();
 bool DrainTriggerMessages(MailslotHandle& slot, Region& trigger);
-// Sends trigger, each field cut to its low 16 bits.
-void SendTriggerMessage(const Region& trigger);
+// Sends trigger, each field cut to its low 16 bits; false when it did not reach the slot.
+bool SendTriggerMessage(const Region& trigger);

@@ -6,6 +6,7 @@
 #include "support/test_support.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -308,6 +309,36 @@ TEST(History, WriteWaitsForAnotherProgramsAndIsPutOffToTheNextTick) {
   EXPECT_TRUE(run.Tick());
   EXPECT_TRUE(HistorySaved(run.state));
   EXPECT_EQ(Line("2026-12-16 15:00:00", ListOf({{1, 2}, {2, 2}})), ReadFileBytes(kHistoryPath));
+}
+
+// Under the lock's name sits what no program of ours made and no wait turns into a lock. The wait
+// given is endless: a lock that waited for these instead of failing at once hangs the test.
+TEST(History, LockRefusedAtOnceByAReadOnlyFileOrAFolderOfItsName) {
+  const std::string lockPath = std::string(kHistoryPath) + ".lock";
+  const struct {
+    const char* name;
+    void (*make)(const std::string& path);
+  } cases[] = {
+      {"read-only file",
+       [](const std::string& path) {
+         WriteFileBytes(path, "");
+         fs::permissions(path, fs::perms::owner_read | fs::perms::group_read);
+       }},
+      {"folder", [](const std::string& path) { fs::create_directory(path); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScopedWorkDir dir;
+    c.make(lockPath);
+    FileLock lock;
+    EXPECT_FALSE(FileLockTake(kHistoryPath, INT32_MAX, lock));
+    FileLockRelease(lock);
+    EXPECT_TRUE(fs::exists(lockPath)) << "what stood there is left alone";
+    Session run;
+    EXPECT_FALSE(run.Capture({1, 2}, "2026-12-16 15:30:00"));
+    EXPECT_FALSE(fs::exists(kHistoryPath)) << "written without the lock";
+    fs::permissions(lockPath, fs::perms::owner_all);
+  }
 }
 
 // Two Glimmerdecks in one folder, their changes taking turns in every order: each keeps its
