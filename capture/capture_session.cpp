@@ -83,6 +83,9 @@ void UpdateTitle(CaptureSession& s, SessionEffects& effects) {
   }
   parts.historyNotSaved = !HistorySaved(s.history);
   parts.historyTooBig = s.history.tooBig;
+  parts.noRegionLink = s.regionLink == RegionLink::Missing;
+  parts.selectorNotStarted = s.selectorStartFailed;
+  parts.settingsNotSaved = s.settingsNotSaved;
   const std::string title = CaptureWindowTitle(parts);
   if (title == s.title) return;
   s.title = title;
@@ -137,6 +140,26 @@ void RequestSelector(CaptureSession& s, TriggerFrameRequest request, SessionEffe
   effects.selectorRequest = request;
 }
 
+// The region's slot was made (again): whether it is ours now, and if so the selector is asked
+// for its whole rectangle, since the size it sent before is not in the new slot and it sends the
+// size again only when it changes.
+void RegionSlotMade(CaptureSession& s, SessionEffects& effects) {
+  uint32_t nextSize = 0, count = 0;
+  const bool owned = MailslotQuery(s.regionMailslot, &nextSize, &count);
+  s.regionLink = owned ? RegionLink::Owned : RegionLink::Missing;
+  effects.requestRegion = effects.requestRegion || owned;
+  UpdateTitle(s, effects);
+}
+
+// Both slots for a Glimmerdeck that has neither yet.
+void MakeLinkSlots(CaptureSession& s, SessionEffects& effects) {
+  MailslotClose(s.regionMailslot);
+  s.regionMailslot = CreateRegionMailslot();
+  MailslotClose(s.triggerMailslot);
+  s.triggerMailslot = CreateTriggerMailslot();
+  RegionSlotMade(s, effects);
+}
+
 void MergeEffects(SessionEffects& into, const SessionEffects& from) {
   if (!IsEmptyRect(from.repaint)) into.repaint = from.repaint;
   into.setTitle = into.setTitle || from.setTitle;
@@ -147,6 +170,18 @@ void MergeEffects(SessionEffects& into, const SessionEffects& from) {
     into.postToSelector = true;
     into.selectorRequest = from.selectorRequest;
   }
+}
+
+// What the selector sent while we were not reading: a streaming selector fills the trigger's
+// slot whether or not this run asked for its frame (a frame shown for an earlier Glimmerdeck),
+// so it is read by the region's rhythm and its rectangle followed.
+void DrainTriggerSlot(CaptureSession& s, SessionEffects& effects) {
+  if (!SlotQueryDue(s.triggerWatch)) return;
+  uint32_t taken = 0;
+  Region trigger = s.settings.trigger;
+  const bool changed = DrainTriggerMessages(s.triggerMailslot, trigger, &taken);
+  NoteSlotDrained(s.triggerWatch, taken);
+  if (changed) MergeEffects(effects, SessionSetTrigger(s, trigger));
 }
 
 }  // namespace
@@ -166,12 +201,11 @@ SessionEffects StartSession(CaptureSession& s, NativeWindow window, NativeWindow
   StartAutoCapture(s.autoCapture, s.settings.autoCapture, s.settings.interval, s.settings.settle);
   StartHistory(s.history, s.settings.history, s.settings.interval);
   StartTriggerWatch(s.trigger, s.settings.interval, s.settings.settle);
-  s.regionMailslot = CreateRegionMailslot();
   StartSlotWatch(s.regionWatch, s.settings.interval);
-  s.triggerMailslot = CreateTriggerMailslot();
+  StartSlotWatch(s.triggerWatch, s.settings.interval);
   // The window is made with the bare base as its title.
   s.title = kCaptureTitleBase;
-  UpdateTitle(s, effects);
+  MakeLinkSlots(s, effects);
   effects.autoSwitched = s.autoCapture.on;
   return effects;
 }
@@ -180,14 +214,20 @@ SessionEffects SessionTick(CaptureSession& s, int32_t clientWidth, int32_t clien
   SessionEffects effects;
   for (SessionHotKey& k : s.hotKeys) NoteHotKeyReleased(k);
   if (SlotQueryDue(s.regionWatch)) {
-    uint32_t taken = 0;
-    const bool moved = DrainRegionMessages(s.regionMailslot, s.settings.region, &taken);
-    NoteSlotDrained(s.regionWatch, taken);
-    if (moved) NoteRegionChange(s.autoCapture);
+    if (s.regionLink == RegionLink::Missing) {
+      // On the poll: the Glimmerdeck that had the slots may have gone.
+      MakeLinkSlots(s, effects);
+      NoteSlotDrained(s.regionWatch, 0);
+    } else {
+      uint32_t taken = 0;
+      bool remade = false;
+      const bool moved = DrainRegionMessages(s.regionMailslot, s.settings.region, &taken, &remade);
+      NoteSlotDrained(s.regionWatch, taken);
+      if (moved) NoteRegionChange(s.autoCapture);
+      if (remade) RegionSlotMade(s, effects);
+    }
   }
-  Region trigger = s.settings.trigger;
-  if (s.followTrigger && DrainTriggerMessages(s.triggerMailslot, trigger))
-    MergeEffects(effects, SessionSetTrigger(s, trigger));
+  DrainTriggerSlot(s, effects);
   PendingSelectorRequest& pending = s.selectorRequest;
   if (pending.waiting) {
     if (--pending.ticksLeft <= 0) {
@@ -228,7 +268,10 @@ SessionEffects SessionTick(CaptureSession& s, int32_t clientWidth, int32_t clien
   return effects;
 }
 
-void SessionRegionSent(CaptureSession& s) { NoteSlotAnnounced(s.regionWatch); }
+void SessionRegionSent(CaptureSession& s) {
+  NoteSlotAnnounced(s.regionWatch);
+  NoteSlotAnnounced(s.triggerWatch);
+}
 
 SessionEffects SessionRunCommand(CaptureSession& s, CaptureCommand command) {
   SessionEffects effects;
@@ -260,7 +303,6 @@ SessionEffects SessionRunCommand(CaptureSession& s, CaptureCommand command) {
       effects.autoSwitched = true;
       break;
     case kCommandSetTrigger:
-      s.followTrigger = true;
       RequestSelector(s, kTriggerFrameShow, effects);
       break;
     case kCommandClearTrigger:
@@ -289,13 +331,23 @@ SessionEffects SessionSelectorLookedUp(CaptureSession& s, bool found) {
       break;
     case kTriggerFrameClear:
       // The selector would have saved it; with none running the file is ours to change.
-      SaveTriggerCleared();
+      s.settingsNotSaved = !SaveTriggerCleared();
       pending.waiting = false;
+      UpdateTitle(s, effects);
       break;
     case kTriggerFrameHide:
       pending.waiting = false;
       break;
   }
+  return effects;
+}
+
+SessionEffects SessionSelectorStarted(CaptureSession& s, bool started) {
+  SessionEffects effects;
+  s.selectorStartFailed = !started;
+  // No selector is coming to take it.
+  if (!started) s.selectorRequest.waiting = false;
+  UpdateTitle(s, effects);
   return effects;
 }
 
@@ -343,13 +395,18 @@ ClientRect SessionPaint(CaptureSession& s, int32_t clientWidth, int32_t clientHe
   return kRepaintEveryTick ? whole : shown;
 }
 
-SessionEffects SessionClose(CaptureSession&) {
+SessionEffects SessionClose(CaptureSession& s) {
   SessionEffects effects;
-  effects.closeSelector = true;
+  // A selector we hear nothing from belongs to the Glimmerdeck that reads its slot.
+  effects.closeSelector = s.regionLink == RegionLink::Owned;
   return effects;
 }
 
 void SessionSelectorClosed(CaptureSession& s) { CloseHistory(s.history, kHistoryPath); }
+
+void SessionEnding(CaptureSession& s, bool ending) {
+  if (ending) CloseHistory(s.history, kHistoryPath);
+}
 
 SessionEffects SessionSetTrigger(CaptureSession& s, const Region& trigger) {
   SessionEffects effects;

@@ -25,5 +25,8 @@ std::string CaptureWindowTitle(const TitleParts& parts) {
     title += " - history.txt too big";
   else if (parts.historyNotSaved)
     title += " - history not saved";
+  if (parts.noRegionLink) title += " - no region link";
+  if (parts.selectorNotStarted) title += " - selector not started";
+  if (parts.settingsNotSaved) title += " - settings not saved";
   return title;
 }

@@ -5,7 +5,8 @@
 
 // What the capture window's title says, in this order:
 // "Glimmerdeck[ - auto - N[ - trigger]][ - K, L unavailable][ - K used twice]
-// [ - history not saved | - history.txt too big]".
+// [ - history not saved | - history.txt too big][ - no region link][ - selector not started]
+// [ - settings not saved]".
 struct TitleParts {
   bool autoCaptureOn = false;  // hands-free recording on: "auto" and the number of pairs
   size_t pairCount = 0;
@@ -14,6 +15,9 @@ struct TitleParts {
   std::vector<std::string> usedTwice;    // hot keys a setting refused: an earlier one names them
   bool historyNotSaved = false;          // a list has not reached history.txt
   bool historyTooBig = false;            // history.txt is too big to be written any more
+  bool noRegionLink = false;  // the region's slot could not be made: another Glimmerdeck has it
+  bool selectorNotStarted = false;  // the last start of the selector failed
+  bool settingsNotSaved = false;    // the last write of our own to setting.ini failed
 };
 
 std::string CaptureWindowTitle(const TitleParts& parts);

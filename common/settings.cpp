@@ -128,9 +128,13 @@ bool SaveSelectorSettings(const Settings& source, bool withTrigger) {
 }
 
 bool SaveTriggerCleared() {
-  Region ignored;
-  if (!LoadTriggerSection(ignored)) return true;
-  return ProfileWriteStrings({{"TRIGGER", "W", "0"}, {"TRIGGER", "H", "0"}}, kSettingsPath);
+  // Decided on the file as read under the write's lock: a trigger the selector saved a moment
+  // before is cleared, not left standing.
+  std::vector<std::string> keys;
+  for (const RectangleSetting& k : kRectangleSettings)
+    if (k.rectangle == &Settings::trigger) keys.push_back(k.key);
+  return ProfileWriteStringsIfNamed({{"TRIGGER", "W", "0"}, {"TRIGGER", "H", "0"}}, "TRIGGER", keys,
+                                    kSettingsPath);
 }
 
 bool IsPlainHostName(const std::string& host) {

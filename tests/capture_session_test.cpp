@@ -11,6 +11,7 @@
 #include "capture/simulator_link.h"
 #include "common/region_link.h"
 #include "platform/clipboard.h"
+#include "platform/file_store.h"
 #include "platform/hot_keys.h"
 #include "platform/surface.h"
 #include "support/clipboard_fixture.h"
@@ -462,6 +463,90 @@ TEST_F(SessionTest, ClosingClosesTheSelectorFirstAndThenWritesWhatIsNotOnDisk) {
       << HistoryText();
 }
 
+// The system's session ends: the process may be ended without a WM_DESTROY, so what is not on
+// disk is written now. A session end that was called off writes nothing.
+TEST_F(SessionTest, TheSystemSessionEndingWritesWhatIsNotOnDisk) {
+  for (const bool ending : {false, true}) {
+    SCOPED_TRACE(ending ? "ending" : "called off");
+    Start("");
+    ScopedScreenPicture shown(kLeft, kTop, 50, 100, CellsPicture(kRed, kGreen));
+    TickUntilShown(1, 2);
+    std::filesystem::create_directory(workDir.path() / "history.txt");
+    SessionRunCommand(session, kCommandCapture);
+    std::filesystem::remove(workDir.path() / "history.txt");
+    SessionEnding(session, ending);
+    EXPECT_EQ(ending, std::filesystem::exists(workDir.path() / "history.txt"));
+    if (ending) {
+      EXPECT_NE(std::string::npos, HistoryText().find("?_" + std::string(PairCode(2, 1)) + "\r\n"))
+          << HistoryText();
+    }
+    EndSession(session);
+    started = false;
+    session = CaptureSession();
+    std::filesystem::remove(workDir.path() / "history.txt");
+  }
+}
+
+// The region's slot is this Glimmerdeck's, or another's (a second Glimmerdeck). Whoever has it
+// asks the selector for its whole rectangle as it gets it, and closes the selector at the end;
+// one without says so, and takes the slot over once the other has gone.
+TEST_F(SessionTest, OnlyTheGlimmerdeckWithTheRegionSlotAsksForTheRectangleAndClosesTheSelector) {
+  const struct {
+    const char* name;
+    bool slotTaken;  // by another Glimmerdeck before the start
+  } cases[] = {{"alone", false}, {"beside another Glimmerdeck", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MailslotHandle other = c.slotTaken ? CreateRegionMailslot() : nullptr;
+    Start("INTERVAL=50\r\n");
+    EXPECT_EQ(!c.slotTaken, effects.requestRegion);
+    EXPECT_EQ(c.slotTaken ? "Glimmerdeck - no region link" : "Glimmerdeck", session.title);
+    EXPECT_EQ(!c.slotTaken, SessionClose(session).closeSelector);
+    int requests = 0;
+    for (int i = 0; i < 3 * kSlotPollMilliseconds / 50; ++i) requests += Tick().requestRegion;
+    EXPECT_EQ(0, requests) << "asked again with nothing new";
+    if (c.slotTaken) {
+      // The other one has gone: the slot is ours by the next poll, and the selector is asked.
+      MailslotClose(other);
+      for (int i = 0; i <= kSlotPollMilliseconds / 50; ++i) {
+        const SessionEffects tick = Tick();
+        requests += tick.requestRegion;
+        EXPECT_EQ(tick.requestRegion, tick.setTitle);
+      }
+      EXPECT_EQ(1, requests);
+      EXPECT_EQ("Glimmerdeck", session.title);
+      EXPECT_TRUE(SessionClose(session).closeSelector);
+      ASSERT_TRUE(SendRegionMessage({kLeft + 100, kTop, 60, 120}, 1));
+      SessionRegionSent(session);
+      Tick();
+      EXPECT_EQ(60, session.settings.region.w) << "the slot taken over is read";
+      ASSERT_TRUE(SendTriggerMessage({400, 250, 80, 60}));
+      SessionRegionSent(session);
+      Tick();
+      EXPECT_EQ(400, session.settings.trigger.x) << "and so is the trigger's";
+    }
+    EndSession(session);
+    started = false;
+    session = CaptureSession();
+  }
+}
+
+// A selector that could not be started is named in the title until one could, and the request
+// that wanted it is given up rather than waited for.
+TEST_F(SessionTest, ASelectorThatCouldNotBeStartedIsNamedAndNotWaitedFor) {
+  Start("");
+  SessionRunCommand(session, kCommandSetTrigger);
+  ASSERT_TRUE(SessionSelectorLookedUp(session, false).startSelector);
+  const SessionEffects failed = SessionSelectorStarted(session, false);
+  EXPECT_TRUE(failed.setTitle);
+  EXPECT_EQ("Glimmerdeck - selector not started", session.title);
+  EXPECT_FALSE(Tick().postToSelector);
+  SessionRunCommand(session, kCommandSelectRegion);
+  const SessionEffects started = SessionSelectorStarted(session, true);
+  EXPECT_TRUE(started.setTitle);
+  EXPECT_EQ("Glimmerdeck", session.title);
+}
+
 TEST_F(SessionTest, CopyingTheAddressSaysWhetherItReachedTheClipboard) {
   Start("HOST=example.org\r\n");
   SessionEffects copied = SessionRunCommand(session, kCommandCopyAddress);
@@ -683,9 +768,13 @@ TEST_F(SessionTest, ClearingTheTriggerTurnsItOffAtOnceAndLeavesTheSaveToTheSelec
     const char* name;
     bool selectorRunning;
     const char* triggerAfter;  // in setting.ini once the window has looked
+    bool fileLocked = false;   // another program is writing setting.ini all along
+    const char* titleAfter = "Glimmerdeck - auto - 0";
   } cases[] = {
       {"selector running: it saves the cleared rectangle", true, "W=60\r\nH=90"},
       {"no selector: written here", false, "W=0\r\nH=0"},
+      {"no selector, the file held: the title says so", false, "W=60\r\nH=90", true,
+       "Glimmerdeck - auto - 0 - settings not saved"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -701,11 +790,25 @@ TEST_F(SessionTest, ClearingTheTriggerTurnsItOffAtOnceAndLeavesTheSaveToTheSelec
     EXPECT_EQ(0, session.settings.trigger.h);
     EXPECT_TRUE(clear.postToSelector);
     EXPECT_EQ(kTriggerFrameClear, clear.selectorRequest);
+    FileLock other;
+    if (c.fileLocked) {
+      ASSERT_TRUE(FileLockTake(kSettingsPath, 0, other));
+    }
     EXPECT_FALSE(SessionSelectorLookedUp(session, c.selectorRunning).startSelector);
+    if (c.fileLocked) FileLockRelease(other);
+    EXPECT_EQ(c.titleAfter, session.title);
     EXPECT_FALSE(Tick().postToSelector);
     const std::string file = ReadFileBytes(workDir.path() / "setting.ini");
     EXPECT_NE(std::string::npos, file.find(std::string("X=700\r\nY=300\r\n") + c.triggerAfter))
         << file;
+    if (c.fileLocked) {
+      // The next clear that reaches the file takes the word back.
+      SessionRunCommand(session, kCommandClearTrigger);
+      SessionSelectorLookedUp(session, false);
+      EXPECT_EQ("Glimmerdeck - auto - 0", session.title);
+      EXPECT_NE(std::string::npos,
+                ReadFileBytes(workDir.path() / "setting.ini").find("X=700\r\nY=300\r\nW=0\r\nH=0"));
+    }
     EndSession(session);
     started = false;
     session = CaptureSession();
@@ -715,13 +818,16 @@ TEST_F(SessionTest, ClearingTheTriggerTurnsItOffAtOnceAndLeavesTheSaveToTheSelec
 TEST_F(SessionTest, ATickFollowsTheTriggerTheSelectorSends) {
   Start("AUTO=1\r\n");
   EXPECT_EQ("Glimmerdeck - auto - 0", session.title);
-  // Until the frame is asked for, no tick reads its slot: a message waits there unread.
-  SendTriggerMessage({400, 250, 80, 60});
-  EXPECT_FALSE(Tick().setTitle);
-  EXPECT_FALSE(IsTriggerSet(session.settings.trigger));
-  SessionRunCommand(session, kCommandSetTrigger);
-  SendTriggerMessage({410, 260, 70, 50});
+  Tick();
+  // A frame shown for an earlier Glimmerdeck streams too: followed before this run asks for it.
+  ASSERT_TRUE(SendTriggerMessage({400, 250, 80, 60}));
+  SessionRegionSent(session);
   EXPECT_TRUE(Tick().setTitle);
+  EXPECT_EQ(400, session.settings.trigger.x);
+  SessionRunCommand(session, kCommandSetTrigger);
+  ASSERT_TRUE(SendTriggerMessage({410, 260, 70, 50}));
+  SessionRegionSent(session);
+  EXPECT_FALSE(Tick().setTitle) << "the same title for a moved trigger";
   EXPECT_EQ("Glimmerdeck - auto - 0 - trigger", session.title);
   EXPECT_EQ(410, session.settings.trigger.x);
   EXPECT_EQ(260, session.settings.trigger.y);
@@ -730,9 +836,50 @@ TEST_F(SessionTest, ATickFollowsTheTriggerTheSelectorSends) {
   // The region is another channel: untouched.
   EXPECT_EQ(kLeft, session.settings.region.x);
 
-  SendTriggerMessage({410, 260, 0, 0});
+  ASSERT_TRUE(SendTriggerMessage({410, 260, 0, 0}));
+  SessionRegionSent(session);
   EXPECT_TRUE(Tick().setTitle);
   EXPECT_EQ("Glimmerdeck - auto - 0", session.title);
+}
+
+// A selector streaming its trigger frame writes a message per tick, whether or not this run
+// asked for the frame. The slot is emptied on the tick after each announcement, and without
+// any by the poll, so it never holds more than a poll's worth.
+TEST_F(SessionTest, TheTriggerSlotNeverFillsUpWhetherOrNotTheFrameWasAskedFor) {
+  const struct {
+    const char* name;
+    bool announced;  // as the selector announces its region message of the same tick
+    bool frameAsked;
+  } cases[] = {
+      {"announced, frame never asked for", true, false},
+      {"unannounced, frame never asked for", false, false},
+      {"announced, frame asked for", true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Start("INTERVAL=50\r\n");
+    const int32_t pollTicks = kSlotPollMilliseconds / 50;
+    if (c.frameAsked) SessionRunCommand(session, kCommandSetTrigger);
+    Tick();
+    int32_t waitedTicks = 0, mostWaited = 0;
+    const int32_t streamed = 3 * pollTicks;
+    for (int32_t i = 0; i < streamed; ++i) {
+      ASSERT_TRUE(SendTriggerMessage({400 + i, 250, 80, 60}));
+      if (c.announced) SessionRegionSent(session);
+      Tick();
+      uint32_t nextSize = 0, count = 0;
+      ASSERT_TRUE(MailslotQuery(session.triggerMailslot, &nextSize, &count));
+      waitedTicks = count == 0 ? 0 : waitedTicks + 1;
+      if (waitedTicks > mostWaited) mostWaited = waitedTicks;
+    }
+    EXPECT_LE(mostWaited, c.announced ? 0 : pollTicks);
+    // The last message counts once read.
+    for (int32_t i = 0; i <= pollTicks; ++i) Tick();
+    EXPECT_EQ(400 + streamed - 1, session.settings.trigger.x);
+    EndSession(session);
+    started = false;
+    session = CaptureSession();
+  }
 }
 
 }  // namespace

@@ -30,6 +30,17 @@ TEST(CaptureWindowTitle, NamesEachPartInItsPlace) {
   TitleParts everything = Parts(true, 5, {"ALT+F1", "ALT+F3"}, {"ALT+F2"});
   everything.trigger = true;
   everything.historyNotSaved = true;
+  TitleParts noLink = Parts(false, 0);
+  noLink.noRegionLink = true;
+  TitleParts notStarted = Parts(true, 2);
+  notStarted.selectorNotStarted = true;
+  TitleParts settingsLost = Parts(false, 0);
+  settingsLost.settingsNotSaved = true;
+  TitleParts everyFailure = Parts(true, 5, {"ALT+F1"});
+  everyFailure.historyNotSaved = true;
+  everyFailure.noRegionLink = true;
+  everyFailure.selectorNotStarted = true;
+  everyFailure.settingsNotSaved = true;
   const struct {
     TitleParts parts;
     const char* title;
@@ -53,6 +64,12 @@ TEST(CaptureWindowTitle, NamesEachPartInItsPlace) {
       {everything,
        "Glimmerdeck - auto - 5 - trigger - ALT+F1, ALT+F3 unavailable - ALT+F2 used twice - "
        "history not saved"},
+      {noLink, "Glimmerdeck - no region link"},
+      {notStarted, "Glimmerdeck - auto - 2 - selector not started"},
+      {settingsLost, "Glimmerdeck - settings not saved"},
+      {everyFailure,
+       "Glimmerdeck - auto - 5 - ALT+F1 unavailable - history not saved - no region link - "
+       "selector not started - settings not saved"},
   };
   for (const auto& c : cases) EXPECT_EQ(c.title, CaptureWindowTitle(c.parts));
 }
