@@ -417,6 +417,35 @@ TEST(SaveTriggerCleared, ZeroesANamedTriggerAndLeavesOtherFilesAlone) {
   }
 }
 
+// Whether there is a trigger to clear is read under the write's lock: while another program
+// writes the file, even one without a trigger cannot be said to need nothing, since that write
+// may be adding one.
+TEST(SaveTriggerCleared, DecidesOnlyOnceTheFileIsItsOwn) {
+  const struct {
+    const char* name;
+    std::string before;  // empty: no file
+  } cases[] = {
+      {"no file", ""},
+      {"no trigger", "[REGION]\r\nX=1\r\n"},
+      {"a trigger", "[TRIGGER]\r\nX=7\r\nY=8\r\nW=30\r\nH=40\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScopedWorkDir dir;
+    if (!c.before.empty()) WriteFileBytes("setting.ini", c.before);
+    FileLock other;
+    ASSERT_TRUE(FileLockTake(kSettingsPath, 0, other));
+    EXPECT_FALSE(SaveTriggerCleared());
+    // The other program's save lands: a trigger, which the clear that follows must take away.
+    WriteFileBytes("setting.ini", c.before + "[TRIGGER]\r\nW=30\r\nH=40\r\n");
+    FileLockRelease(other);
+    EXPECT_TRUE(SaveTriggerCleared());
+    Region trigger = {1, 1, 1, 1};
+    EXPECT_TRUE(LoadTriggerSection(trigger));
+    EXPECT_FALSE(IsTriggerSet(trigger)) << ReadFileBytes("setting.ini");
+  }
+}
+
 TEST(LoadSettings, HistoryIsOnUnlessTurnedOff) {
   const struct {
     const char* file;
