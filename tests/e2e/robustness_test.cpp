@@ -732,8 +732,8 @@ TEST_F(Robustness, SecondCaptureToolRunsOnItsFileWhileTheFirstKeepsTheSlot) {
   HWND otherWindow = StartCaptureTool(other, second);
   ASSERT_TRUE(otherWindow);
   MoveWindowTo(otherWindow, 900, 300);
-  // The first holds ALT+F1 too.
-  EXPECT_EQ(WindowText(otherWindow), kCaptureTitle + L" - ALT+F1 unavailable");
+  // The first holds ALT+F1 too, and the slot.
+  EXPECT_EQ(WindowText(otherWindow), kCaptureTitle + L" - ALT+F1 unavailable - no region link");
 
   ASSERT_TRUE(ShowCells(session, kCellsX, kCellsY, kCellsW, kCellsH, kGreen, kBlue));
   ASSERT_TRUE(ShowCells(session, 200, 300, 100, 120, kRed, kYellow));
@@ -758,9 +758,13 @@ TEST_F(Robustness, SecondCaptureToolRunsOnItsFileWhileTheFirstKeepsTheSlot) {
   ASSERT_TRUE(Command(firstWindow, kCommandCapture));
   EXPECT_EQ(CopyAddressConfirmed(firstWindow, session.glimmerdeck.id),
             kPrefix + Code(kPurple, kRed) + Code(kYellow, kGreen));
-  // Either capture tool closes "the" selector when it ends: it finds it by class name alone.
+  // Only the one the selector steers closes it when it ends. The close is waited for, so a
+  // selector the second had closed would have no window once the second has gone.
   PostMessageW(otherWindow, WM_CLOSE, 0, 0);
   EXPECT_EQ(WaitForExit(other, kExitWait), 0);
+  EXPECT_TRUE(IsWindow(selector)) << "the second closed the first one's selector";
+  PostMessageW(firstWindow, WM_CLOSE, 0, 0);
+  EXPECT_EQ(WaitForExit(session.glimmerdeck, kExitWait), 0);
   EXPECT_EQ(WaitForExit(scopewick, kExitWait), 0);
 }
 

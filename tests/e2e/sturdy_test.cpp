@@ -96,6 +96,27 @@ TEST_F(SturdyCaptureTool, AHungSelectorDoesNotKeepItOpen) {
   printf("Glimmerdeck ended %llu ms after its close\n", GetTickCount64() - closing);
 }
 
+// A Scopewick that cannot be started (none beside Glimmerdeck) is named in the title, and the
+// title says no more once one could be.
+TEST_F(SturdyCaptureTool, ASelectorThatCouldNotStartIsNamedInTheTitle) {
+  const std::wstring app = session.folder + L"\\app";
+  ASSERT_TRUE(CreateDirectoryW(app.c_str(), nullptr));
+  ASSERT_TRUE(CopyFileW((ProgramFolder() + kCaptureProgram).c_str(),
+                        (app + L"\\" + kCaptureProgram).c_str(), FALSE));
+  WriteTextFile(SettingsPath(session.folder), CellsSettings());
+  HWND window =
+      StartCaptureTool(session.glimmerdeck, session.folder, app + L"\\" + kCaptureProgram);
+  ASSERT_TRUE(window);
+  ASSERT_TRUE(Command(window, kCommandSelectRegion));
+  EXPECT_EQ(kCaptureTitle + L" - selector not started", WindowText(window));
+
+  ASSERT_TRUE(CopyFileW((ProgramFolder() + kSelectorProgram).c_str(),
+                        (app + L"\\" + kSelectorProgram).c_str(), FALSE));
+  ASSERT_TRUE(Command(window, kCommandSelectRegion));
+  EXPECT_EQ(kCaptureTitle, WindowText(window));
+  ASSERT_TRUE(WaitForWindow(kSelectorClass.c_str(), nullptr, kWindowWait));
+}
+
 // The system's session ends: a list that had not reached history.txt is written then, since the
 // process may be ended without a close. No timer tick comes in between to write it first.
 TEST_F(SturdyCaptureTool, TheSystemSessionEndingWritesWhatIsNotOnDisk) {
