@@ -172,9 +172,9 @@ void MergeEffects(SessionEffects& into, const SessionEffects& from) {
   }
 }
 
-// What the selector sent while we were not reading: a streaming selector fills the trigger's
-// slot whether or not this run asked for its frame (a frame shown for an earlier Glimmerdeck),
-// so it is read by the region's rhythm and its rectangle followed.
+// The trigger's slot, by the region's announcements and polls: a selector streams its frame
+// whether or not this run asked for it (a frame shown for an earlier Glimmerdeck), so the slot
+// is emptied, and the rectangle followed, either way.
 void DrainTriggerSlot(CaptureSession& s, SessionEffects& effects) {
   if (!SlotQueryDue(s.triggerWatch)) return;
   uint32_t taken = 0;
