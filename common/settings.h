@@ -3,6 +3,7 @@
 #include <string>
 
 #include "common/program_ids.h"
+#include "common/texts.h"
 
 struct Region {
   int32_t x;
@@ -37,6 +38,8 @@ struct Settings {
   bool undoKeyWritten;
   bool autoKeyWritten;
   int32_t settle;  // SETTLE: milliseconds a new pair must hold still, at least 0
+  // LANGUAGE: "en" for the English texts, anything else the Japanese ones. Both programs read it.
+  Language language;
 };
 
 // Whether a rectangle names any pixels: a TRIGGER with W or H 0 or less is off.
