@@ -94,92 +94,171 @@ bool AsGoodAs(const Match& a, const Match& b) {
 
 bool Within(const Match& m, int32_t percent) { return m.differing * 100 <= m.vivid * percent; }
 
-// The box is back from an interruption: the field may show again what a pause screen hid.
-void EndGap(AutoCapture& s) {
-  if (s.gapTicks > s.longestGapTicks) {
-    s.firingQuietTicks = TicksFor(kTriggerQuietAfterInterruptionMs, s.tickInterval, 1);
-    s.pendingFiring = -1;
-    s.fired = false;
-  }
-  s.gapTicks = 0;
+// The trigger pairing: fed what the box did and whether the trigger fired, it answers through
+// unmetFiring and repeatSeen.
+
+// What the box shows at a step, as far as a firing needs to know.
+enum class BoxView {
+  Interrupted,      // a gap longer than the longest transition is under way
+  SeenPairSettled,  // the seen pair, judged and stable
+  Other,
+};
+
+enum class BoxEvent {
+  RecordedChange,        // the box's own evidence recorded a change from the seen pair
+  SeenTaken,             // the pair on display became the seen one: what came before is gone
+  BackFromInterruption,  // the field may show again what a pause screen hid
+};
+
+void ForgetFirings(TriggerPairing& p) {
+  p.waiting = WaitingFiring::None;
+  p.unmetFiring = false;
 }
 
-// The picture on display becomes the seen one, and what came before it is forgotten.
-void TakeShownAsSeen(AutoCapture& s) {
-  if (s.clear) {
-    s.hasSeen = true;
-    s.seenPair = s.pair;
+void NoteBoxEvent(TriggerPairing& p, const AutoCaptureTicks& ticks, BoxEvent event) {
+  if (event == BoxEvent::RecordedChange) {
+    // A firing waiting for this record is its own; otherwise the record waits for one.
+    const bool met = p.waiting != WaitingFiring::None || p.unmetFiring;
+    p.recordOpenTicksLeft = met ? 0 : ticks.triggerMerge;
+    return;
   }
-  s.transition = false;
-  EndGap(s);
-  s.travel = 0;
-  s.pendingFiring = -1;
-  s.fired = false;
+  if (event == BoxEvent::BackFromInterruption) p.mutedTicksLeft = ticks.quietAfterInterruption;
+  ForgetFirings(p);
 }
 
-// A firing of the trigger rectangle: one the box's last record has not met yet is that record's
-// own; any other waits for the next record, for kTriggerMergeMs.
-void NoteFiring(AutoCapture& s) {
-  if (s.firingQuietTicks > 0 || s.gapTicks > s.longestGapTicks) return;
-  if (s.sinceBoxRecord <= s.mergeTicks && !s.boxRecordMatched) {
-    s.boxRecordMatched = true;
+// Once per step. A firing that the box's last record has not met yet is that record's own; any
+// other waits for the next record, for triggerMerge.
+void StepTriggerPairing(TriggerPairing& p, const AutoCaptureTicks& ticks, BoxView box, bool fired) {
+  const bool recordOpen = p.recordOpenTicksLeft > 0;
+  if (recordOpen) --p.recordOpenTicksLeft;
+  p.repeatSeen = false;
+  if (p.mutedTicksLeft > 0) --p.mutedTicksLeft;
+  if (p.waiting != WaitingFiring::None && ++p.waitedTicks > ticks.triggerMerge) {
+    p.waiting = WaitingFiring::None;
+    p.unmetFiring = true;
+  }
+  // An interruption under way: what the field shows meanwhile is no new pair.
+  if (box == BoxView::Interrupted) ForgetFirings(p);
+  if (!fired || p.mutedTicksLeft > 0 || box == BoxView::Interrupted) return;
+  if (recordOpen) {
+    p.recordOpenTicksLeft = 0;
     return;
   }
   // A second firing before the first met a record: the first stands on its own. Over the seen
   // pair it was that pair again, whatever the box shows now.
-  if (s.pendingFiring >= 0) {
-    if (s.firingOnSeen)
-      s.repeatSeen = true;
-    else
-      s.fired = true;
-  }
-  s.pendingFiring = 0;
-  s.firingOnSeen = s.hasSeen && s.judged && s.clear && s.stableTicks >= s.settleTicks &&
-                   SamePair(s.pair, s.seenPair);
+  if (p.waiting == WaitingFiring::OverSeenPair) p.repeatSeen = true;
+  if (p.waiting == WaitingFiring::OverOtherPicture) p.unmetFiring = true;
+  p.waiting = box == BoxView::SeenPairSettled ? WaitingFiring::OverSeenPair
+                                              : WaitingFiring::OverOtherPicture;
+  p.waitedTicks = 0;
 }
 
-void CountFiringTicks(AutoCapture& s) {
-  s.repeatSeen = false;
-  s.sinceBoxRecord = CountUp(s.sinceBoxRecord);
-  if (s.firingQuietTicks > 0) --s.firingQuietTicks;
-  if (s.pendingFiring >= 0 && ++s.pendingFiring > s.mergeTicks) {
-    s.pendingFiring = -1;
-    s.fired = true;
+// The box.
+
+bool ShowsSeenPair(const AutoCapture& s) {
+  return s.last.clear && s.seen.hasSeen && SamePair(s.last.pair, s.seen.pair);
+}
+
+BoxView ViewOfBox(const AutoCapture& s) {
+  if (s.seen.gapTicks > s.ticks.longestGap) return BoxView::Interrupted;
+  if (ShowsSeenPair(s) && s.last.judged && s.last.stableTicks >= s.ticks.settle)
+    return BoxView::SeenPairSettled;
+  return BoxView::Other;
+}
+
+void EndGap(AutoCapture& s) {
+  if (s.seen.gapTicks > s.ticks.longestGap)
+    NoteBoxEvent(s.pairing, s.ticks, BoxEvent::BackFromInterruption);
+  s.seen.gapTicks = 0;
+}
+
+// The picture on display becomes the seen one, and what came before it is forgotten.
+void TakeShownAsSeen(AutoCapture& s) {
+  if (s.last.clear) {
+    s.seen.hasSeen = true;
+    s.seen.pair = s.last.pair;
   }
-  // An interruption under way: what the field shows meanwhile is no new pair.
-  if (s.gapTicks > s.longestGapTicks) {
-    s.pendingFiring = -1;
-    s.fired = false;
+  s.seen.transition = false;
+  EndGap(s);
+  s.seen.travelRows = 0;
+  NoteBoxEvent(s.pairing, s.ticks, BoxEvent::SeenTaken);
+}
+
+// A gap ends when the seen pair shows clear again; one of a transition's length was one.
+void FollowGap(AutoCapture& s) {
+  if (!ShowsSeenPair(s)) {
+    s.seen.gapTicks = CountUp(s.seen.gapTicks);
+    return;
   }
+  if (s.seen.gapTicks >= kShortestTransitionTicks && s.seen.gapTicks <= s.ticks.longestGap)
+    s.seen.transition = true;
+  EndGap(s);
+}
+
+// The cells moved shift rows: moves in one direction add up, and half a cell of them is a slide
+// (a shake moves less, and a slide takes the cells a whole cell).
+void NoteMove(SeenPair& seen, int32_t shift, int32_t height) {
+  if (seen.travelRows == 0 || (seen.travelRows > 0) == (shift > 0))
+    seen.travelRows += shift;
+  else
+    seen.travelRows = shift;
+  if (std::abs(seen.travelRows) >= height / 4) seen.transition = true;
 }
 
 // Classifies a capture that differs from the last; a first capture has nothing to move from.
-void Classify(AutoCapture& s, const ImageBuffer& capture, const ReferenceHues& hues, bool first) {
-  const CellRows before = s.rows;
-  const bool wasClear = s.clear;
-  const ColorPair wasPair = s.pair;
-  s.clear = RecognizeClearPair(capture, hues, &s.pair, &s.rows);
-  bool moved = false;
+// Returns the rows the cells moved, 0 when they did not (or are not the same cells).
+int32_t Classify(LastCapture& last, const ImageBuffer& capture, const ReferenceHues& hues,
+                 bool first, int32_t direction) {
+  const CellRows before = last.rows;
+  const bool wasClear = last.clear;
+  const ColorPair wasPair = last.pair;
+  last.clear = RecognizeClearPair(capture, hues, &last.pair, &last.rows);
+  int32_t moved = 0;
   if (!first) {
-    const int32_t shift = ShiftBetween(before, s.rows, capture.height, s.travel < 0 ? -1 : 1);
-    if (shift != kUnknownShift && std::abs(shift) >= kLeastMoveRows) {
-      moved = true;
-      if (s.travel == 0 || (s.travel > 0) == (shift > 0))
-        s.travel += shift;
-      else
-        s.travel = shift;
-      // Half a cell: a shake moves less, and a slide takes the cells a whole cell.
-      if (std::abs(s.travel) >= capture.height / 4) s.transition = true;
-    }
+    const int32_t shift = ShiftBetween(before, last.rows, capture.height, direction);
+    if (shift != kUnknownShift && std::abs(shift) >= kLeastMoveRows) moved = shift;
   }
-  const bool samePicture =
-      !first && !moved && s.clear == wasClear && (!s.clear || SamePair(s.pair, wasPair));
+  const bool samePicture = !first && moved == 0 && last.clear == wasClear &&
+                           (!last.clear || SamePair(last.pair, wasPair));
   if (samePicture) {
-    s.stableTicks = CountUp(s.stableTicks);
+    last.stableTicks = CountUp(last.stableTicks);
   } else {
-    s.stableTicks = 0;
-    s.judged = false;
+    last.stableTicks = 0;
+    last.judged = false;
   }
+  return moved;
+}
+
+// Only a changed picture is kept and classified; an unchanged one is as stable as it was.
+void LookAt(AutoCapture& s, const ImageBuffer& capture, const ReferenceHues& hues) {
+  // The screen copy may still be queued; the memory must show it before it is compared.
+  SurfaceFinishDrawing(capture.dc);
+  const uint32_t* frame = static_cast<const uint32_t*>(capture.bits);
+  const size_t count = static_cast<size_t>(capture.width) * static_cast<size_t>(capture.height);
+  std::vector<uint32_t>& kept = s.last.pixels;
+  const bool first = kept.size() != count;
+  if (!first && std::memcmp(frame, kept.data(), count * sizeof(uint32_t)) == 0) {
+    s.last.stableTicks = CountUp(s.last.stableTicks);
+    return;
+  }
+  kept.assign(frame, frame + count);
+  const int32_t shift = Classify(s.last, capture, hues, first, s.seen.travelRows < 0 ? -1 : 1);
+  if (shift != 0) NoteMove(s.seen, shift, capture.height);
+}
+
+// The stable clear pair on display is judged once: true when it is to be recorded.
+bool Judge(AutoCapture& s) {
+  LastCapture& last = s.last;
+  if (!last.clear || last.stableTicks < s.ticks.settle) return false;
+  // A firing that met no change of the box: the pair on display is new, judged or not.
+  if (last.judged && !s.pairing.unmetFiring) return false;
+  last.judged = true;
+  const bool boxSays = !s.seen.hasSeen || !SamePair(last.pair, s.seen.pair) || s.seen.transition;
+  const bool record = boxSays || s.pairing.unmetFiring;
+  // The first pair recorded is no change of the box: there was no pair before it to change from.
+  if (boxSays && s.seen.hasSeen) NoteBoxEvent(s.pairing, s.ticks, BoxEvent::RecordedChange);
+  TakeShownAsSeen(s);
+  return record;
 }
 
 }  // namespace
@@ -222,96 +301,52 @@ int32_t ShiftBetween(const CellRows& before, const CellRows& after, int32_t heig
 }
 
 bool TakeRepeatedPair(AutoCapture& state, ColorPair* pair) {
-  if (!state.repeatSeen) return false;
-  state.repeatSeen = false;
-  *pair = state.seenPair;
+  if (!state.pairing.repeatSeen) return false;
+  state.pairing.repeatSeen = false;
+  *pair = state.seen.pair;
   return true;
 }
 
 void StartAutoCapture(AutoCapture& state, bool on, int32_t interval, int32_t settleMs) {
   state = AutoCapture();
-  state.settleTicks = TicksFor(settleMs, interval, kLeastSettleTicks);
-  state.longestGapTicks = TicksFor(kLongestGapMs, interval, kShortestTransitionTicks);
-  state.mergeTicks = TicksFor(kTriggerMergeMs, interval, 1);
-  state.tickInterval = interval;
   state.on = on;
+  state.ticks.settle = TicksFor(settleMs, interval, kLeastSettleTicks);
+  state.ticks.longestGap = TicksFor(kLongestGapMs, interval, kShortestTransitionTicks);
+  state.ticks.triggerMerge = TicksFor(kTriggerMergeMs, interval, 1);
+  state.ticks.quietAfterInterruption = TicksFor(kTriggerQuietAfterInterruptionMs, interval, 1);
 }
 
 void SwitchAutoCapture(AutoCapture& state, bool on) {
   if (on && !state.on) {
     AutoCapture fresh;
-    fresh.settleTicks = state.settleTicks;
-    fresh.longestGapTicks = state.longestGapTicks;
-    fresh.mergeTicks = state.mergeTicks;
-    fresh.tickInterval = state.tickInterval;
-    fresh.takeShown = true;
+    fresh.ticks = state.ticks;
+    fresh.seen.takeShownTicksLeft = 1;
     state = fresh;
   }
   state.on = on;
 }
 
 void NoteManualCapture(AutoCapture& state) {
-  if (state.on && state.haveFrame) TakeShownAsSeen(state);
+  if (state.on && !state.last.pixels.empty()) TakeShownAsSeen(state);
 }
-
-void NoteUndo(AutoCapture&) {}
 
 void NoteRegionChange(AutoCapture& state) {
   // The capture right after the change and every one up to SETTLE later.
-  if (state.on) state.quietTicks = CountUp(state.settleTicks);
+  if (state.on) state.seen.takeShownTicksLeft = CountUp(state.ticks.settle);
 }
 
 bool StepAutoCapture(AutoCapture& s, const ImageBuffer& capture, const ReferenceHues& hues,
                      bool triggerFired) {
   if (!s.on || !capture.bits || capture.width <= 0 || capture.height <= 0) return false;
-  // The screen copy may still be queued; the memory must show it before it is compared.
-  SurfaceFinishDrawing(capture.dc);
-  const uint32_t* frame = static_cast<const uint32_t*>(capture.bits);
-  const size_t count = static_cast<size_t>(capture.width) * static_cast<size_t>(capture.height);
-  const size_t bytes = count * sizeof(uint32_t);
-
-  // Only a changed picture is classified; an unchanged one is as stable as it was.
-  if (!s.haveFrame || s.previous.size() != count) {
-    s.previous.assign(frame, frame + count);
-    Classify(s, capture, hues, true);
-    s.haveFrame = true;
-  } else if (std::memcmp(frame, s.previous.data(), bytes) != 0) {
-    std::memcpy(s.previous.data(), frame, bytes);
-    Classify(s, capture, hues, false);
-  } else {
-    s.stableTicks = CountUp(s.stableTicks);
-  }
-
-  if (s.clear && s.hasSeen && SamePair(s.pair, s.seenPair)) {
-    if (s.gapTicks >= kShortestTransitionTicks && s.gapTicks <= s.longestGapTicks)
-      s.transition = true;
-    EndGap(s);
-  } else {
-    s.gapTicks = CountUp(s.gapTicks);
-  }
-  CountFiringTicks(s);
-  if (triggerFired) NoteFiring(s);
+  LookAt(s, capture, hues);
+  FollowGap(s);
+  StepTriggerPairing(s.pairing, s.ticks, ViewOfBox(s), triggerFired);
   // The motion of one slide, not the shakes of a whole game.
-  if (s.stableTicks >= s.settleTicks) s.travel = 0;
-
-  if (s.takeShown || s.quietTicks > 0) {
-    if (s.quietTicks > 0) --s.quietTicks;
-    s.takeShown = false;
+  if (s.last.stableTicks >= s.ticks.settle) s.seen.travelRows = 0;
+  if (s.seen.takeShownTicksLeft > 0) {
+    --s.seen.takeShownTicksLeft;
     TakeShownAsSeen(s);
     return false;
   }
-  if (!s.clear || s.stableTicks < s.settleTicks) return false;
-  // A firing that met no change of the box: the pair on display is new, judged or not.
-  if (s.judged && !s.fired) return false;
-  s.judged = true;
-  const bool boxSays = !s.hasSeen || !SamePair(s.pair, s.seenPair) || s.transition;
-  const bool record = boxSays || s.fired;
-  // The first pair recorded is no change of the box: there was no pair before it to change from.
-  if (boxSays && s.hasSeen) {
-    s.sinceBoxRecord = 0;
-    // A firing waiting for this record is its own.
-    s.boxRecordMatched = s.pendingFiring >= 0 || s.fired;
-  }
-  TakeShownAsSeen(s);
-  return record;
+  return Judge(s);
 }

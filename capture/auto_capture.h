@@ -16,48 +16,64 @@
 // rows of two pictures tell how far the cells moved between them.
 //
 // A picture is stable while it shows the same clear pair without moving as a whole; a clear
-// pair stable for settleTicks is judged once. It is new when no pair was seen yet, when its
+// pair stable for SETTLE is judged once. It is new when no pair was seen yet, when its
 // colours differ from the pair last seen, or when a transition came since that pair was seen:
 // a gap (captures without a clear picture of the seen pair) of kShortestTransitionTicks up to
-// longestGapTicks, or a slide (the cells moved half a cell or more in one direction). A longer
+// kLongestGapMs, or a slide (the cells moved half a cell or more in one direction). A longer
 // gap is an interruption (another window, a pause menu) and a shorter one a glitch.
 //
 // With a trigger rectangle (trigger_watch.h), a firing is a transition too, for games that swap
 // their box in one frame: a firing and a pair the box records within kTriggerMergeMs of each
 // other, in either order, are one transition. A firing that no record of the box meets in that
 // time records the pair on display once it is stable, even when it is the seen pair.
-struct AutoCapture {
-  bool on = false;
-  int32_t settleTicks = 0;
-  int32_t longestGapTicks = 0;
 
-  // The last capture, as the buffer's memory holds it, and what it shows.
-  bool haveFrame = false;
-  std::vector<uint32_t> previous;
+// The times hands-free recording works with, in ticks of the capture timer.
+struct AutoCaptureTicks {
+  int32_t settle = 0;                  // SETTLE: a clear pair stable this long is judged
+  int32_t longestGap = 0;              // kLongestGapMs
+  int32_t triggerMerge = 0;            // kTriggerMergeMs
+  int32_t quietAfterInterruption = 0;  // kTriggerQuietAfterInterruptionMs
+};
+
+// The last capture, as the buffer's memory holds it (empty before the first), and what it shows.
+struct LastCapture {
+  std::vector<uint32_t> pixels;
   bool clear = false;
   ColorPair pair = {0, 0};
   CellRows rows = {};
   int32_t stableTicks = 0;  // captures since the picture last changed pair or moved
   bool judged = false;      // the stable picture's pair has been judged
+};
 
-  bool takeShown = false;  // the next capture's pair becomes the seen one
-  int32_t quietTicks = 0;  // captures left in which the pair on display is taken as seen
+// The pair last seen, and what the box did since.
+struct SeenPair {
   bool hasSeen = false;
-  ColorPair seenPair = {0, 0};
+  ColorPair pair = {0, 0};
   bool transition = false;  // a gap or a slide since the seen pair was seen
   int32_t gapTicks = 0;     // the current run of captures not showing the seen pair clear
-  int32_t travel = 0;       // rows the cells moved in one direction since the box last rested
+  int32_t travelRows = 0;   // rows the cells moved in one direction since the box last rested
+  int32_t takeShownTicksLeft = 0;  // coming captures whose pair on display is taken as seen
+};
 
-  // Firings of the trigger rectangle.
-  int32_t tickInterval = 1;
-  int32_t mergeTicks = 0;
-  int32_t firingQuietTicks = 0;        // captures left in which firings do not count
-  int32_t sinceBoxRecord = INT32_MAX;  // captures since the box's own evidence recorded a pair
-  bool boxRecordMatched = false;       // that record has met its firing already
-  int32_t pendingFiring = -1;          // captures since a firing no record has met yet; -1 none
-  bool fired = false;                  // a firing no record met: the next stable pair is new
-  bool firingOnSeen = false;  // the box showed the seen pair, settled, at the pending firing
-  bool repeatSeen = false;    // the seen pair came again, and the box already shows the next
+// The trigger's firings paired with the box's own records of a change from the seen pair. Its
+// rule is two functions of auto_capture.cpp, fed what the box shows and did and whether the
+// trigger fired; the box's step reads only unmetFiring and repeatSeen.
+enum class WaitingFiring { None, OverSeenPair, OverOtherPicture };
+struct TriggerPairing {
+  int32_t mutedTicksLeft = 0;       // captures in which firings count for nothing
+  int32_t recordOpenTicksLeft = 0;  // captures in which a firing is the box's last record's own
+  WaitingFiring waiting = WaitingFiring::None;  // a firing no record has met yet, and over what
+  int32_t waitedTicks = 0;                      // captures it has waited
+  bool unmetFiring = false;  // a firing no record met: the next stable pair is new
+  bool repeatSeen = false;   // at this step: the seen pair came again, and the box shows the next
+};
+
+struct AutoCapture {
+  bool on = false;
+  AutoCaptureTicks ticks;
+  LastCapture last;
+  SeenPair seen;
+  TriggerPairing pairing;
 };
 
 // A gap up to this long is a transition between two pairs (an empty box lasts up to about a
@@ -100,11 +116,9 @@ void StartAutoCapture(AutoCapture& state, bool on, int32_t interval, int32_t set
 // the next step as seen; off forgets it all.
 void SwitchAutoCapture(AutoCapture& state, bool on);
 // Right after a manual capture of the buffer the last step saw: that pair is taken as seen.
+// An undo or a RESET of the list needs no call: the pair on display is the one last seen, which
+// is not recorded again, or one still arriving, which is recorded when it settles.
 void NoteManualCapture(AutoCapture& state);
-// After an undo. Nothing to forget: the pair on display is the one last seen, which is not
-// recorded again, or one still arriving, which is recorded when it settles. A RESET of the list
-// needs no call for the same reason.
-void NoteUndo(AutoCapture& state);
 // When the watched rectangle has changed, before the next step: until SETTLE after the last
 // change, the pair on display is taken as seen (a selector moved by the player shows no pair).
 void NoteRegionChange(AutoCapture& state);

@@ -233,7 +233,6 @@ SessionEffects SessionRunCommand(CaptureSession& s, CaptureCommand command) {
     case kCommandUndo:
       UndoPair(s.list);
       KeepHistory(s);
-      NoteUndo(s.autoCapture);
       break;
     case kCommandReset:
       EndHistoryList(s.history, s.list, s.settings.host, kHistoryPath);

@@ -69,7 +69,7 @@ int32_t VividPermille(const ImageBuffer& buffer, const TriggerCopy& copy,
 void StartTriggerWatch(TriggerWatch& watch, int32_t interval, int32_t settleMs) {
   watch = TriggerWatch();
   watch.settleTicks = TicksFor(settleMs, interval, kLeastSettleTicks);
-  watch.quietTicks = watch.settleTicks;
+  watch.settleTicksLeft = watch.settleTicks;
 }
 
 void DisarmTriggerWatch(TriggerWatch& watch) {
@@ -99,8 +99,8 @@ bool StepTriggerWatch(TriggerWatch& w, const ImageBuffer& buffer, const TriggerC
     }
   }
   // Cells that came while the rectangle was being placed are no entry; it must show none first.
-  if (w.quietTicks > 0) {
-    --w.quietTicks;
+  if (w.settleTicksLeft > 0) {
+    --w.settleTicksLeft;
     return false;
   }
   return fired;

@@ -16,9 +16,9 @@
 // with the box's changes.
 struct TriggerWatch {
   int32_t settleTicks = 0;
-  int32_t quietTicks = 0;  // captures left before a firing counts: the rectangle was set or moved
-  bool armed = false;      // showed none since it last fired
-  int32_t noneTicks = 0;   // the current run of captures showing none
+  int32_t settleTicksLeft = 0;  // captures before a firing counts: the rectangle was set or moved
+  bool armed = false;           // showed none since it last fired
+  int32_t noneTicks = 0;        // the current run of captures showing none
   // The last copy's rows as the buffer's memory holds them; empty before the first.
   std::vector<uint32_t> previous;
   int32_t vividPermille = 0;  // of the last copy

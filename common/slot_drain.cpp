@@ -67,12 +67,12 @@ void StartSlotWatch(SlotWatch& watch, int32_t intervalMs) {
 void NoteSlotAnnounced(SlotWatch& watch) {
   watch.announced = true;
   // A writer that announces is there: no poll while it keeps doing so.
-  watch.quietTicks = 0;
+  watch.ticksSinceQuery = 0;
 }
 
 bool SlotQueryDue(SlotWatch& watch) {
   if (watch.announced || watch.everyTick) return true;
-  return ++watch.quietTicks >= watch.pollTicks;
+  return ++watch.ticksSinceQuery >= watch.pollTicks;
 }
 
 void NoteSlotDrained(SlotWatch& watch, uint32_t taken) {
@@ -80,5 +80,5 @@ void NoteSlotDrained(SlotWatch& watch, uint32_t taken) {
   if (!watch.announced && !watch.everyTick && taken > 0) watch.everyTick = true;
   // A drain cut short at its bound leaves the rest for the next tick.
   watch.announced = taken >= kMostMessagesPerDrain;
-  watch.quietTicks = 0;
+  watch.ticksSinceQuery = 0;
 }

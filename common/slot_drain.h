@@ -29,10 +29,10 @@ uint32_t DrainMailslot(MailslotHandle& slot, const char* name, uint32_t messageS
 const int32_t kSlotPollMilliseconds = 500;
 
 struct SlotWatch {
-  bool announced = false;  // a message was announced and the slot not emptied since
-  bool everyTick = false;  // a message came unannounced
-  int32_t pollTicks = 1;   // ticks without an announcement before a poll
-  int32_t quietTicks = 0;  // ticks since the last query or announcement
+  bool announced = false;       // a message was announced and the slot not emptied since
+  bool everyTick = false;       // a message came unannounced
+  int32_t pollTicks = 1;        // ticks without an announcement before a poll
+  int32_t ticksSinceQuery = 0;  // ticks since the last query or announcement
 };
 
 // For a timer of intervalMs; the first tick asks, for whatever waits at the start.

@@ -257,7 +257,6 @@ Outcome Play(const std::vector<Step>& steps, bool startOn) {
         break;
       case Action::Undo:
         if (!out.list.empty()) out.list.pop_back();
-        NoteUndo(state);
         break;
       case Action::Manual:
         out.list.push_back(Code(RecognizePair(capture, kDefaultReferenceHues, nullptr, nullptr)));
@@ -1072,8 +1071,8 @@ TEST(AutoCapture, SettleAndGapTicksFollowTheInterval) {
   for (const auto& c : cases) {
     AutoCapture state;
     StartAutoCapture(state, true, c.interval, c.settle);
-    EXPECT_EQ(c.settleTicks, state.settleTicks) << c.interval << " ms, settle " << c.settle;
-    EXPECT_EQ(c.gapTicks, state.longestGapTicks) << c.interval << " ms, settle " << c.settle;
+    EXPECT_EQ(c.settleTicks, state.ticks.settle) << c.interval << " ms, settle " << c.settle;
+    EXPECT_EQ(c.gapTicks, state.ticks.longestGap) << c.interval << " ms, settle " << c.settle;
   }
 }
 

@@ -504,12 +504,12 @@ TEST_F(TriggerSessionTest, TheTriggerIsCopiedWhileRecordingIsOnAndItsFiringsReco
                                    FieldPicture(true));
       TickUntilTriggerShows(true);
       EXPECT_EQ(kRed, SurfaceGetPixel(session.triggerBuffer.dc, 50, 10));
-      Ticks(session.autoCapture.mergeTicks + 5);
+      Ticks(session.autoCapture.ticks.triggerMerge + 5);
       EXPECT_EQ(count, session.list.pairs.size());
     }
     // Leaving records nothing.
     TickUntilTriggerShows(false);
-    Ticks(session.autoCapture.mergeTicks + 5);
+    Ticks(session.autoCapture.ticks.triggerMerge + 5);
     EXPECT_EQ(count, session.list.pairs.size());
   }
   EXPECT_EQ("1/2 1/2 ", Codes(session.list));
@@ -534,9 +534,9 @@ TEST_F(TriggerSessionTest, SetTriggerSettlesAfterEachMoveAndNamesItInTheTitle) {
   TickUntilTriggerShows(false);
   Ticks(10);
   // The same rectangle again, as a selector streams it: no new settle time, no new title.
-  EXPECT_EQ(0, session.trigger.quietTicks);
+  EXPECT_EQ(0, session.trigger.settleTicksLeft);
   EXPECT_FALSE(SessionSetTrigger(session, session.settings.trigger).setTitle);
-  EXPECT_EQ(0, session.trigger.quietTicks);
+  EXPECT_EQ(0, session.trigger.settleTicksLeft);
 
   // Moved onto cells, one pixel at a time as a drag does: nothing counts while it moves, nor
   // what it found there once it rests.
@@ -545,7 +545,7 @@ TEST_F(TriggerSessionTest, SetTriggerSettlesAfterEachMoveAndNamesItInTheTitle) {
     Tick();
   }
   TickUntilTriggerShows(true);
-  Ticks(session.autoCapture.mergeTicks + 10);
+  Ticks(session.autoCapture.ticks.triggerMerge + 10);
   EXPECT_EQ("3/1 ", Codes(session.list));
   // Back over the ground until it rests, armed, then moved onto the cells: they were there
   // before the rectangle, so they are no entry.

@@ -1,7 +1,8 @@
 // Shows two colour cells, one above the other, at a chosen place on the screen:
 //   e2e_fixture X Y WIDTH HEIGHT UPPER LOWER     (colours as RRGGBB hex)
 // A driver changes the colours, or shows a frame of a next-pair box with what games do to cells
-// in place, or a field beside its box as a game plays them (fixture_ids.h).
+// in place, or a field beside its box as a game plays them, frame by frame or on its own clock
+// (fixture_ids.h).
 #include <windows.h>
 
 #include <cstdlib>
@@ -152,6 +153,114 @@ void PaintFrame(HDC target, int width, int height) {
   DeleteDC(dc);
 }
 
+// The game on its own clock (kPlayGameData): what it shows follows from the time since the
+// script came, whatever reads the screen and however late a timer message comes.
+const UINT_PTR kPlayTimer = 1;
+const int kPlayFallRows = 6;  // from the entry rows to just above the stack
+
+struct Play {
+  bool running = false;
+  PlayScript script = {};
+  ULONGLONG started = 0;
+  int entered = -1;  // as the title last told it
+};
+Play play;
+
+struct PlayFrame {
+  int box;      // the pair the box shows
+  int falling;  // the pair in the field, -1 none
+  int top;      // pixels its upper cell is below the entry row
+  int entered;  // pairs that have appeared in the field
+  bool done;
+};
+
+PlayFrame PlayFrameAt(const PlayScript& s, long long ms) {
+  PlayFrame f = {0, -1, 0, 0, false};
+  long long swap = s.startMs;
+  for (int k = 1; k < s.count; ++k) {
+    if (ms < swap) return f;
+    f.box = k;
+    const long long shows = swap + PlayLead(s, k);
+    if (ms < shows) return f;
+    f.entered = k;
+    const int fall = PlayFall(s, k);
+    const long long lands = shows + fall;
+    if (ms < lands) {
+      f.falling = k - 1;
+      f.top = static_cast<int>((ms - shows) * kPlayFallRows * kGameCell / fall);
+      return f;
+    }
+    swap = lands;
+  }
+  f.done = true;
+  return f;
+}
+
+bool ValidScript(const PlayScript& s) {
+  if (s.count < 2 || s.count > kMostPlayPairs || s.startMs < 0 || s.leadMinMs < 0 ||
+      s.leadMaxMs < s.leadMinMs || s.fallMinMs < 1 || s.fallMaxMs < s.fallMinMs)
+    return false;
+  for (int k = 0; k < s.count; ++k)
+    if (s.upper[k] < 1 || s.upper[k] > 5 || s.lower[k] < 1 || s.lower[k] > 5) return false;
+  return true;
+}
+
+// Shows the frame of now, repainting only when it differs from the one on the screen, and tells
+// the progress in the title.
+void StepPlay(HWND window) {
+  const PlayFrame f =
+      PlayFrameAt(play.script, static_cast<long long>(GetTickCount64() - play.started));
+  const WPARAM box = play.script.upper[f.box] | play.script.lower[f.box] << 4;
+  unsigned long long bits = static_cast<unsigned long long>(15) << 32;
+  if (f.falling >= 0)
+    bits |= play.script.upper[f.falling] | play.script.lower[f.falling] << 4 | 2u << 8 |
+            static_cast<unsigned long long>(f.top) << 16;
+  if (!framed || !game || frame != box || field != static_cast<LPARAM>(bits)) {
+    frame = box;
+    field = static_cast<LPARAM>(bits);
+    framed = true;
+    game = true;
+    InvalidateRect(window, nullptr, FALSE);
+    UpdateWindow(window);
+  }
+  if (f.entered != play.entered || f.done) {
+    play.entered = f.entered;
+    char title[32];
+    if (f.done)
+      lstrcpyA(title, "played");
+    else
+      wsprintfA(title, "entered %d", f.entered);
+    SetWindowTextA(window, title);
+  }
+  if (f.done) {
+    KillTimer(window, kPlayTimer);
+    play.running = false;
+  }
+}
+
+// A driver showing frames itself takes the screen back.
+void StopPlay(HWND window) {
+  if (!play.running) return;
+  KillTimer(window, kPlayTimer);
+  play.running = false;
+}
+
+BOOL StartPlay(HWND window, const COPYDATASTRUCT& data) {
+  if (data.dwData != kPlayGameData || data.cbData != sizeof(PlayScript) || !data.lpData)
+    return FALSE;
+  PlayScript script;
+  CopyMemory(&script, data.lpData, sizeof script);
+  if (!ValidScript(script)) return FALSE;
+  play.script = script;
+  play.started = GetTickCount64();
+  play.entered = -1;
+  play.running = true;
+  StepPlay(window);
+  // Well under a frame of a game at 60 frames a second; each tick draws the frame of its time.
+  SetTimer(window, kPlayTimer, 10, nullptr);
+  return TRUE;
+}
+
 COLORREF ParseColor(const char* hex) {
   unsigned long rgb = std::strtoul(hex, nullptr, 16);
   return RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
@@ -182,6 +291,7 @@ LRESULT CALLBACK FixtureProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
       return 0;
     }
     case kSetCells:
+      StopPlay(window);
       upperColor = static_cast<COLORREF>(wParam);
       lowerColor = static_cast<COLORREF>(lParam);
       framed = false;
@@ -189,6 +299,7 @@ LRESULT CALLBACK FixtureProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
       UpdateWindow(window);
       return 1;
     case kShowFrame:
+      StopPlay(window);
       frame = wParam;
       effects = lParam;
       framed = true;
@@ -197,6 +308,7 @@ LRESULT CALLBACK FixtureProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
       UpdateWindow(window);
       return 1;
     case kShowGame:
+      StopPlay(window);
       frame = wParam;
       field = lParam;
       framed = true;
@@ -204,6 +316,11 @@ LRESULT CALLBACK FixtureProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
       InvalidateRect(window, nullptr, FALSE);
       UpdateWindow(window);
       return 1;
+    case WM_COPYDATA:
+      return StartPlay(window, *reinterpret_cast<const COPYDATASTRUCT*>(lParam));
+    case WM_TIMER:
+      if (wParam == kPlayTimer && play.running) StepPlay(window);
+      return 0;
     case WM_DESTROY:
       PostQuitMessage(0);
       return 0;

@@ -33,3 +33,31 @@ const UINT kShowGame = WM_APP + 2;
 const int kGameColumns = 6, kGameRows = 10, kGameCell = 20, kGameFrame = 4;
 const int kGameBoxX = 140, kGameBoxY = 20;
 const int kGameWidth = 200, kGameHeight = kGameFrame + kGameRows * kGameCell;
+
+// Plays a game on the fixture's own clock instead, not in lockstep with anything: sent as
+// WM_COPYDATA with dwData kPlayGameData and a PlayScript, it shows the field and box as kShowGame
+// does and deals the script's pairs. The box shows pair 0 when the script comes; after startMs it
+// swaps to pair 1, as if a pair had landed. Each swap to pair k is followed, PlayLead(script, k)
+// ms later, by pair k - 1 appearing at the top of the field (in column 2, upright), which then
+// falls PlayFall(script, k) ms down to just above the stack and lands; the box swaps to pair k + 1
+// in the frame it lands. After pair count - 2 has landed the box keeps showing the last pair. So a
+// recording of the game is the script's pairs in order, equal neighbours included. The window's
+// title tells how far it is: "entered N" once N pairs have appeared in the field, then "played".
+const ULONG_PTR kPlayGameData = 0x504C4159;  // 'PLAY'
+const int kMostPlayPairs = 64;
+struct PlayScript {
+  int count;                            // pairs dealt, 2 up to kMostPlayPairs
+  unsigned char upper[kMostPlayPairs];  // colour numbers 1..5, as kShowFrame's
+  unsigned char lower[kMostPlayPairs];
+  int startMs;
+  int leadMinMs, leadMaxMs;  // from a swap of the box to the pair showing in the field
+  int fallMinMs, fallMaxMs;  // from the pair showing to its landing
+};
+// The times a script asks for at pair k: spread over the range, the same on every run.
+inline int PlaySpan(int least, int most, int k) {
+  return most > least ? least + static_cast<int>((static_cast<unsigned>(k) * 7919u) %
+                                                 static_cast<unsigned>(most - least + 1))
+                      : least;
+}
+inline int PlayLead(const PlayScript& s, int k) { return PlaySpan(s.leadMinMs, s.leadMaxMs, k); }
+inline int PlayFall(const PlayScript& s, int k) { return PlaySpan(s.fallMinMs, s.fallMaxMs, k); }

@@ -1,0 +1,119 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "capture/pair_recognition.h"
+
+// Pairs the trigger rectangle's firings with the box's own records by the game's rhythm. In every
+// game pairs are issued and enter one to one, so box changes and entries alternate with an offset
+// of the game's own: the box may swap well before the pair shows in the field (a game that deals
+// when the last pair lands and shows the next one later), in the same frame, or a little after
+// (a box that slides). That offset drifts slowly and jitters by a tick or two; no fixed window
+// can hold all of those games, since at the longest offsets an entry comes after the next change.
+//
+// The offset is learned from two pairs in a row that showed both a box record and a firing,
+// choosing the association whose offset stays steadiest; from then on each firing is matched
+// with the box record at that offset (which follows the drift), and a firing with no record at
+// its offset is an equal neighbour: the pair the box showed at that moment, dealt again. Until the
+// offset is known the box alone decides, so no pair is recorded twice; an equal neighbour dealt
+// then is missed. Once known, the box's records wait for their firing (up to the offset), so
+// that an equal neighbour found later still takes its place before them.
+//
+// Everything is in ticks of the capture timer; nothing here reads a picture.
+
+// What the box's own evidence did at a tick.
+enum class BoxRecord : uint8_t {
+  None,
+  First,    // recorded the first pair of the session: no change of the box, meets no firing
+  Changed,  // recorded a change from the seen pair (other colours, a gap or a slide)
+};
+
+// What the box shows at a tick, as hands-free recording sees it.
+enum class BoxView : uint8_t {
+  Showing,      // a clear picture of a pair
+  Away,         // a short gap: a slide, an empty box, a pair settling
+  Interrupted,  // a gap longer than the longest transition, or the quiet time after one
+};
+
+struct RhythmTick {
+  BoxRecord boxRecord = BoxRecord::None;
+  ColorPair boxPair = {0, 0};  // the pair of that record
+  bool fired = false;          // the trigger rectangle fired at this tick
+  ColorPair seen = {0, 0};     // the pair the box holds as seen after this tick
+  BoxView view = BoxView::Showing;
+};
+
+enum class RhythmRecordKind : uint8_t {
+  BoxPair,         // the pair a box record found
+  EqualNeighbour,  // the pair the box showed, dealt again
+};
+
+struct RhythmRecord {
+  RhythmRecordKind kind;
+  ColorPair pair;
+};
+
+enum class RhythmState : uint8_t { Learning, Known };
+
+// A box record kept for matching, and until it is recorded.
+struct RhythmBoxEntry {
+  int64_t tick;
+  ColorPair pair;
+  ColorPair before;  // the seen pair just before it
+  bool matched;      // has met its firing (or is no longer matched against)
+  bool recorded;
+};
+
+struct TriggerRhythm {
+  int32_t tickInterval = 1;
+  int32_t driftTicks = 0;
+  int32_t windowTicks = 0;    // how far a firing may lie from the offset and still match
+  int32_t earliestTicks = 0;  // the largest offset taken for a firing after its box record
+  int32_t latestTicks = 0;    // the smallest (negative: the firing before the record)
+  int64_t now = 0;
+  RhythmState state = RhythmState::Learning;
+  int32_t offset = 0;                  // firing tick minus box record tick, when Known
+  std::vector<RhythmBoxEntry> boxes;   // oldest first
+  std::vector<int64_t> firings;        // ticks of firings no box record has met yet, oldest first
+  int64_t lastRecordTick = INT64_MIN;  // where the last record took its place
+  int64_t learnFrom = 0;               // records and firings before this teach nothing
+  int64_t gapStart = INT64_MAX;        // the first tick of the box's current gap; MAX: showing
+  int32_t unmatchedRun = 0;            // equal neighbours recorded since the last match
+  ColorPair lastSeen = {0, 0};
+};
+
+// How far the offset may move from one pair to the next, and a firing's or record's jitter.
+const int32_t kRhythmDriftMs = 200;
+const int32_t kRhythmJitterTicks = 2;
+// Equal neighbours in a row widen the reach for the next match by the drift of each, up to this
+// many: beyond, the reach would take in the next pair's record.
+const int32_t kRhythmMostUnmatchedRun = 2;
+// The box may change this long before the pair shows in the rectangle, or this long after it.
+const int32_t kRhythmBoxBeforeEntryMs = 1500;
+const int32_t kRhythmBoxAfterEntryMs = 500;
+// Box records and firings older than this are no use for learning or matching.
+const int32_t kRhythmMemoryMs = 12000;
+const size_t kRhythmLearnFrom = 4;  // the latest box records and firings the learning looks at
+
+// At start: nothing learned. settleTicks: how long after a change the box records it.
+void StartTriggerRhythm(TriggerRhythm& rhythm, int32_t interval, int32_t settleTicks);
+
+// One tick, after the box's step and the trigger's; appends what to record now, in order
+// (usually nothing or one record; a record may come up to the offset after its event).
+void StepTriggerRhythm(TriggerRhythm& rhythm, const RhythmTick& tick,
+                       std::vector<RhythmRecord>& records);
+
+// What the player does, besides the box and the trigger.
+enum class RhythmEvent : uint8_t {
+  ManualCapture,  // before the manual record: the box records waiting come first
+  Undo,           // nothing changes: what waits is still to come
+  Reset,          // what waits belongs to the list just cleared and is dropped
+  SwitchOff,      // what the box found while on is recorded; waiting firings are forgotten
+  SwitchOn,       // the game may be another: learning starts again
+  RegionChange,   // waiting box records are recorded, and the rhythm learned again
+};
+// Appends the records to make before the event takes effect. The rhythm is kept through a
+// manual capture, undo and RESET (the game is the same); switching on and a region change learn
+// it again.
+void NoteTriggerRhythmEvent(TriggerRhythm& rhythm, RhythmEvent event,
+                            std::vector<RhythmRecord>& records);

@@ -1,0 +1,344 @@
+#include "capture/trigger_rhythm.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "capture/auto_capture.h"
+#include "common/settings.h"
+
+namespace {
+
+// A game played against the rhythm in ticks. It deals the pairs of dealt in order: the box shows
+// the first at start, and at each change k it goes from pair k-1 to pair k, while pair k-1 enters
+// the field (the trigger fires). The box changes leads[k] ms before that entry (negative: after),
+// and entries follow one another by periods (ms, both cycled). The box's own evidence records a
+// change SETTLE after it (after the slide too, for a box that slides), except an equal neighbour
+// in a box that swaps in one frame, which leaves its picture as it was.
+struct Game {
+  std::vector<std::string> dealt;  // pairs as two letters, upper then lower: r g b y p
+  std::vector<int32_t> leads;
+  std::vector<int32_t> periods;
+  int32_t jitter = 0;   // ticks either way a firing comes late or early, and the box a tick
+  int32_t slideMs = 0;  // the box slides this long to every pair, equal neighbours too
+  // A pause screen over box and field after this entry (0: none), for pauseMs.
+  size_t pauseAfter = 0;
+  int32_t pauseMs = 0;
+  // Entries from stackFrom up to stackTo fire nothing: the stack reaches the rectangle.
+  size_t stackFrom = 0, stackTo = 0;
+};
+
+ColorId Id(char letter) {
+  const std::string letters = "rgbyp";
+  return static_cast<ColorId>(letters.find(letter) + 1);
+}
+
+ColorPair PairOf(const std::string& code) { return {Id(code[1]), Id(code[0])}; }
+
+std::string CodeOf(const ColorPair& pair) {
+  const std::string letters = "-rgbyp";
+  return std::string(1, letters[static_cast<size_t>(pair.upper)]) +
+         letters[static_cast<size_t>(pair.lower)];
+}
+
+std::vector<std::string> Split(const std::string& text) {
+  std::istringstream in(text);
+  std::vector<std::string> words;
+  for (std::string word; in >> word;) words.push_back(word);
+  return words;
+}
+
+std::string Join(const std::vector<std::string>& words) {
+  std::string text;
+  for (const std::string& w : words) text += (text.empty() ? "" : " ") + w;
+  return text;
+}
+
+// A small spread of -jitter..jitter that does not repeat with the pairs.
+int32_t Jitter(size_t k, int32_t jitter) {
+  if (jitter == 0) return 0;
+  return static_cast<int32_t>((k * 7 + k / 3) % static_cast<size_t>(2 * jitter + 1)) - jitter;
+}
+
+// The ticks of the game, in order: the tick 1 is the first capture.
+struct Timeline {
+  std::vector<RhythmTick> ticks;
+};
+
+int32_t TickOf(int64_t ms, int32_t interval) { return static_cast<int32_t>(ms / interval) + 1; }
+
+Timeline Play(const Game& game, int32_t interval, int32_t settleTicks) {
+  const size_t n = game.dealt.size();
+  std::vector<int64_t> entries(n, 0);
+  int64_t at = 2500;
+  for (size_t k = 1; k < n; ++k) {
+    entries[k] = at;
+    at += game.periods[(k - 1) % game.periods.size()];
+    if (k == game.pauseAfter) at += game.pauseMs;
+  }
+  Timeline line;
+  line.ticks.resize(static_cast<size_t>(TickOf(at + 4000, interval)) + 1);
+  for (RhythmTick& t : line.ticks) t.view = BoxView::Showing;
+  // Which record each tick makes, and from when each pair is the one seen.
+  std::vector<std::pair<int32_t, ColorPair>> seenFrom = {{settleTicks + 1, PairOf(game.dealt[0])}};
+  line.ticks[static_cast<size_t>(settleTicks + 1)].boxRecord = BoxRecord::First;
+  line.ticks[static_cast<size_t>(settleTicks + 1)].boxPair = PairOf(game.dealt[0]);
+  for (size_t k = 1; k < n; ++k) {
+    const int64_t change = entries[k] - game.leads[(k - 1) % game.leads.size()];
+    const int32_t fired = TickOf(entries[k], interval) + 1 + Jitter(k, game.jitter);
+    line.ticks[static_cast<size_t>(fired)].fired = k < game.stackFrom || k >= game.stackTo;
+    const bool shows = game.dealt[k] != game.dealt[k - 1] || game.slideMs > 0;
+    if (!shows) continue;
+    const int32_t from = TickOf(change, interval);
+    const int32_t recorded = TickOf(change + game.slideMs, interval) + settleTicks +
+                             (game.jitter > 0 ? Jitter(k + 1, 1) : 0);
+    for (int32_t t = from; t < recorded; ++t)
+      line.ticks[static_cast<size_t>(t)].view = BoxView::Away;
+    line.ticks[static_cast<size_t>(recorded)].boxRecord = BoxRecord::Changed;
+    line.ticks[static_cast<size_t>(recorded)].boxPair = PairOf(game.dealt[k]);
+    seenFrom.push_back({recorded, PairOf(game.dealt[k])});
+  }
+  if (game.pauseAfter > 0) {
+    // The pause screen shows a second after the entry, and its own vivid pixels fire the trigger;
+    // the field shows again when it goes, and fires again. The box is away for the longest gap,
+    // then interrupted until the quiet time after it is over.
+    const int64_t start = entries[game.pauseAfter] + 1000, end = start + game.pauseMs - 2000;
+    const int32_t away = TickOf(start, interval);
+    const int32_t interrupted = TickOf(start + kLongestGapMs, interval);
+    const int32_t back = TickOf(end, interval);
+    const int32_t quiet = TickOf(end + kTriggerQuietAfterInterruptionMs, interval);
+    line.ticks[static_cast<size_t>(away)].fired = true;
+    line.ticks[static_cast<size_t>(back + 2)].fired = true;
+    for (int32_t t = away; t < quiet; ++t)
+      line.ticks[static_cast<size_t>(t)].view =
+          t < interrupted ? BoxView::Away : BoxView::Interrupted;
+  }
+  size_t s = 0;
+  ColorPair seen = {0, 0};
+  for (size_t t = 0; t < line.ticks.size(); ++t) {
+    while (s < seenFrom.size() && static_cast<size_t>(seenFrom[s].first) <= t)
+      seen = seenFrom[s++].second;
+    line.ticks[t].seen = seen;
+  }
+  return line;
+}
+
+// What the rhythm records for the game, as pair codes; events (tick, event) are fed before the
+// step of their tick and show in the list as E.
+std::string Recorded(const Game& game, int32_t interval,
+                     const std::vector<std::pair<int32_t, RhythmEvent>>& events = {}) {
+  const int32_t settleTicks = TicksFor(kDefaultSettle, interval, kLeastSettleTicks);
+  const Timeline line = Play(game, interval, settleTicks);
+  TriggerRhythm rhythm;
+  StartTriggerRhythm(rhythm, interval, settleTicks);
+  std::vector<std::string> list;
+  std::vector<RhythmRecord> records;
+  bool on = true;
+  for (size_t t = 1; t < line.ticks.size(); ++t) {
+    for (const auto& e : events) {
+      if (static_cast<size_t>(e.first) != t) continue;
+      records.clear();
+      NoteTriggerRhythmEvent(rhythm, e.second, records);
+      for (const RhythmRecord& r : records) list.push_back(CodeOf(r.pair));
+      list.push_back("E");
+      if (e.second == RhythmEvent::SwitchOff) on = false;
+      if (e.second == RhythmEvent::SwitchOn) on = true;
+    }
+    if (!on) continue;
+    records.clear();
+    StepTriggerRhythm(rhythm, line.ticks[t], records);
+    for (const RhythmRecord& r : records) list.push_back(CodeOf(r.pair));
+  }
+  return Join(list);
+}
+
+// Three different pairs first, to teach the rhythm; then equal neighbours two, three and four in
+// a row, among others.
+const char* const kDealt = "rg by yp pr pr gb yr yr yr bp rg rg rg rg yy bp bp gr pp pp pb";
+const std::vector<int32_t> kLetFall = {1000, 1700, 1200, 2000, 1100, 1500, 1900, 1300};
+const std::vector<int32_t> kOncePerSecond = {1000};
+const std::vector<int32_t> kDrift = {900, 800, 700, 600, 500, 400, 300,
+                                     200, 300, 400, 500, 600, 700, 800};
+
+struct Timing {
+  const char* name;
+  std::vector<int32_t> leads;
+  std::vector<int32_t> periods;
+  int32_t jitter;
+  int32_t slideMs;
+};
+
+const Timing kTimings[] = {
+    {"box 0.9 s before the entry", {900}, kLetFall, 0, 0},
+    {"box 1.4 s before the entry", {1400}, kLetFall, 0, 0},
+    {"box in the tick of the entry", {0}, kLetFall, 0, 0},
+    {"box 0.3 s after the entry", {-300}, kLetFall, 0, 0},
+    {"offset drifting 0.9 s to 0.2 s and back", kDrift, kLetFall, 0, 0},
+    {"offset drifting, with jitter", kDrift, kLetFall, 2, 0},
+    {"box 1.4 s before, jitter of two ticks", {1400}, kLetFall, 2, 0},
+    {"box in the tick, jitter of two ticks", {0}, kLetFall, 2, 0},
+    {"box 0.3 s after, jitter of two ticks", {-300}, kLetFall, 2, 0},
+    {"box 0.9 s before, entries once a second", {900}, kOncePerSecond, 0, 0},
+    {"box 1.4 s before, entries once a second", {1400}, kOncePerSecond, 0, 0},
+    {"box in the tick, entries once a second", {0}, kOncePerSecond, 0, 0},
+    {"box 0.3 s after, entries once a second", {-300}, kOncePerSecond, 2, 0},
+    {"drifting, entries once a second", kDrift, kOncePerSecond, 2, 0},
+    {"box that slides as the pair enters", {0}, kLetFall, 0, 300},
+    {"box that slides 0.9 s before the entry", {900}, kLetFall, 2, 300},
+};
+
+TEST(TriggerRhythm, RecordsEachDealtPairOnceAtEveryTiming) {
+  for (const int32_t interval : {24, 50}) {
+    for (const Timing& timing : kTimings) {
+      SCOPED_TRACE(std::string(timing.name) + ", INTERVAL " + std::to_string(interval));
+      Game game;
+      game.dealt = Split(kDealt);
+      game.leads = timing.leads;
+      game.periods = timing.periods;
+      game.jitter = timing.jitter;
+      game.slideMs = timing.slideMs;
+      EXPECT_EQ(Recorded(game, interval), kDealt);
+    }
+  }
+}
+
+// Whether every pair of part is in whole, in order.
+bool IsSubsequence(const std::vector<std::string>& part, const std::vector<std::string>& whole) {
+  size_t i = 0;
+  for (const std::string& w : whole)
+    if (i < part.size() && part[i] == w) ++i;
+  return i == part.size();
+}
+
+TEST(TriggerRhythm, BeforeTheRhythmIsKnownTheBoxDecides) {
+  // Equal neighbours among the first pairs: they may be missed, no pair comes twice, and once
+  // two pairs showed both a change and an entry, the rest are all there.
+  struct Case {
+    const char* dealt;
+    const char* tail;  // from here on, every pair
+  };
+  const Case cases[] = {
+      {"rg rg by yp pr pr gb", "by yp pr pr gb"},
+      {"rg by by by yp pr gb gb", "yp pr gb gb"},
+      {"rg by rg by rg by rg by", "rg by rg by rg by rg by"},
+  };
+  for (const int32_t interval : {24, 50}) {
+    for (const int32_t lead : {1400, 900, 0, -300}) {
+      for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.dealt) + ", lead " + std::to_string(lead) + ", INTERVAL " +
+                     std::to_string(interval));
+        Game game;
+        game.dealt = Split(c.dealt);
+        game.leads = {lead};
+        game.periods = kLetFall;
+        const std::vector<std::string> list = Split(Recorded(game, interval));
+        const std::vector<std::string> tail = Split(c.tail);
+        EXPECT_TRUE(IsSubsequence(list, game.dealt)) << Join(list);
+        ASSERT_GE(list.size(), tail.size()) << Join(list);
+        EXPECT_EQ(Join(std::vector<std::string>(
+                      list.end() - static_cast<std::ptrdiff_t>(tail.size()), list.end())),
+                  c.tail);
+      }
+    }
+  }
+}
+
+TEST(TriggerRhythm, APauseScreenOverBoxAndFieldRecordsNothing) {
+  for (const int32_t interval : {24, 50}) {
+    for (const int32_t lead : {1400, 0, -300}) {
+      SCOPED_TRACE("lead " + std::to_string(lead) + ", INTERVAL " + std::to_string(interval));
+      Game game;
+      game.dealt = Split("rg by yp pr gb gb yr bp bp");
+      game.leads = {lead};
+      game.periods = kLetFall;
+      game.pauseAfter = 5;  // the entry of the first gb, its equal neighbour still to come
+      game.pauseMs = 7000;
+      EXPECT_EQ(Recorded(game, interval), "rg by yp pr gb gb yr bp bp");
+    }
+  }
+}
+
+TEST(TriggerRhythm, AStackInTheRectangleLeavesTheBoxToRecord) {
+  for (const int32_t interval : {24, 50}) {
+    for (const int32_t lead : {1400, 900, 0, -300}) {
+      SCOPED_TRACE("lead " + std::to_string(lead) + ", INTERVAL " + std::to_string(interval));
+      Game game;
+      game.dealt = Split("rg by yp pr pr gb yr bp gr yy pb rg rg gp");
+      game.leads = {lead};
+      game.periods = kLetFall;
+      game.stackFrom = 6;
+      game.stackTo = 10;
+      EXPECT_EQ(Recorded(game, interval), "rg by yp pr pr gb yr bp gr yy pb rg rg gp");
+    }
+  }
+}
+
+TEST(TriggerRhythm, AnOffsetThatJumpsIsLearnedAgainWithoutDoubles) {
+  // Another game's rhythm from one pair to the next, as after a restart with other timing. The
+  // box deals in order, so the lead only falls from one pair to the next. (A jump by about the
+  // time from one entry to the next looks like the old rhythm with each firing one pair off.)
+  for (const int32_t interval : {24, 50}) {
+    for (const auto& leads : std::vector<std::vector<int32_t>>{
+             {900, 900, 900, 900, 900, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+             {1400, 1400, 1400, 400, 400, 400, 400, 400, 400, 400, 400, 400, 400, 400, 400, 400}}) {
+      SCOPED_TRACE("from " + std::to_string(leads.front()) + ", INTERVAL " +
+                   std::to_string(interval));
+      Game game;
+      game.dealt = Split("rg by yp pr gb yr bp gr yy pb rg by gp pp pp gb");
+      game.leads = leads;
+      game.periods = kLetFall;
+      const std::vector<std::string> list = Split(Recorded(game, interval));
+      EXPECT_TRUE(IsSubsequence(list, game.dealt)) << Join(list);
+      ASSERT_GE(list.size(), 3u);
+      EXPECT_EQ(Join(std::vector<std::string>(list.end() - 3, list.end())), "pp pp gb");
+    }
+  }
+}
+
+TEST(TriggerRhythm, WhatThePlayerDoesKeepsOrForgetsTheRhythm) {
+  // The box changes 1.4 s before each entry, so a record waits for its firing. Each event comes
+  // just after the box recorded gb, before its firing.
+  const std::string dealt = "rg by yp pr gb gb yr bp rr yy yy gp";
+  struct Case {
+    const char* name;
+    std::vector<RhythmEvent> events;
+    const char* expected;
+  };
+  const Case cases[] = {
+      // The box's record comes before the manual one; the equal neighbour after it still counts.
+      {"manual capture", {RhythmEvent::ManualCapture}, "rg by yp pr gb E gb yr bp rr yy yy gp"},
+      // gb still waits for its firing.
+      {"undo", {RhythmEvent::Undo}, "rg by yp pr E gb gb yr bp rr yy yy gp"},
+      // gb was dealt before the list was cleared; its equal neighbour after.
+      {"RESET", {RhythmEvent::Reset}, "rg by yp pr E gb yr bp rr yy yy gp"},
+      // Learned again from yr and bp: the equal neighbour meanwhile is missed, the later one not.
+      {"region change", {RhythmEvent::RegionChange}, "rg by yp pr gb E yr bp rr yy yy gp"},
+      {"off and on",
+       {RhythmEvent::SwitchOff, RhythmEvent::SwitchOn},
+       "rg by yp pr gb E E yr bp rr yy yy gp"},
+  };
+  for (const int32_t interval : {24, 50}) {
+    const int32_t settleTicks = TicksFor(kDefaultSettle, interval, kLeastSettleTicks);
+    Game game;
+    game.dealt = Split(dealt);
+    game.leads = {1400};
+    game.periods = kLetFall;
+    const Timeline line = Play(game, interval, settleTicks);
+    int32_t gbRecord = 0;
+    for (size_t t = 0; t < line.ticks.size() && gbRecord == 0; ++t)
+      if (line.ticks[t].boxRecord == BoxRecord::Changed && CodeOf(line.ticks[t].boxPair) == "gb")
+        gbRecord = static_cast<int32_t>(t);
+    ASSERT_GT(gbRecord, 0);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + ", INTERVAL " + std::to_string(interval));
+      std::vector<std::pair<int32_t, RhythmEvent>> events;
+      for (size_t i = 0; i < c.events.size(); ++i)
+        events.push_back({gbRecord + 1 + static_cast<int32_t>(i), c.events[i]});
+      EXPECT_EQ(Recorded(game, interval, events), c.expected);
+    }
+  }
+}
+
+}  // namespace
