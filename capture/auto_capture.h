@@ -126,7 +126,7 @@ void NoteRegionChange(AutoCapture& state);
 // window then records RecognizePair of the same buffer, which gives the pair judged here.
 // triggerFired: the trigger rectangle fired at this tick (StepTriggerWatch).
 bool StepAutoCapture(AutoCapture& state, const ImageBuffer& capture, const ReferenceHues& hues,
-                     bool triggerFired = false);
+                     ClassCache& cache, bool triggerFired = false);
 // Right after a step: whether a pair is to be recorded before the capture's, and which. Two
 // firings closer than kTriggerMergeMs, the first over the seen pair with no change of the box:
 // equal neighbours, and the next pair came before the box could show the first on its own.

@@ -237,6 +237,7 @@ Outcome Play(const std::vector<Step>& steps, bool startOn) {
   ImageBuffer& capture = KeptImageBuffer(kViewWidth, kViewHeight);
   AutoCapture state;
   StartAutoCapture(state, startOn, kInterval, kSettle);
+  ClassCache classes = {};
   Outcome out;
   bool drawn = false;
   Frame last = Plain(Look::Empty);
@@ -259,7 +260,8 @@ Outcome Play(const std::vector<Step>& steps, bool startOn) {
         if (!out.list.empty()) out.list.pop_back();
         break;
       case Action::Manual:
-        out.list.push_back(Code(RecognizePair(capture, kDefaultReferenceHues, nullptr, nullptr)));
+        out.list.push_back(
+            Code(RecognizePair(capture, kDefaultReferenceHues, classes, nullptr, nullptr)));
         NoteManualCapture(state);
         break;
       case Action::Reset:
@@ -273,7 +275,7 @@ Outcome Play(const std::vector<Step>& steps, bool startOn) {
     }
     for (int32_t t = 0; t < step.ticks; ++t) {
       const bool fired = step.action == Action::Fire && t == 0;
-      const bool record = StepAutoCapture(state, capture, kDefaultReferenceHues, fired);
+      const bool record = StepAutoCapture(state, capture, kDefaultReferenceHues, classes, fired);
       ColorPair repeated;
       if (TakeRepeatedPair(state, &repeated)) {
         out.list.push_back(Code(repeated));
@@ -281,7 +283,7 @@ Outcome Play(const std::vector<Step>& steps, bool startOn) {
       }
       if (record) {
         const std::string code =
-            Code(RecognizePair(capture, kDefaultReferenceHues, nullptr, nullptr));
+            Code(RecognizePair(capture, kDefaultReferenceHues, classes, nullptr, nullptr));
         out.list.push_back(code);
         out.recordedByAuto.push_back(code);
       }
@@ -1009,6 +1011,7 @@ TEST(AutoCapture, FiringsOfTheTriggerPairWithTheBoxsChanges) {
 // The rows a capture's voting areas give tell how far the cells moved, and when they did not.
 TEST(AutoCapture, ShiftBetweenFollowsTheCells) {
   static ImageBuffer before, after;
+  ClassCache classes = {};
   static bool made = false;
   if (!made) {
     CreateImageBuffer(before, kViewWidth, kViewHeight, DesktopWindow());
@@ -1055,8 +1058,8 @@ TEST(AutoCapture, ShiftBetweenFollowsTheCells) {
     Draw(after, c.to);
     CellRows rowsBefore, rowsAfter;
     ColorPair pair;
-    RecognizeClearPair(before, kDefaultReferenceHues, &pair, &rowsBefore);
-    RecognizeClearPair(after, kDefaultReferenceHues, &pair, &rowsAfter);
+    RecognizeClearPair(before, kDefaultReferenceHues, classes, &pair, &rowsBefore);
+    RecognizeClearPair(after, kDefaultReferenceHues, classes, &pair, &rowsAfter);
     EXPECT_EQ(c.shift, ShiftBetween(rowsBefore, rowsAfter, kViewHeight, c.direction)) << c.name;
   }
 }

@@ -14,6 +14,8 @@
 
 namespace {
 
+ClassCache classes = {};  // kept over the runs, as the session keeps its own
+
 const ColorValue kGround = MakeColor(16, 16, 24);
 
 ColorValue Shade(ColorValue c, double f) {
@@ -61,7 +63,7 @@ void StepThrough(benchmark::State& state, std::vector<ImageBuffer>& frames, size
   StartAutoCapture(detector, true, kDefaultInterval, kDefaultSettle);
   size_t i = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(StepAutoCapture(detector, frames[i], kDefaultReferenceHues));
+    benchmark::DoNotOptimize(StepAutoCapture(detector, frames[i], kDefaultReferenceHues, classes));
     i = i + 1 < count ? i + 1 : 0;
   }
 }
@@ -72,9 +74,11 @@ void BM_AutoCaptureStepStill(benchmark::State& state) {
   FillBox(captureBuffer, kGreen, kBlue, 0, 0, 0);
   AutoCapture detector;
   StartAutoCapture(detector, true, kDefaultInterval, kDefaultSettle);
-  for (int i = 0; i < 20; ++i) StepAutoCapture(detector, captureBuffer, kDefaultReferenceHues);
+  for (int i = 0; i < 20; ++i)
+    StepAutoCapture(detector, captureBuffer, kDefaultReferenceHues, classes);
   for (auto _ : state)
-    benchmark::DoNotOptimize(StepAutoCapture(detector, captureBuffer, kDefaultReferenceHues));
+    benchmark::DoNotOptimize(
+        StepAutoCapture(detector, captureBuffer, kDefaultReferenceHues, classes));
 }
 BENCHMARK(BM_AutoCaptureStepStill);
 
@@ -109,7 +113,7 @@ void BM_RecognizeClearPair(benchmark::State& state) {
   CellRows* wanted = state.range(0) ? &rows : nullptr;
   for (auto _ : state)
     benchmark::DoNotOptimize(
-        RecognizeClearPair(captureBuffer, kDefaultReferenceHues, &pair, wanted));
+        RecognizeClearPair(captureBuffer, kDefaultReferenceHues, classes, &pair, wanted));
 }
 BENCHMARK(BM_RecognizeClearPair)->ArgName("rows")->Arg(0)->Arg(1);
 
