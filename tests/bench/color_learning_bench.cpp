@@ -92,6 +92,26 @@ BENCHMARK(BM_CaptureLearning)
     ->Args({200, 0})
     ->Args({200, 1});
 
+// What a capture while learning adds after its pass, on its own: the cell hues from sums the
+// pass gave, the pair learned and matched, the list decided again when the matching moved, then
+// taken back.
+void BM_LearningStepAlone(benchmark::State& state) {
+  FillBlobs();
+  ColorLearning learning = OrangeLearning(state.range(0));
+  const ReferenceHues hues = CurrentMatching(learning).hues;
+  static ClassCache cache = {};
+  PairHues cellHues;
+  const ColorPair pair = Capture(hues, cache, &cellHues);
+  for (auto _ : state) {
+    const ColorMatching matching = LearnPair(
+        learning, {KeptCellOf(cellHues.lower, pair.lower), KeptCellOf(cellHues.upper, pair.upper)});
+    if (!SameHues(matching.hues, hues))
+      benchmark::DoNotOptimize(RedecidedPairs(learning.pairs, matching.hues));
+    ForgetLastPair(learning);
+  }
+}
+BENCHMARK(BM_LearningStepAlone)->ArgName("pairs")->Arg(20)->Arg(200);
+
 // A capture while not learning: the hue sums and the palette check of both cells, with the
 // cells of up to a hundred earlier pairs checked already.
 void BM_CaptureWatched(benchmark::State& state) {
