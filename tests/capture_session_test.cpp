@@ -100,6 +100,16 @@ class SessionTest : public ::testing::Test {
     }
     FAIL() << "the capture never showed " << upper << " over " << lower;
   }
+  void TickUntilCornerIs(ColorValue color) {
+    for (int i = 0; i < 200; ++i) {
+      Tick();
+      ColorValue corner = 0;
+      SurfaceReadPixels(session.captureBuffer.dc, 0, 0, 1, 1, &corner);
+      if (corner == color) return;
+      SleepMilliseconds(10);
+    }
+    FAIL() << "the capture's corner never showed " << color;
+  }
   // Shows upper over lower and captures it by the key.
   SessionEffects CaptureShown(ColorValue upper, ColorValue lower) {
     ScopedScreenPicture shown(kLeft, kTop, 50, 100, CellsPicture(upper, lower));
@@ -594,6 +604,53 @@ TEST_F(SessionTest, LearnedColoursThatCannotBeSavedAreSaidAndSavedAtALaterCaptur
   EXPECT_EQ("Glimmerdeck", session.title);
   EXPECT_EQ(SettingFile("LEARN=0\r\n") + kLearnedColor, SettingText());
   EXPECT_EQ("4/2 4/3 4/5 1/2 1/2 1/3 2/3 5/5 4/1 4/1 ", Codes(session.list));
+}
+
+// Hands-free recording while learning: when a pair's cells make the matching move, the pair on
+// display is the one just recorded under its new name, not a new pair.
+TEST_F(SessionTest, HandsFreeRecordingFollowsTheMatchingWhileLearning) {
+  Start("AUTO=1\r\nLEARN=1\r\n");
+  ScopedScreenPicture empty(kLeft, kTop, 50, 100, std::vector<ColorValue>(50 * 100, 0));
+  TickUntilCopied(0, 0);
+  const struct {
+    ColorValue upper, lower;
+    const char* codes;
+  } pairs[] = {
+      {kGameRed, kGameGreen, "1/2 "},
+      {kGameRed, kGameGreen, "1/2 1/2 "},
+      {kGameOrange, kGameBlue, "1/2 1/2 1/3 "},
+      {kGameOrange, kGameBlue, "1/2 1/2 1/3 1/3 "},
+      // Red and orange are known now: orange is yellow, this pair included.
+      {kGameOrange, kGameRed, "1/2 1/2 4/3 4/3 4/1 "},
+  };
+  for (const auto& p : pairs) {
+    SCOPED_TRACE(p.codes);
+    // Each after an empty box, recorded once it has held still.
+    {
+      ScopedScreenPicture gap(kLeft, kTop, 50, 100, std::vector<ColorValue>(50 * 100, 0));
+      TickUntilCopied(0, 0);
+      for (int i = 0; i < 3; ++i) Tick();
+    }
+    ScopedScreenPicture shown(kLeft, kTop, 50, 100, CellsPicture(p.upper, p.lower));
+    TickUntilCopied(p.upper, p.lower);
+    const size_t before = session.list.pairs.size();
+    for (int i = 0; i < 40 && session.list.pairs.size() == before; ++i) Tick();
+    // Held on long after its settle time with a glint in its corner coming and going, so that
+    // the picture is looked at again: never taken again.
+    std::vector<ColorValue> glinting = CellsPicture(p.upper, p.lower);
+    glinting[0] = MakeColor(250, 250, 250);
+    for (int round = 0; round < 3; ++round) {
+      ScopedScreenPicture glint(kLeft, kTop, 50, 100, glinting);
+      TickUntilCornerIs(glinting[0]);
+      for (int i = 0; i < 10; ++i) Tick();
+      HideScreenPicture(glint.picture);
+      glint.picture = nullptr;
+      TickUntilCornerIs(p.upper);
+      for (int i = 0; i < 10; ++i) Tick();
+    }
+    EXPECT_EQ(p.codes, Codes(session.list));
+  }
+  EXPECT_EQ("Glimmerdeck - auto - 5 - colours 2/5", session.title);
 }
 
 // Not learning, a palette the references do not fit is said until RESET.
