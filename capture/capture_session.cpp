@@ -127,26 +127,15 @@ void FinishLearning(CaptureSession& s, SessionEffects& effects) {
   effects.learningSwitched = true;
 }
 
-// The pair hands-free recording last saw follows its new decision, so that the same cells on
-// display are not taken for a new pair because their colour's name changed.
-void FollowRedecided(AutoCapture& a, const ColorPair& was, const ColorPair& now) {
-  const auto same = [](const ColorPair& x, const ColorPair& y) {
-    return x.lower == y.lower && x.upper == y.upper;
-  };
-  if (a.seen.hasSeen && same(a.seen.pair, was)) a.seen.pair = now;
-  if (same(a.last.pair, was)) a.last.pair = now;
-}
-
 // The matching after a change of the learned cells: when it moved, every pair recorded while
-// learning is decided again by it.
+// learning is decided again by it, and hands-free recording looks again at what it last saw.
 void Rematch(CaptureSession& s, const ColorMatching& matching) {
   SessionColors& c = s.colors;
   const bool moved = !SameHues(c.matching.hues, matching.hues);
   c.matching = matching;
-  if (!moved || c.learning.pairs.empty()) return;
-  const ColorPair was = s.list.pairs.empty() ? ColorPair{0, 0} : s.list.pairs.back();
+  if (!moved) return;
   ReplaceLastPairs(s.list, RedecidedPairs(c.learning.pairs, matching.hues));
-  if (!s.list.pairs.empty()) FollowRedecided(s.autoCapture, was, s.list.pairs.back());
+  ReclassifyLastCapture(s.autoCapture, s.captureBuffer, matching.hues, s.classes);
 }
 
 // A recorded pair's cells: evidence while learning, watched for a wrong palette otherwise.
