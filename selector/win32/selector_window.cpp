@@ -17,6 +17,8 @@ UINT regionSentMessage = 0;
 UINT regionRequestMessage = 0;
 // How the message loop ended, for what comes once no window is left.
 SelectorEnd ending = SelectorEnd::RunOn;
+// Held while the selector runs (kSelectorMutexName).
+HANDLE runningMutex = nullptr;
 
 const COLORREF kKeyColor = RGB(255, 0, 0);
 // Not the key colour, and unlike the region frame's plain edge.
@@ -156,9 +158,8 @@ LRESULT CALLBACK SelectorWindowProc(HWND window, UINT message, WPARAM wParam, LP
 }
 
 SelectorMutex TakeSelectorMutex() {
-  // Held until the process ends, which lets it go.
-  HANDLE mutex = CreateMutexA(nullptr, FALSE, kSelectorMutexName);
-  if (!mutex) return SelectorMutex::Unavailable;
+  runningMutex = CreateMutexA(nullptr, FALSE, kSelectorMutexName);
+  if (!runningMutex) return SelectorMutex::Unavailable;
   return GetLastError() == ERROR_ALREADY_EXISTS ? SelectorMutex::HeldByAnother
                                                 : SelectorMutex::Taken;
 }
@@ -223,11 +224,13 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     TranslateMessage(&message);
     DispatchMessageA(&message);
   }
+  // A start while the box shows is a new selector, not this one going.
+  if (runningMutex) CloseHandle(runningMutex);
   // Owned by no window, now that there is none: the capture tool, waiting for the close, has
   // had its answer.
   if (ending == SelectorEnd::QuitThenTellNotSaved)
-    MessageBoxA(nullptr, Text(TextId::SettingsNotSavedMessage, kLanguage),
-                Text(TextId::SettingsNotSavedCaption, kLanguage),
+    MessageBoxA(nullptr, Text(TextId::SettingsNotSavedMessage, language),
+                Text(TextId::SettingsNotSavedCaption, language),
                 MB_OK | MB_ICONWARNING | MB_SETFOREGROUND);
   return static_cast<int>(message.wParam);
 }
