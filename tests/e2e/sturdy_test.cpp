@@ -6,6 +6,7 @@
 #include <tlhelp32.h>
 
 #include <string>
+#include <vector>
 
 #include "e2e_support.h"
 
@@ -96,6 +97,56 @@ TEST_F(SturdySelector, TwoClicksOnSelectRegionGiveOne) {
   ASSERT_TRUE(selector);
   AdoptProcessOf(session, selector);
   EXPECT_EQ(1, SelectorProcessCount());
+}
+
+// A region message of the placed client area (300, 350, 200 x 150) with this flag.
+bool IsPlacedRegion(const std::string& m, int flag) {
+  auto field = [&](size_t at) {
+    return static_cast<short>(static_cast<unsigned char>(m[at]) |
+                              static_cast<unsigned char>(m[at + 1]) << 8);
+  };
+  return m.size() == 9 && field(0) == 300 && field(2) == 350 && field(4) == 150 &&
+         field(6) == 200 && m[8] == flag;
+}
+
+// What a capture tool that knows no size asks for (without one, the slot is ours): one message
+// of the whole rectangle with flag 1, though the size has not changed, and flag 0 after it.
+TEST_F(SturdySelector, ARequestIsAnsweredWithOneWholeRectangle) {
+  HANDLE slot = CreateMailslotW(kRegionSlot.c_str(), 0, 0, nullptr);
+  ASSERT_NE(slot, INVALID_HANDLE_VALUE);
+  HWND selector = StartSelector(NewProcess(session), session.folder);
+  ASSERT_TRUE(selector);
+  ASSERT_TRUE(PlaceClientAreaAndWait(selector, 300, 350, 200, 150, kScreenWait));
+  // Until a tick has sent the placed size as known: the flag is 1 again only for a change.
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        for (const std::string& m : ReadMailslot(slot))
+          if (IsPlacedRegion(m, 0)) return true;
+        return false;
+      },
+      kFileWait));
+
+  const UINT request = RegisterWindowMessageA(kRegionRequestMessageName);
+  ASSERT_NE(0u, request);
+  PostMessageW(selector, request, 0, 0);
+  // The answer, and three ticks after it.
+  std::vector<std::string> after;
+  WaitUntil(
+      [&] {
+        for (const std::string& m : ReadMailslot(slot)) after.push_back(m);
+        for (size_t i = 0; i + 3 < after.size(); ++i)
+          if (after[i].size() == 9 && after[i][8] == 1) return true;
+        return false;
+      },
+      kFileWait);
+  int answers = 0;
+  for (const std::string& m : after) {
+    const int flag = m.size() == 9 ? m[8] : -1;
+    EXPECT_TRUE(IsPlacedRegion(m, flag)) << "flag " << flag;
+    if (flag == 1) ++answers;
+  }
+  EXPECT_EQ(1, answers) << after.size() << " messages";
+  CloseHandle(slot);
 }
 
 // Logging off: the rectangle moved this run is saved as at a close; an ending called off saves
