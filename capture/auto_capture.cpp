@@ -352,3 +352,11 @@ bool StepAutoCapture(AutoCapture& s, const ImageBuffer& capture, const Reference
   }
   return Judge(s);
 }
+
+void ReclassifyLastCapture(AutoCapture& s, const ImageBuffer& capture, const ReferenceHues& hues,
+                           ClassCache& cache) {
+  if (!s.on || s.last.pixels.empty()) return;
+  const ColorPair was = s.last.pair;
+  s.last.clear = RecognizeClearPair(capture, hues, cache, &s.last.pair, &s.last.rows);
+  if (s.seen.hasSeen && SamePair(s.seen.pair, was)) s.seen.pair = s.last.pair;
+}

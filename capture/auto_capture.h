@@ -131,3 +131,8 @@ bool StepAutoCapture(AutoCapture& state, const ImageBuffer& capture, const Refer
 // firings closer than kTriggerMergeMs, the first over the seen pair with no change of the box:
 // equal neighbours, and the next pair came before the box could show the first on its own.
 bool TakeRepeatedPair(AutoCapture& state, ColorPair* pair);
+// The hues changed under the picture the last step saw (the colours learned further): capture,
+// still holding it, is classified again by the new hues, and the seen pair, when it was that
+// picture's, takes its new name, so that the same cells are not taken for a new pair.
+void ReclassifyLastCapture(AutoCapture& state, const ImageBuffer& capture,
+                           const ReferenceHues& hues, ClassCache& cache);

@@ -75,6 +75,17 @@ void UpdateTitle(CaptureSession& s, SessionEffects& effects) {
   parts.autoCaptureOn = s.autoCapture.on;
   parts.trigger = IsTriggerSet(s.settings.trigger);
   parts.pairCount = s.list.pairs.size();
+  switch (s.colors.mode) {
+    case ColorsMode::kLearning:
+      parts.colors = LearningProgressText(s.colors.matching);
+      break;
+    case ColorsMode::kNotSaved:
+      parts.colors = "colours not saved";
+      break;
+    case ColorsMode::kReferences:
+      parts.colors = PaletteText(s.colors.check);
+      break;
+  }
   for (const SessionHotKey& k : s.hotKeys) {
     if (k.usedTwice)
       parts.usedTwice.push_back(k.key.text);
@@ -94,9 +105,75 @@ void KeepHistory(CaptureSession& s) {
   RecordHistory(s.history, s.list, s.settings.host, HistoryStampNow(), kHistoryPath);
 }
 
-void CapturePair(CaptureSession& s) {
-  AppendPair(s.list, RecognizePair(s.captureBuffer, ReferenceHuesOf(s.settings), s.classes,
-                                   &s.hueView, &s.classView));
+void StartLearning(CaptureSession& s) {
+  SessionColors& c = s.colors;
+  StartColorLearning(c.learning, ReferenceHuesOf(s.settings));
+  c.matching = CurrentMatching(c.learning);
+  c.mode = ColorsMode::kLearning;
+}
+
+// One replacement of setting.ini; a failed one is tried again at the next capture.
+void SaveColors(CaptureSession& s) {
+  s.colors.mode = SaveLearnedColors(s.settings) ? ColorsMode::kReferences : ColorsMode::kNotSaved;
+}
+
+// From now on COLOR's rule on the learned hues: the list already shows them.
+void FinishLearning(CaptureSession& s, SessionEffects& effects) {
+  const ReferenceHues& learned = s.colors.matching.hues;
+  for (int32_t i = 0; i < kHueSettingCount; ++i)
+    s.settings.*kHueSettings[i].field = learned.byColor[i + 1];
+  ResetPaletteCheck(s.colors.check);
+  SaveColors(s);
+  effects.learningSwitched = true;
+}
+
+// The matching after a change of the learned cells: when it moved, every pair recorded while
+// learning is decided again by it, and hands-free recording looks again at what it last saw.
+void Rematch(CaptureSession& s, const ColorMatching& matching) {
+  SessionColors& c = s.colors;
+  const bool moved = !SameHues(c.matching.hues, matching.hues);
+  c.matching = matching;
+  if (!moved) return;
+  ReplaceLastPairs(s.list, RedecidedPairs(c.learning.pairs, matching.hues));
+  ReclassifyLastCapture(s.autoCapture, s.captureBuffer, matching.hues, s.classes);
+}
+
+// A recorded pair's cells: evidence while learning, watched for a wrong palette otherwise.
+void NoteRecordedCells(CaptureSession& s, const KeptPair& kept, SessionEffects& effects) {
+  SessionColors& c = s.colors;
+  if (c.mode == ColorsMode::kLearning) {
+    Rematch(s, LearnPair(c.learning, kept));
+    if (AfterLearnedCapture(c.matching) == LearningStep::kFinish) FinishLearning(s, effects);
+    return;
+  }
+  const ReferenceHues hues = ReferenceHuesOf(s.settings);
+  CheckRecordedCell(c.check, kept.lower, hues);
+  CheckRecordedCell(c.check, kept.upper, hues);
+  if (c.mode == ColorsMode::kNotSaved) SaveColors(s);
+}
+
+void CapturePair(CaptureSession& s, SessionEffects& effects) {
+  PairHues cellHues;
+  const ColorPair pair = RecognizePair(s.captureBuffer, SessionHues(s), s.classes, &s.hueView,
+                                       &s.classView, &cellHues);
+  AppendPair(s.list, pair);
+  NoteRecordedCells(
+      s, {KeptCellOf(cellHues.lower, pair.lower), KeptCellOf(cellHues.upper, pair.upper)}, effects);
+  KeepHistory(s);
+}
+
+// A pair hands-free recording records again without a capture of its own: it is the pair last
+// recorded, so while learning it keeps that pair's cells (or, with none, its vote).
+void RecordRepeatedPair(CaptureSession& s, const ColorPair& pair) {
+  AppendPair(s.list, pair);
+  SessionColors& c = s.colors;
+  if (c.mode == ColorsMode::kLearning) {
+    const KeptCell lower = {CellSource::kVote, pair.lower, 0.0};
+    const KeptCell upper = {CellSource::kVote, pair.upper, 0.0};
+    const KeptPair kept =
+        c.learning.pairs.empty() ? KeptPair{lower, upper} : c.learning.pairs.back();
+    Rematch(s, LearnPair(c.learning, kept));
+  }
   KeepHistory(s);
 }
 
@@ -142,6 +219,7 @@ void MergeEffects(SessionEffects& into, const SessionEffects& from) {
   into.setTitle = into.setTitle || from.setTitle;
   into.startSelector = into.startSelector || from.startSelector;
   into.autoSwitched = into.autoSwitched || from.autoSwitched;
+  into.learningSwitched = into.learningSwitched || from.learningSwitched;
   if (from.message != SessionMessage::None) into.message = from.message;
   if (from.postToSelector) {
     into.postToSelector = true;
@@ -163,6 +241,9 @@ SessionEffects StartSession(CaptureSession& s, NativeWindow window, NativeWindow
   CreateImageBuffer(s.triggerBuffer, kTriggerBufferWidth, kTriggerBufferHeight, desktop);
   // Often taken already (overlays); the title says so, and the button still captures.
   RegisterHotKeys(s);
+  ResetPaletteCheck(s.colors.check);
+  if (s.settings.learn) StartLearning(s);
+  effects.learningSwitched = s.settings.learn;
   StartAutoCapture(s.autoCapture, s.settings.autoCapture, s.settings.interval, s.settings.settle);
   StartHistory(s.history, s.settings.history, s.settings.interval);
   StartTriggerWatch(s.trigger, s.settings.interval, s.settings.settle);
@@ -198,7 +279,7 @@ SessionEffects SessionTick(CaptureSession& s, int32_t clientWidth, int32_t clien
     }
   }
   CaptureRegion(s.captureBuffer, s.settings.region, s.desktop);
-  const ReferenceHues hues = ReferenceHuesOf(s.settings);
+  const ReferenceHues hues = SessionHues(s);
   bool fired = false;
   // After the box, so that a tick that saw a frame's box saw its field too.
   if (s.autoCapture.on && IsTriggerSet(s.settings.trigger)) {
@@ -209,12 +290,11 @@ SessionEffects SessionTick(CaptureSession& s, int32_t clientWidth, int32_t clien
   const bool record = StepAutoCapture(s.autoCapture, s.captureBuffer, hues, s.classes, fired);
   ColorPair repeated;
   if (TakeRepeatedPair(s.autoCapture, &repeated)) {
-    AppendPair(s.list, repeated);
-    KeepHistory(s);
+    RecordRepeatedPair(s, repeated);
     UpdateTitle(s, effects);
   }
   if (record) {
-    CapturePair(s);
+    CapturePair(s, effects);
     UpdateTitle(s, effects);
   }
   // A write put off by another program's (or a failed one) is tried again on every tick.
@@ -234,16 +314,26 @@ SessionEffects SessionRunCommand(CaptureSession& s, CaptureCommand command) {
   SessionEffects effects;
   switch (command) {
     case kCommandCapture:
-      CapturePair(s);
+      CapturePair(s, effects);
       NoteManualCapture(s.autoCapture);
       break;
     case kCommandUndo:
-      UndoPair(s.list);
+      // The learned pairs are the list's last: the one undone no longer counts.
+      if (s.colors.mode == ColorsMode::kLearning && !s.list.pairs.empty() &&
+          !s.colors.learning.pairs.empty()) {
+        UndoPair(s.list);
+        ForgetLastPair(s.colors.learning);
+        Rematch(s, CurrentMatching(s.colors.learning));
+      } else {
+        UndoPair(s.list);
+      }
       KeepHistory(s);
       break;
     case kCommandReset:
       EndHistoryList(s.history, s.list, s.settings.host, kHistoryPath);
       ResetPairs(s.list);
+      ForgetPairs(s.colors.learning);
+      ResetPaletteCheck(s.colors.check);
       break;
     case kCommandCopyAddress:
       // A copy that failed says so: a confirmation would leave the player pasting old text.
@@ -262,6 +352,14 @@ SessionEffects SessionRunCommand(CaptureSession& s, CaptureCommand command) {
     case kCommandSetTrigger:
       s.followTrigger = true;
       RequestSelector(s, kTriggerFrameShow, effects);
+      break;
+    case kCommandSwitchLearning:
+      // Asked to end with fewer than two colours known, learning goes on.
+      if (s.colors.mode != ColorsMode::kLearning)
+        StartLearning(s);
+      else if (AfterAskedToFinish(s.colors.matching) == LearningStep::kFinish)
+        FinishLearning(s, effects);
+      effects.learningSwitched = true;
       break;
     case kCommandClearTrigger:
       // Off here at once, whether or not a selector is there to hear it.
@@ -362,6 +460,13 @@ SessionEffects SessionSetTrigger(CaptureSession& s, const Region& trigger) {
   UpdateTitle(s, effects);
   return effects;
 }
+
+ReferenceHues SessionHues(const CaptureSession& s) {
+  return s.colors.mode == ColorsMode::kLearning ? s.colors.matching.hues
+                                                : ReferenceHuesOf(s.settings);
+}
+
+bool SessionLearning(const CaptureSession& s) { return s.colors.mode == ColorsMode::kLearning; }
 
 std::string SessionCaptureCaption(const CaptureSession& s, Language language) {
   // The capture key names the button whether it was registered or not.

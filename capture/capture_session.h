@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "capture/auto_capture.h"
+#include "capture/color_learning.h"
 #include "capture/history.h"
 #include "capture/hot_key.h"
 #include "capture/image_buffer.h"
@@ -49,6 +50,17 @@ struct PendingSelectorRequest {
   int32_t ticksLeft = 0;         // then the request is given up
 };
 
+// Where the hues every decision uses come from: COLOR, or while learning the matching so far.
+// kNotSaved: learning has ended and its hues are in use, but setting.ini does not hold them yet.
+enum class ColorsMode : uint8_t { kReferences, kLearning, kNotSaved };
+struct SessionColors {
+  ColorsMode mode = ColorsMode::kReferences;
+  // While learning: the recorded pairs' cells, the list's last pairs, and what they give.
+  ColorLearning learning;
+  ColorMatching matching = {};
+  PaletteCheck check = {};  // while not learning, until RESET
+};
+
 struct CaptureSession {
   Settings settings;
   NativeWindow window = nullptr;
@@ -69,6 +81,7 @@ struct CaptureSession {
   AutoCapture autoCapture;
   TriggerWatch trigger;  // watches settings.trigger while hands-free recording is on
   HistoryState history;
+  SessionColors colors;
   ClassCache classes = {};  // every recognition's, the capture's and the trigger's
   std::vector<SessionHotKey> hotKeys;
   PaintedState painted = {};
@@ -82,7 +95,8 @@ struct SessionEffects {
   ClientRect repaint = {0, 0, 0, 0};  // to draw again, without erasing; empty for none
   bool setTitle = false;              // the title changed to session.title
   bool startSelector = false;
-  bool autoSwitched = false;  // hands-free recording is now session.autoCapture.on
+  bool autoSwitched = false;      // hands-free recording is now session.autoCapture.on
+  bool learningSwitched = false;  // learning the colours is now SessionLearning(session)
   SessionMessage message = SessionMessage::None;
   // Post this request to the selector's window if there is one, then tell the session with
   // SessionSelectorLookedUp whether there was.
@@ -139,6 +153,12 @@ void SessionSelectorClosed(CaptureSession& session);
 // SETTLE and has shown none; the title says whether one is watched. The same rectangle again
 // changes nothing.
 SessionEffects SessionSetTrigger(CaptureSession& session, const Region& trigger);
+
+// The hues the capture, hands-free recording and the trigger classify by: while learning the
+// matching so far, otherwise COLOR (learned or not).
+ReferenceHues SessionHues(const CaptureSession& session);
+// Whether the colours are being learned: the menu item is checked.
+bool SessionLearning(const CaptureSession& session);
 
 // The capture button's caption in language, naming the key in use.
 std::string SessionCaptureCaption(const CaptureSession& session, Language language);

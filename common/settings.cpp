@@ -79,6 +79,7 @@ void LoadSettings(Settings& target, SettingsReader reader) {
   target.history = kDefaultHistory;
   target.autoCapture = kDefaultAutoCapture;
   target.settle = kDefaultSettle;
+  target.learn = kDefaultLearn;
   for (const HotKeySetting& k : kHotKeySettings) {
     target.*k.field = k.defaultValue;
     target.*k.written = false;
@@ -101,6 +102,7 @@ void LoadSettings(Settings& target, SettingsReader reader) {
   target.autoCapture = ReadSetting("SETTING", "AUTO", kDefaultAutoCapture ? 1 : 0) != 0;
   target.settle = ReadSetting("SETTING", "SETTLE", kDefaultSettle);
   if (target.settle < 0) target.settle = 0;
+  target.learn = ReadSetting("SETTING", "LEARN", kDefaultLearn ? 1 : 0) != 0;
   // The key combinations are kept as written, even empty: the capture session parses them, and an
   // empty AUTOKEY or UNDOKEY asks for no key at all. A value that fills the buffer may be cut
   // off; it keeps the default rather than pass for a shorter combination. An empty value is
@@ -147,6 +149,15 @@ bool SaveTriggerCleared() {
   Region ignored;
   if (!LoadTriggerSection(ignored)) return true;
   return ProfileWriteStrings({{"TRIGGER", "W", "0"}, {"TRIGGER", "H", "0"}}, kSettingsPath);
+}
+
+bool SaveLearnedColors(const Settings& source) {
+  std::vector<ProfileEdit> edits;
+  for (const HueSetting& k : kHueSettings)
+    edits.push_back({"COLOR", k.key, std::to_string(source.*k.field)});
+  // Only a file that asks for learning is told to stop: one that never named LEARN stays so.
+  if (ReadSetting("SETTING", "LEARN", 0) != 0) edits.push_back({"SETTING", "LEARN", "0"});
+  return ProfileWriteStrings(edits, kSettingsPath);
 }
 
 bool IsPlainHostName(const std::string& host) {

@@ -13,6 +13,7 @@ enum class TextId {
   CopyAddressButton,
   SelectRegionButton,
   SwitchAutoMenuItem,
+  SwitchLearningMenuItem,
   SetTriggerMenuItem,
   ClearTriggerMenuItem,
   AddressCopiedMessage,

@@ -511,4 +511,93 @@ TEST(LoadSettings, HistoryIsOnUnlessTurnedOff) {
   }
 }
 
+TEST(LoadSettings, LearningTheColoursOnlyWhenAsked) {
+  const struct {
+    const char* file;
+    bool learn;
+  } cases[] = {
+      {"", false},
+      {"[SETTING]\r\nLEARN=1\r\n", true},
+      {"[SETTING]\r\nLEARN=0\r\n", false},
+      {"[SETTING]\r\nlearn = 2\r\n", true},
+      {"[SETTING]\r\nLEARN=\r\n", false},
+      {"[COLOR]\r\nLEARN=1\r\n", false},  // only SETTING asks
+  };
+  for (const auto& c : cases) {
+    ScopedWorkDir dir;
+    WriteFileBytes("setting.ini", c.file);
+    EXPECT_EQ(c.learn, Load(SettingsReader::CaptureTool).learn) << c.file;
+    EXPECT_FALSE(Load(SettingsReader::Selector).learn) << c.file;
+  }
+}
+
+// The learned hues: COLOR's five keys and, for a file that asks to learn, LEARN=0, in one
+// replacement; every other byte stays.
+TEST(SaveLearnedColors, WritesColourAndEndsLearningInOneReplacement) {
+  const std::string learned = "RED=357\r\nGREEN=137\r\nBLUE=202\r\nYELLOW=30\r\nPURPLE=295\r\n";
+  const struct {
+    const char* name;
+    std::string before;  // empty: no file
+    std::string after;
+  } cases[] = {
+      {"no file", "", "[COLOR]\r\n" + learned},
+      {"asked to learn, COLOR in part, comments kept",
+       "; mine\r\n[SETTING]\r\nAUTO=1\r\nLEARN=1\r\nHOST=h\r\n[COLOR]\r\nYELLOW = 72\r\n"
+       "; hand\r\nRED=0\r\n[TRIGGER]\r\nW=5\r\n",
+       "; mine\r\n[SETTING]\r\nAUTO=1\r\nLEARN=0\r\nHOST=h\r\n[COLOR]\r\nYELLOW=30\r\n"
+       "; hand\r\nRED=357\r\nGREEN=137\r\nBLUE=202\r\nPURPLE=295\r\n[TRIGGER]\r\nW=5\r\n"},
+      {"learning by the menu: LEARN=0 stays as written",
+       "[SETTING]\nLEARN=0\n[COLOR]\nRED=1\nGREEN=2\nBLUE=3\nYELLOW=4\nPURPLE=5\n",
+       "[SETTING]\nLEARN=0\n[COLOR]\nRED=357\nGREEN=137\nBLUE=202\nYELLOW=30\nPURPLE=295\n"},
+      {"no LEARN: none added", "[REGION]\r\nX=1\r\n", "[REGION]\r\nX=1\r\n[COLOR]\r\n" + learned},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScopedWorkDir dir;
+    if (!c.before.empty()) WriteFileBytes("setting.ini", c.before);
+    Settings settings = Garbage();
+    settings.hueRed = 357;
+    settings.hueGreen = 137;
+    settings.hueBlue = 202;
+    settings.hueYellow = 30;
+    settings.huePurple = 295;
+    ReplacementWatch watch;
+    watch.before = c.before;
+    EXPECT_TRUE(SaveLearnedColors(settings));
+    EXPECT_EQ(1, watch.replacements);
+    EXPECT_FALSE(watch.changedEarly);
+    EXPECT_EQ(c.after, ReadFileBytes("setting.ini"));
+    const Settings next = Load(SettingsReader::CaptureTool);
+    EXPECT_FALSE(next.learn);
+    EXPECT_EQ((std::vector<int32_t>{357, 137, 202, 30, 295}),
+              (std::vector<int32_t>{next.hueRed, next.hueGreen, next.hueBlue, next.hueYellow,
+                                    next.huePurple}));
+  }
+}
+
+TEST(SaveLearnedColors, AFileThatCannotBeWrittenStaysAsItWas) {
+  const std::string before = "[SETTING]\r\nLEARN=1\r\n[COLOR]\r\nYELLOW=72\r\n";
+  ScopedWorkDir dir;
+  WriteFileBytes("setting.ini", before);
+  Settings settings = Garbage();
+  settings.hueYellow = 30;
+  {
+    FileLock other;  // the selector in the middle of its own save
+    ASSERT_TRUE(FileLockTake(kSettingsPath, 0, other));
+    EXPECT_FALSE(SaveLearnedColors(settings));
+    FileLockRelease(other);
+  }
+  std::filesystem::permissions("setting.ini",
+                               std::filesystem::perms::owner_write |
+                                   std::filesystem::perms::group_write |
+                                   std::filesystem::perms::others_write,
+                               std::filesystem::perm_options::remove);
+  EXPECT_FALSE(SaveLearnedColors(settings));
+  EXPECT_EQ(before, ReadFileBytes("setting.ini"));
+  std::filesystem::permissions("setting.ini", std::filesystem::perms::owner_write,
+                               std::filesystem::perm_options::add);
+  EXPECT_TRUE(SaveLearnedColors(settings));
+  EXPECT_EQ(30, Load(SettingsReader::CaptureTool).hueYellow);
+}
+
 }  // namespace

@@ -29,6 +29,7 @@ struct SystemMenuItem {
 };
 const SystemMenuItem kSystemMenuItems[] = {
     {kSystemMenuSwitchAuto, kCommandSwitchAuto, TextId::SwitchAutoMenuItem},
+    {kSystemMenuSwitchLearning, kCommandSwitchLearning, TextId::SwitchLearningMenuItem},
     {kSystemMenuSetTrigger, kCommandSetTrigger, TextId::SetTriggerMenuItem},
     {kSystemMenuClearTrigger, kCommandClearTrigger, TextId::ClearTriggerMenuItem},
 };
@@ -100,6 +101,9 @@ void Perform(HWND window, const SessionEffects& effects) {
   if (effects.autoSwitched)
     CheckMenuItem(GetSystemMenu(window, FALSE), kSystemMenuSwitchAuto,
                   MF_BYCOMMAND | (session.autoCapture.on ? MF_CHECKED : MF_UNCHECKED));
+  if (effects.learningSwitched)
+    CheckMenuItem(GetSystemMenu(window, FALSE), kSystemMenuSwitchLearning,
+                  MF_BYCOMMAND | (SessionLearning(session) ? MF_CHECKED : MF_UNCHECKED));
   // Drawn at once rather than invalidated: under Wine the round of invalidating, WM_PAINT,
   // BeginPaint and EndPaint costs seven server requests, more than the tick's screen copy, and
   // a box that changes on every tick pays it on every tick. What covers the window is still
