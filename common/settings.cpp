@@ -51,6 +51,15 @@ int32_t ReadSetting(const char* section, const char* key, int32_t defaultValue) 
   return ProfileReadInt(section, key, defaultValue, kSettingsPath);
 }
 
+// A file's value beyond the range is taken at its nearest end: the link could not carry it, and
+// the arithmetic on it (a frame around it, a band inside it) would overflow.
+int32_t ReadRectangleSetting(const RectangleSetting& k) {
+  const int32_t value = ReadSetting(k.section, k.key, k.defaultValue);
+  if (value < kLeastRectangleValue) return kLeastRectangleValue;
+  if (value > kGreatestRectangleValue) return kGreatestRectangleValue;
+  return value;
+}
+
 bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
 
 bool IsHostChar(char c) {
@@ -62,7 +71,7 @@ bool IsHostChar(char c) {
 
 void LoadSettings(Settings& target, SettingsReader reader) {
   for (const RectangleSetting& k : kRectangleSettings)
-    target.*k.rectangle.*k.side = ReadSetting(k.section, k.key, k.defaultValue);
+    target.*k.rectangle.*k.side = ReadRectangleSetting(k);
   for (const HueSetting& k : kHueSettings)
     target.*k.field = ReadSetting("COLOR", k.key, k.defaultValue);
   target.interval = kDefaultInterval;
@@ -120,7 +129,7 @@ bool LoadTriggerSection(Region& trigger) {
     char text[2];
     ProfileReadString(k.section, k.key, "\x01", text, sizeof text, kSettingsPath);
     if (text[0] != '\x01') named = true;
-    trigger.*k.side = ReadSetting(k.section, k.key, 0);
+    trigger.*k.side = ReadRectangleSetting(k);
   }
   return named;
 }

@@ -73,7 +73,9 @@ const int32_t kDefaultHuePurple = 288;
 const int32_t kLeastInterval = 16;
 
 // The rectangles' keys, one row each, in the order the selector's save writes them: REGION X, Y,
-// W, H, then WINDOW and TRIGGER the same way. Read and written by this one table.
+// W, H, then WINDOW and TRIGGER the same way. Read and written by this one table. A value read
+// is taken into the range the region link carries (kLeastRectangleValue to
+// kGreatestRectangleValue), so that no sum or difference of two sides can overflow.
 struct RectangleSetting {
   const char* section;
   const char* key;
@@ -82,6 +84,8 @@ struct RectangleSetting {
   int32_t defaultValue;
 };
 const int32_t kRectangleSettingCount = 12;
+const int32_t kLeastRectangleValue = INT16_MIN;
+const int32_t kGreatestRectangleValue = INT16_MAX;
 extern const RectangleSetting kRectangleSettings[kRectangleSettingCount];
 
 // The reference hues' COLOR keys, row i for the colour numbered i + 1 (red 1, green 2, blue 3,

@@ -26,6 +26,9 @@ constexpr TextRow kTexts[kTextIdCount] = {
     {TextId::AddressNotCopiedCaption, "エラー", "Error"},
     {TextId::SelectorTitle, "領域選択", "Select region"},
     {TextId::TriggerFrameTitle, "トリガー範囲", "Trigger rectangle"},
+    {TextId::SettingsNotSavedMessage, "setting.ini に保存できませんでした",
+     "Could not save setting.ini"},
+    {TextId::SettingsNotSavedCaption, "確認", "Confirm"},
 };
 
 constexpr bool RowsInIdOrder() {

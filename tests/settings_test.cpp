@@ -96,6 +96,45 @@ TEST(LoadSettings, TriggerRectangle) {
   }
 }
 
+// Every rectangle key, as both programs read it: a value the link cannot carry is taken at the
+// nearest end of its range, so sums such as a frame around the trigger cannot overflow.
+TEST(LoadSettings, RectangleValuesTakenIntoTheLinksRange) {
+  const struct {
+    const char* text;
+    int32_t expected;
+  } cases[] = {
+      {"-2147483648", -32768},
+      {"-2147483647", -32768},
+      {"-32769", -32768},
+      {"-32768", -32768},
+      {"-1", -1},
+      {"32767", 32767},
+      {"32768", 32767},
+      {"2147483646", 32767},
+      {"2147483647", 32767},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    ScopedWorkDir dir;
+    std::string file;
+    for (const RectangleSetting& k : kRectangleSettings) {
+      if (file.find(std::string("[") + k.section + "]") == std::string::npos)
+        file += std::string("[") + k.section + "]\r\n";
+      file += std::string(k.key) + "=" + c.text + "\r\n";
+    }
+    WriteFileBytes("setting.ini", file);
+    for (SettingsReader reader : {SettingsReader::CaptureTool, SettingsReader::Selector}) {
+      const Settings s = Load(reader);
+      for (const RectangleSetting& k : kRectangleSettings)
+        EXPECT_EQ(c.expected, s.*k.rectangle.*k.side) << k.section << " " << k.key;
+    }
+    Region trigger = {0, 0, 0, 0};
+    EXPECT_TRUE(LoadTriggerSection(trigger));
+    EXPECT_EQ(std::vector<int32_t>(4, c.expected),
+              (std::vector<int32_t>{trigger.x, trigger.y, trigger.w, trigger.h}));
+  }
+}
+
 TEST(LoadSettings, HuesAndPartialSections) {
   ScopedWorkDir dir;
   WriteFileBytes("setting.ini",

@@ -340,6 +340,13 @@ TEST_F(Robustness, BrokenSettingsFilesStillStartBothPrograms) {
     }
 
     PostMessageW(selector, WM_CLOSE, 0, 0);
+    if (!c.saved) {
+      // Told once the window is gone; the program ends when the player has seen it.
+      const MessageBoxSeen box = WaitForMessageBox(scopewick.id, kWindowWait);
+      EXPECT_TRUE(box.box) << "a save that could not be written, and no word of it";
+      EXPECT_EQ(box.text, L"setting.ini に保存できませんでした");
+      if (box.box) AnswerMessageBox(box.box);
+    }
     EXPECT_EQ(WaitForExit(scopewick, kExitWait), 0);
     if (lock != INVALID_HANDLE_VALUE) CloseHandle(lock);
 
