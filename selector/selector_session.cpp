@@ -15,12 +15,16 @@ void StreamTrigger(SelectorSession& s, const WindowMeasurement* triggerFrame) {
   SendTriggerMessage(s.settings.trigger);
 }
 
-// The capture tool hears of a message only once it is in the slot.
-SelectorEffects SendAndAnnounceRegion(SelectorSession& s, int32_t flag) {
-  SelectorEffects effects;
-  if (!SendRegionMessage(s.settings.region, flag)) return effects;
+// The capture tool hears of a message only once it is in the slot; one announcement stands for
+// both slots, which it reads on the same tick.
+void Announce(const SelectorSession& s, SelectorEffects& effects) {
   effects.announce = s.captureWindow ? Announcement::ToKnownWindow : Announcement::LookUpWindow;
   effects.announceTo = s.captureWindow;
+}
+
+SelectorEffects SendAndAnnounceRegion(SelectorSession& s, int32_t flag) {
+  SelectorEffects effects;
+  if (SendRegionMessage(s.settings.region, flag)) Announce(s, effects);
   return effects;
 }
 
@@ -98,7 +102,8 @@ SelectorEffects SelectorTriggerRequest(SelectorSession& s, int32_t request,
   if (steps.place) effects.triggerInner = TriggerFramePlacement(s.settings);
   effects.showTrigger = steps.show;
   effects.hideTrigger = steps.hide;
-  if (steps.sendCleared) SendTriggerMessage(s.settings.trigger);
+  // Announced like the stream, so that the capture tool need not read the slot on every tick.
+  if (steps.sendCleared && SendTriggerMessage(s.settings.trigger)) Announce(s, effects);
   return effects;
 }
 

@@ -540,6 +540,10 @@ TEST_F(SelectorSessionTest, TheTriggerStreamsWhileShownAndOnceAtTheClose) {
       EXPECT_EQ(step.show, effects.showTrigger) << where;
       EXPECT_EQ(step.hide, effects.hideTrigger) << where;
       EXPECT_EQ(step.sent, TakeTriggers(triggerSlot)) << where;
+      // A request announces what it sent, so the capture tool reads the slot only then.
+      if (step.event != Event::Tick && step.event != Event::FrameGone) {
+        EXPECT_EQ(!step.sent.empty(), effects.announce != Announcement::None) << where;
+      }
     }
     SelectorClose(s, At(10, 20, 200, 100), c.closeFrame);
     EXPECT_EQ(c.sentAtClose, TakeTriggers(triggerSlot)) << c.name;
