@@ -100,6 +100,17 @@ void CapturePair(CaptureSession& s) {
   KeepHistory(s);
 }
 
+// What hands-free recording gives to record, in its order. The views show the capture of the
+// tick that recorded, as after a manual capture.
+void RecordAutoPairs(CaptureSession& s, const std::vector<ColorPair>& pairs,
+                     SessionEffects& effects) {
+  if (pairs.empty()) return;
+  for (const ColorPair& pair : pairs) AppendPair(s.list, pair);
+  RecognizePair(s.captureBuffer, ReferenceHuesOf(s.settings), &s.hueView, &s.classView);
+  KeepHistory(s);
+  UpdateTitle(s, effects);
+}
+
 // The keys of the table that the settings ask for, each registered unless an earlier row names
 // the same combination. A system-wide key is taken from every other program, so the keys of
 // hands-free recording are asked for only by AUTO=1 or by naming them.
@@ -173,11 +184,12 @@ SessionEffects StartSession(CaptureSession& s, NativeWindow window, NativeWindow
 
 SessionEffects SessionTick(CaptureSession& s, int32_t clientWidth, int32_t clientHeight) {
   SessionEffects effects;
+  std::vector<ColorPair> autoPairs;
   if (SlotQueryDue(s.regionWatch)) {
     uint32_t taken = 0;
     const bool moved = DrainRegionMessages(s.regionMailslot, s.settings.region, &taken);
     NoteSlotDrained(s.regionWatch, taken);
-    if (moved) NoteRegionChange(s.autoCapture);
+    if (moved) NoteRegionChange(s.autoCapture, autoPairs);
   }
   Region trigger = s.settings.trigger;
   if (s.followTrigger && DrainTriggerMessages(s.triggerMailslot, trigger))
@@ -199,17 +211,8 @@ SessionEffects SessionTick(CaptureSession& s, int32_t clientWidth, int32_t clien
     CaptureTrigger(s.triggerBuffer, s.settings.trigger, s.desktop);
     fired = StepTriggerWatch(s.trigger, s.triggerBuffer, TriggerCopySize(s.settings.trigger), hues);
   }
-  const bool record = StepAutoCapture(s.autoCapture, s.captureBuffer, hues, fired);
-  ColorPair repeated;
-  if (TakeRepeatedPair(s.autoCapture, &repeated)) {
-    AppendPair(s.list, repeated);
-    KeepHistory(s);
-    UpdateTitle(s, effects);
-  }
-  if (record) {
-    CapturePair(s);
-    UpdateTitle(s, effects);
-  }
+  StepAutoCapture(s.autoCapture, s.captureBuffer, hues, fired, autoPairs);
+  RecordAutoPairs(s, autoPairs, effects);
   // A write put off by another program's (or a failed one) is tried again on every tick.
   if (HistoryTick(s.history, kHistoryPath)) UpdateTitle(s, effects);
   // Once the window shows a whole paint, a change of the views alone redraws just those views.
@@ -226,10 +229,13 @@ void SessionRegionSent(CaptureSession& s) { NoteSlotAnnounced(s.regionWatch); }
 SessionEffects SessionRunCommand(CaptureSession& s, CaptureCommand command) {
   SessionEffects effects;
   switch (command) {
-    case kCommandCapture:
+    case kCommandCapture: {
+      std::vector<ColorPair> waiting;
+      NoteManualCapture(s.autoCapture, waiting);
+      RecordAutoPairs(s, waiting, effects);
       CapturePair(s);
-      NoteManualCapture(s.autoCapture);
       break;
+    }
     case kCommandUndo:
       UndoPair(s.list);
       KeepHistory(s);
@@ -237,6 +243,7 @@ SessionEffects SessionRunCommand(CaptureSession& s, CaptureCommand command) {
     case kCommandReset:
       EndHistoryList(s.history, s.list, s.settings.host, kHistoryPath);
       ResetPairs(s.list);
+      NoteListReset(s.autoCapture);
       break;
     case kCommandCopyAddress:
       // A copy that failed says so: a confirmation would leave the player pasting old text.
@@ -247,11 +254,14 @@ SessionEffects SessionRunCommand(CaptureSession& s, CaptureCommand command) {
     case kCommandSelectRegion:
       effects.startSelector = true;
       break;
-    case kCommandSwitchAuto:
-      SwitchAutoCapture(s.autoCapture, !s.autoCapture.on);
+    case kCommandSwitchAuto: {
+      std::vector<ColorPair> found;
+      SwitchAutoCapture(s.autoCapture, !s.autoCapture.on, found);
+      RecordAutoPairs(s, found, effects);
       DisarmTriggerWatch(s.trigger);
       effects.autoSwitched = true;
       break;
+    }
     case kCommandSetTrigger:
       s.followTrigger = true;
       RequestSelector(s, kTriggerFrameShow, effects);
@@ -342,6 +352,9 @@ SessionEffects SessionSetTrigger(CaptureSession& s, const Region& trigger) {
   if (next.x != now.x || next.y != now.y || next.w != now.w || next.h != now.h) {
     s.settings.trigger = next;
     StartTriggerWatch(s.trigger, s.settings.interval, s.settings.settle);
+    std::vector<ColorPair> waiting;
+    NoteTriggerChange(s.autoCapture, waiting);
+    RecordAutoPairs(s, waiting, effects);
   }
   UpdateTitle(s, effects);
   return effects;

@@ -59,9 +59,12 @@ const ColorValue kBlue = MakeColor(40, 70, 230);
 void StepThrough(benchmark::State& state, std::vector<ImageBuffer>& frames, size_t count) {
   AutoCapture detector;
   StartAutoCapture(detector, true, kDefaultInterval, kDefaultSettle);
+  std::vector<ColorPair> records;
   size_t i = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(StepAutoCapture(detector, frames[i], kDefaultReferenceHues));
+    records.clear();
+    StepAutoCapture(detector, frames[i], kDefaultReferenceHues, false, records);
+    benchmark::DoNotOptimize(records.data());
     i = i + 1 < count ? i + 1 : 0;
   }
 }
@@ -72,9 +75,14 @@ void BM_AutoCaptureStepStill(benchmark::State& state) {
   FillBox(captureBuffer, kGreen, kBlue, 0, 0, 0);
   AutoCapture detector;
   StartAutoCapture(detector, true, kDefaultInterval, kDefaultSettle);
-  for (int i = 0; i < 20; ++i) StepAutoCapture(detector, captureBuffer, kDefaultReferenceHues);
-  for (auto _ : state)
-    benchmark::DoNotOptimize(StepAutoCapture(detector, captureBuffer, kDefaultReferenceHues));
+  std::vector<ColorPair> records;
+  for (int i = 0; i < 20; ++i)
+    StepAutoCapture(detector, captureBuffer, kDefaultReferenceHues, false, records);
+  for (auto _ : state) {
+    records.clear();
+    StepAutoCapture(detector, captureBuffer, kDefaultReferenceHues, false, records);
+    benchmark::DoNotOptimize(records.data());
+  }
 }
 BENCHMARK(BM_AutoCaptureStepStill);
 
