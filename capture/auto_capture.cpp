@@ -149,11 +149,11 @@ void NoteMove(SeenPair& seen, int32_t shift, int32_t height) {
 // Classifies a capture that differs from the last; a first capture has nothing to move from.
 // Returns the rows the cells moved, 0 when they did not (or are not the same cells).
 int32_t Classify(LastCapture& last, const ImageBuffer& capture, const ReferenceHues& hues,
-                 bool first, int32_t direction) {
+                 ClassCache& cache, bool first, int32_t direction) {
   const CellRows before = last.rows;
   const bool wasClear = last.clear;
   const ColorPair wasPair = last.pair;
-  last.clear = RecognizeClearPair(capture, hues, &last.pair, &last.rows);
+  last.clear = RecognizeClearPair(capture, hues, cache, &last.pair, &last.rows);
   int32_t moved = 0;
   if (!first) {
     const int32_t shift = ShiftBetween(before, last.rows, capture.height, direction);
@@ -171,7 +171,8 @@ int32_t Classify(LastCapture& last, const ImageBuffer& capture, const ReferenceH
 }
 
 // Only a changed picture is kept and classified; an unchanged one is as stable as it was.
-void LookAt(AutoCapture& s, const ImageBuffer& capture, const ReferenceHues& hues) {
+void LookAt(AutoCapture& s, const ImageBuffer& capture, const ReferenceHues& hues,
+            ClassCache& cache) {
   // The screen copy may still be queued; the memory must show it before it is compared.
   SurfaceFinishDrawing(capture.dc);
   const uint32_t* frame = static_cast<const uint32_t*>(capture.bits);
@@ -183,7 +184,8 @@ void LookAt(AutoCapture& s, const ImageBuffer& capture, const ReferenceHues& hue
     return;
   }
   kept.assign(frame, frame + count);
-  const int32_t shift = Classify(s.last, capture, hues, first, s.seen.travelRows < 0 ? -1 : 1);
+  const int32_t shift =
+      Classify(s.last, capture, hues, cache, first, s.seen.travelRows < 0 ? -1 : 1);
   if (shift != 0) NoteMove(s.seen, shift, capture.height);
 }
 
@@ -297,9 +299,9 @@ void NoteTriggerChange(AutoCapture& state, std::vector<ColorPair>& records) {
 }
 
 void StepAutoCapture(AutoCapture& s, const ImageBuffer& capture, const ReferenceHues& hues,
-                     bool triggerFired, std::vector<ColorPair>& records) {
+                     ClassCache& cache, bool triggerFired, std::vector<ColorPair>& records) {
   if (!s.on || !capture.bits || capture.width <= 0 || capture.height <= 0) return;
-  LookAt(s, capture, hues);
+  LookAt(s, capture, hues, cache);
   FollowGap(s);
   if (s.seen.quietTicksLeft > 0) --s.seen.quietTicksLeft;
   // The motion of one slide, not the shakes of a whole game.

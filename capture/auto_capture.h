@@ -120,4 +120,4 @@ void NoteTriggerChange(AutoCapture& state, std::vector<ColorPair>& records);
 // that capture; with a trigger it may come some ticks later, paired with its firing.
 // triggerFired: the trigger rectangle fired at this tick (StepTriggerWatch).
 void StepAutoCapture(AutoCapture& state, const ImageBuffer& capture, const ReferenceHues& hues,
-                     bool triggerFired, std::vector<ColorPair>& records);
+                     ClassCache& cache, bool triggerFired, std::vector<ColorPair>& records);

@@ -81,7 +81,7 @@ void UpdateTitle(CaptureSession& s, SessionEffects& effects) {
     else if (!k.registered)
       parts.unavailable.push_back(k.key.text);
   }
-  parts.historyNotSaved = !s.history.saved;
+  parts.historyNotSaved = !HistorySaved(s.history);
   parts.historyTooBig = s.history.tooBig;
   const std::string title = CaptureWindowTitle(parts);
   if (title == s.title) return;
@@ -95,8 +95,8 @@ void KeepHistory(CaptureSession& s) {
 }
 
 void CapturePair(CaptureSession& s) {
-  AppendPair(s.list,
-             RecognizePair(s.captureBuffer, ReferenceHuesOf(s.settings), &s.hueView, &s.classView));
+  AppendPair(s.list, RecognizePair(s.captureBuffer, ReferenceHuesOf(s.settings), s.classes,
+                                   &s.hueView, &s.classView));
   KeepHistory(s);
 }
 
@@ -106,7 +106,7 @@ void RecordAutoPairs(CaptureSession& s, const std::vector<ColorPair>& pairs,
                      SessionEffects& effects) {
   if (pairs.empty()) return;
   for (const ColorPair& pair : pairs) AppendPair(s.list, pair);
-  RecognizePair(s.captureBuffer, ReferenceHuesOf(s.settings), &s.hueView, &s.classView);
+  RecognizePair(s.captureBuffer, ReferenceHuesOf(s.settings), s.classes, &s.hueView, &s.classView);
   KeepHistory(s);
   UpdateTitle(s, effects);
 }
@@ -117,14 +117,13 @@ void RecordAutoPairs(CaptureSession& s, const std::vector<ColorPair>& pairs,
 void RegisterHotKeys(CaptureSession& s) {
   s.hotKeys.clear();
   for (const HotKeySetting& row : kHotKeySettings) {
-    SessionHotKey k = {row.hotKeyId, row.command, {}, false, false};
+    SessionHotKey k = {row.hotKeyId, row.command, {}, false, false, false};
     const std::string& text = s.settings.*row.field;
     if (row.mayBeEmpty) {
       if (!s.settings.autoCapture && !(s.settings.*row.written)) continue;
       if (!ParseOptionalHotKey(text, row.defaultValue, &k.key)) continue;
     } else {
       k.key = ParseHotKey(text);
-      s.captureKey = k.key;
     }
     for (const SessionHotKey& earlier : s.hotKeys)
       if (earlier.key.modifiers == k.key.modifiers && earlier.key.virtualKey == k.key.virtualKey)
@@ -133,6 +132,12 @@ void RegisterHotKeys(CaptureSession& s) {
       k.registered = HotKeyRegister(s.window, k.id, k.key.modifiers, k.key.virtualKey);
     s.hotKeys.push_back(k);
   }
+}
+
+// A key that acted is held until a tick sees its key up: the keyboard repeats a held key's
+// key-down, and Wine sends each repeat as WM_HOTKEY even when asked not to.
+void NoteHotKeyReleased(SessionHotKey& k) {
+  if (k.held && !HotKeyIsDown(k.key.virtualKey)) k.held = false;
 }
 
 // Asks the window to post request now; until the selector's window has been found, later
@@ -184,6 +189,7 @@ SessionEffects StartSession(CaptureSession& s, NativeWindow window, NativeWindow
 
 SessionEffects SessionTick(CaptureSession& s, int32_t clientWidth, int32_t clientHeight) {
   SessionEffects effects;
+  for (SessionHotKey& k : s.hotKeys) NoteHotKeyReleased(k);
   std::vector<ColorPair> autoPairs;
   if (SlotQueryDue(s.regionWatch)) {
     uint32_t taken = 0;
@@ -209,9 +215,10 @@ SessionEffects SessionTick(CaptureSession& s, int32_t clientWidth, int32_t clien
   // After the box, so that a tick that saw a frame's box saw its field too.
   if (s.autoCapture.on && IsTriggerSet(s.settings.trigger)) {
     CaptureTrigger(s.triggerBuffer, s.settings.trigger, s.desktop);
-    fired = StepTriggerWatch(s.trigger, s.triggerBuffer, TriggerCopySize(s.settings.trigger), hues);
+    fired = StepTriggerWatch(s.trigger, s.triggerBuffer, TriggerCopySize(s.settings.trigger), hues,
+                             s.classes);
   }
-  StepAutoCapture(s.autoCapture, s.captureBuffer, hues, fired, autoPairs);
+  StepAutoCapture(s.autoCapture, s.captureBuffer, hues, s.classes, fired, autoPairs);
   RecordAutoPairs(s, autoPairs, effects);
   // A write put off by another program's (or a failed one) is tried again on every tick.
   if (HistoryTick(s.history, kHistoryPath)) UpdateTitle(s, effects);
@@ -303,8 +310,17 @@ SessionEffects SessionSelectorLookedUp(CaptureSession& s, bool found) {
 }
 
 SessionEffects SessionHotKeyPressed(CaptureSession& s, int32_t id) {
-  for (const SessionHotKey& k : s.hotKeys)
-    if (k.id == id && k.registered) return SessionRunCommand(s, k.command);
+  for (SessionHotKey& k : s.hotKeys) {
+    if (k.id != id || !k.registered) continue;
+    // Even when its key is up by now, this message came from a key-down while held: a repeat
+    // handled late, or a press and release too quick for a tick, which one fewer action spares.
+    // Only a tick asks whether the key is up: Wine answers a thread again with the "up" it gave
+    // it up to 50 ms before, so of a burst of repeats right after a tick saw the last press
+    // released every other one would act.
+    if (k.held) return SessionEffects();
+    k.held = true;
+    return SessionRunCommand(s, k.command);
+  }
   return SessionEffects();
 }
 
@@ -349,7 +365,7 @@ SessionEffects SessionSetTrigger(CaptureSession& s, const Region& trigger) {
   SessionEffects effects;
   const Region next = IsTriggerSet(trigger) ? trigger : Region{0, 0, 0, 0};
   const Region& now = s.settings.trigger;
-  if (next.x != now.x || next.y != now.y || next.w != now.w || next.h != now.h) {
+  if (!SameRegion(next, now)) {
     s.settings.trigger = next;
     StartTriggerWatch(s.trigger, s.settings.interval, s.settings.settle);
     std::vector<ColorPair> waiting;
@@ -361,7 +377,10 @@ SessionEffects SessionSetTrigger(CaptureSession& s, const Region& trigger) {
 }
 
 std::string SessionCaptureCaption(const CaptureSession& s, Language language) {
-  return CaptureButtonCaption(s.captureKey, language);
+  // The capture key names the button whether it was registered or not.
+  for (const SessionHotKey& k : s.hotKeys)
+    if (k.command == kCommandCapture) return CaptureButtonCaption(k.key, language);
+  return CaptureButtonCaption(HotKey{}, language);
 }
 
 void EndSession(CaptureSession& s) {

@@ -36,6 +36,9 @@ struct SessionHotKey {
   HotKey key;
   bool registered;
   bool usedTwice;  // an earlier setting names the same combination; never registered
+  // Acted on a press whose key has not been seen up since: its WM_HOTKEY are the keyboard's
+  // repeats of that press.
+  bool held;
 };
 
 // A request for the selector's trigger frame that waits until the selector's window is there.
@@ -66,7 +69,7 @@ struct CaptureSession {
   AutoCapture autoCapture;
   TriggerWatch trigger;  // watches settings.trigger while hands-free recording is on
   HistoryState history;
-  HotKey captureKey = {};  // names the capture button, registered or not
+  ClassCache classes = {};  // every recognition's, the capture's and the trigger's
   std::vector<SessionHotKey> hotKeys;
   PaintedState painted = {};
   std::string title;  // as the window shows it
@@ -116,7 +119,8 @@ SessionEffects SessionRunCommand(CaptureSession& session, CaptureCommand command
 // on the next ticks; one to clear writes the cleared trigger itself, since no selector will.
 SessionEffects SessionSelectorLookedUp(CaptureSession& session, bool found);
 
-// WM_HOTKEY: the command of the key registered under id; an id not registered does nothing.
+// WM_HOTKEY: the command of the key registered under id, once per press; an id not registered
+// does nothing. A key that acted does nothing more until a tick sees its key up.
 SessionEffects SessionHotKeyPressed(CaptureSession& session, int32_t id);
 
 // WM_PAINT of a client area of this size whose update region is bounded by update: composes the
@@ -124,9 +128,6 @@ SessionEffects SessionHotKeyPressed(CaptureSession& session, int32_t id);
 // y + kBackBufferTop); empty for nothing.
 ClientRect SessionPaint(CaptureSession& session, int32_t clientWidth, int32_t clientHeight,
                         const ClientRect& update);
-
-// A new trigger rectangle, at once; W or H <= 0 clears it.
-SessionEffects SessionSetTrigger(CaptureSession& session, const Region& trigger);
 
 // WM_DESTROY: the selector closes with the capture tool.
 SessionEffects SessionClose(CaptureSession& session);

@@ -19,24 +19,13 @@ double CircularDistance(double a, double b) {
   return d > 180.0 ? 360.0 - d : d;
 }
 
+// Outside 1..5 the red slot, as a matching never names another id.
 int32_t& HueOf(ReferenceHues& hues, ColorId id) {
-  switch (id) {
-    case kColorGreen:
-      return hues.hueGreen;
-    case kColorBlue:
-      return hues.hueBlue;
-    case kColorYellow:
-      return hues.hueYellow;
-    case kColorPurple:
-      return hues.huePurple;
-    default:
-      return hues.hueRed;
-  }
+  return hues.byColor[id >= kColorRed && id <= kColorCount ? id : kColorRed];
 }
 
 int32_t HueOf(const ReferenceHues& hues, ColorId id) {
-  ReferenceHues copy = hues;
-  return HueOf(copy, id);
+  return hues.byColor[id >= kColorRed && id <= kColorCount ? id : kColorRed];
 }
 
 void InsertSorted(std::vector<double>& sorted, double value) {

@@ -83,9 +83,19 @@ void HsvToRgb(float hue, float saturation, Rgb& rgb) {
   }
 }
 
+static_assert(kHueSettingCount == kColorCount, "one COLOR key for each colour");
+
 ReferenceHues ReferenceHuesOf(const Settings& settings) {
-  return {settings.hueRed, settings.hueGreen, settings.hueBlue, settings.hueYellow,
-          settings.huePurple};
+  ReferenceHues hues = {};
+  for (ColorId id = kColorRed; id <= kColorCount; ++id)
+    hues.byColor[id] = settings.*kHueSettings[id - 1].field;
+  return hues;
+}
+
+bool SameHues(const ReferenceHues& a, const ReferenceHues& b) {
+  for (ColorId id = kColorRed; id <= kColorCount; ++id)
+    if (a.byColor[id] != b.byColor[id]) return false;
+  return true;
 }
 
 ColorId NearestColor(double hue, const ReferenceHues& hues) {
@@ -102,12 +112,10 @@ ColorId NearestColor(double hue, const ReferenceHues& hues) {
   }
 
   // References come from the file unchecked; 64-bit distances keep extreme ones from overflowing.
-  const int32_t refs[5] = {hues.hueRed, hues.hueGreen, hues.hueBlue, hues.hueYellow,
-                           hues.huePurple};
   int64_t best = 360;
   ColorId result = kColorRed;
   for (ColorId id = kColorRed; id <= kColorCount; ++id) {
-    int64_t d = static_cast<int64_t>(deg) - refs[id - 1];
+    int64_t d = static_cast<int64_t>(deg) - hues.byColor[id];
     // One correction each, as the distance is defined: out-of-range references are not reduced.
     if (d < 0) d += 360;
     if (d > 180) d = 360 - d;

@@ -41,18 +41,16 @@ struct Rgb {
 void RgbToHsv(Hsv& hsv, float red, float green, float blue);
 // Multiplies the triple in place by the factors of the hue's sector; the triple stands for value.
 void HsvToRgb(float hue, float saturation, Rgb& rgb);
-// The five reference hues in degrees, as the file gives them: unchecked, any int32.
+// The five reference hues in degrees, as the file gives them: unchecked, any int32. Indexed by
+// ColorId; 0 unused.
 struct ReferenceHues {
-  int32_t hueRed;
-  int32_t hueGreen;
-  int32_t hueBlue;
-  int32_t hueYellow;
-  int32_t huePurple;
+  int32_t byColor[kColorCount + 1];
 };
 
 ReferenceHues ReferenceHuesOf(const Settings& settings);
-const ReferenceHues kDefaultReferenceHues = {kDefaultHueRed, kDefaultHueGreen, kDefaultHueBlue,
-                                             kDefaultHueYellow, kDefaultHuePurple};
+bool SameHues(const ReferenceHues& a, const ReferenceHues& b);
+const ReferenceHues kDefaultReferenceHues = {
+    {0, kDefaultHueRed, kDefaultHueGreen, kDefaultHueBlue, kDefaultHueYellow, kDefaultHuePurple}};
 
 // The ColorId whose reference hue is nearest in whole degrees; ties to the lower id.
 ColorId NearestColor(double hue, const ReferenceHues& hues);

@@ -189,15 +189,15 @@ bool Flush(HistoryState& state, const char* path) {
   }
   if (ok) {
     state.failedTries = 0;
-    state.saved = true;
   } else {
     ++state.failedTries;
-    if (state.failedTries > 1) state.saved = false;
   }
   return ok;
 }
 
 }  // namespace
+
+bool HistorySaved(const HistoryState& state) { return state.failedTries <= 1; }
 
 std::string HistoryStamp(const std::tm& local) {
   char text[64];

@@ -34,9 +34,12 @@ struct HistoryState {
   HistoryEntry current;
   std::vector<HistoryEntry> ended;  // lists RESET ended whose line the file does not hold yet
   int32_t failedTries = 0;          // writes in a row that did not reach the file
-  bool saved = true;                // false from the first failed retry until every list is on disk
   bool tooBig = false;              // the file was above sizeLimit at the last try
 };
+
+// False from the first failed retry until every list is on disk: one failed write is not yet
+// worth a word in the title.
+bool HistorySaved(const HistoryState& state);
 
 // "YYYY-MM-DD HH:MM:SS".
 std::string HistoryStamp(const std::tm& local);

@@ -6,7 +6,6 @@ void CreateImageBuffer(ImageBuffer& buffer, int32_t width, int32_t height, Nativ
   SurfaceParts parts = CreateSurface(width, height, window);
   buffer.dc = parts.dc;
   buffer.bits = parts.bits;
-  buffer.bitmap = parts.bitmap;
 }
 
 void FillBackground(ImageBuffer& buffer, int32_t clientWidth, int32_t clientHeight) {

@@ -8,7 +8,6 @@ struct ImageBuffer {
   void* bits;
   int32_t width;
   int32_t height;
-  SurfaceBitmap bitmap;
 };
 
 // The capture window keeps four: the back buffer (1200 x 400), and the capture buffer, hue view

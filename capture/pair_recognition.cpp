@@ -37,36 +37,145 @@ ColorValue Classified(const Hsv& hsv, const ReferenceHues& hues) {
   return id | (vivid ? kVividBit : 0);
 }
 
-void Count(AreaVote& vote, ColorValue classified) {
-  const ColorId id = static_cast<ColorId>(classified & kClassBits);
-  ++vote.pixels;
-  ++vote.byClass[id];
-  if (classified & kVividBit) ++vote.vividByClass[id];
+const ColorValue kSlotFilled = 0x80000000;
+
+// The cache, emptied when the hues differ from the ones it holds classes for.
+void PrepareCache(ClassCache& cache, const ReferenceHues& hues) {
+  if (SameHues(cache.hues, hues)) return;
+  for (ClassSlot& slot : cache.slots) slot.classified = 0;
+  cache.hues = hues;
 }
 
-// A captured cell is mostly runs of one colour down each column; the arithmetic depends on the
-// colour alone, so it is done once per run.
-struct Memo {
-  bool valid = false;
-  ColorValue color = 0;
-  ColorValue result = 0;
+// A slot look-up; the classification itself only for a colour the slot does not hold, from hsv
+// when the caller has converted the colour already.
+inline ColorValue CachedClass(ClassCache& cache, ColorValue color, const Hsv* hsv) {
+  ClassSlot& slot = cache.slots[((color & 0xFFFFFF) * 2654435761u) >> 20];
+  if (!(slot.classified & kSlotFilled) || slot.color != color) {
+    slot.color = color;
+    slot.classified = Classified(hsv ? *hsv : ColorToHsv(color), cache.hues) | kSlotFilled;
+  }
+  return slot.classified & ~kSlotFilled;
+}
+
+// Pixels by classified value (class and vivid bit), for one row: counted into an AreaVote once,
+// not pixel by pixel.
+const int32_t kClassifiedValues = 16;
+
+void AddCounts(AreaVote& vote, const int32_t counts[kClassifiedValues]) {
+  for (int32_t id = 0; id <= kColorCount; ++id) {
+    const int32_t all = counts[id] + counts[id | kVividBit];
+    vote.byClass[id] += all;
+    vote.vividByClass[id] += counts[id | kVividBit];
+    vote.pixels += all;
+  }
+}
+
+// Rows of the picture whose counted pixels vote into vote.
+struct Band {
+  int32_t top;
+  int32_t height;
+  AreaVote* vote;
 };
 
-template <typename Compute>
-ColorValue Remembered(Memo& memo, ColorValue color, Compute compute) {
-  if (!memo.valid || memo.color != color) memo = {true, color, compute(color)};
-  return memo.result;
-}
+// What a pass over a rectangle of the picture gives beside the votes, each only when asked for.
+struct PassOutputs {
+  ImageBuffer* hueView;    // every pixel of the rectangle
+  ImageBuffer* classView;  // the voting pixels' classes, the rest of the rectangle black
+  CellRows* rows;          // each row's counted columns
+};
 
-// Both views of one colour from one conversion; the class only once a voting pixel needs it.
-struct ViewMemo {
-  bool valid = false;
-  ColorValue color = 0;
+// One row of a pass: the pixels of the columns [first, last) counted when the row is, each view
+// row written when given. A captured cell is mostly runs of one colour, so a run's hue colour and
+// class are worked out once, and the hue view and the vote share its conversion. Without views
+// (kPaint false) only the counted columns are visited, with no test per pixel for the views: the
+// count a changed box costs on every tick.
+template <bool kPaint>
+void PassRow(const ColorValue* pixels, int32_t width, int32_t first, int32_t last, bool counted,
+             bool voting, ClassCache& cache, int32_t counts[kClassifiedValues], ColorValue* hueRow,
+             ColorValue* classRow) {
+  int32_t rowCounts[kClassifiedValues] = {};
+  ColorValue color = pixels[kPaint ? 0 : first];
+  bool hueKnown = false, classKnown = false;
   Hsv hsv = {0.0f, 0.0f, 0.0f};
-  ColorValue hueColor = 0;
-  bool classKnown = false;
-  ColorValue classified = 0;
-};
+  ColorValue hueColor = 0, classified = 0;
+  const int32_t from = kPaint ? 0 : first;
+  const int32_t to = kPaint ? width : last;
+  for (int32_t x = from; x < to; ++x) {
+    if (pixels[x] != color) {
+      color = pixels[x];
+      hueKnown = classKnown = false;
+    }
+    if (kPaint && hueRow) {
+      if (!hueKnown) {
+        hsv = ColorToHsv(color);
+        hueColor = HueViewColor(hsv);
+        hueKnown = true;
+      }
+      hueRow[x] = hueColor;
+    }
+    ColorValue shown = 0;
+    if (counted && (!kPaint || (x >= first && x < last))) {
+      if (!classKnown) {
+        classified = CachedClass(cache, color, kPaint && hueKnown ? &hsv : nullptr);
+        classKnown = true;
+      }
+      ++rowCounts[classified];
+      if (kPaint && voting) shown = kColorLooks[classified & kClassBits].classView;
+    }
+    if (kPaint && classRow) classRow[x] = shown;
+  }
+  for (int32_t v = 0; v < kClassifiedValues; ++v) counts[v] += rowCounts[v];
+}
+
+// The one pass every recognition makes: the rectangle (left, top, width, height) of source is
+// read in one call, the columns [countLeft, countLeft + countWidth) of a row are classified where
+// a band or the rows want them, and each view is written in one call.
+void Pass(const ImageBuffer& source, int32_t left, int32_t top, int32_t width, int32_t height,
+          int32_t countLeft, int32_t countWidth, const Band* bands, int32_t bandCount,
+          ClassCache& cache, const PassOutputs& out) {
+  if (width <= 0 || height <= 0) return;
+  const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+  // Read in one call: a changed box is counted on every tick while hands-free recording is on.
+  std::vector<ColorValue> pixels(count);
+  SurfaceReadPixels(source.dc, left, top, width, height, pixels.data());
+  std::vector<ColorValue> hueColors(out.hueView ? count : 0);
+  std::vector<ColorValue> classColors(out.classView ? count : 0);
+  const int32_t first = countLeft - left;
+  const int32_t last = first + countWidth;
+  const bool painting = out.hueView || out.classView;
+  size_t at = 0;
+  for (int32_t y = top; y < top + height; ++y) {
+    AreaVote* vote = nullptr;
+    for (int32_t b = 0; b < bandCount; ++b)
+      if (y >= bands[b].top && y < bands[b].top + bands[b].height) vote = bands[b].vote;
+    const bool profiled = out.rows && y >= 0 && y < kMostProfileRows;
+    const bool counted = vote || profiled;
+    if (!counted && !painting) {
+      at += static_cast<size_t>(width);
+      continue;
+    }
+    int32_t counts[kClassifiedValues] = {};
+    const ColorValue* row = pixels.data() + at;
+    if (painting)
+      PassRow<true>(row, width, first, last, counted, vote != nullptr, cache, counts,
+                    out.hueView ? hueColors.data() + at : nullptr,
+                    out.classView ? classColors.data() + at : nullptr);
+    else
+      PassRow<false>(row, width, first, last, counted, vote != nullptr, cache, counts, nullptr,
+                     nullptr);
+    at += static_cast<size_t>(width);
+    if (vote) AddCounts(*vote, counts);
+    if (profiled && countWidth > 0) {
+      CellRows& rows = *out.rows;
+      rows.counted[y] = static_cast<int16_t>(rows.counted[y] + countWidth);
+      for (int32_t id = 0; id <= kColorCount; ++id)
+        rows.vivid[y][id] = static_cast<int16_t>(rows.vivid[y][id] + counts[id | kVividBit]);
+    }
+  }
+  if (out.hueView) SurfaceWritePixels(out.hueView->dc, left, top, width, height, hueColors.data());
+  if (out.classView)
+    SurfaceWritePixels(out.classView->dc, left, top, width, height, classColors.data());
+}
 
 // The two voting areas: the middle three quarters of each half's width and the middle seven
 // eighths of its height, away from the cell's rim and the gap between the cells.
@@ -88,140 +197,51 @@ VotingAreas VotingAreasOf(int32_t w, int32_t h) {
   return areas;
 }
 
-bool Inside(int32_t x, int32_t y, int32_t left, int32_t top, int32_t width, int32_t height) {
-  return x >= left && x < left + width && y >= top && y < top + height;
-}
-
-// A shaded cell holds hundreds of colours, and the next capture the same ones: their classes
-// are kept from call to call, for the hues they were worked out with. Direct-mapped: a colour
-// that finds its slot taken is worked out again. A slot's colour and class sit side by side, so
-// a look-up reads one place; the class's top bit says the slot holds one.
-const uint32_t kCacheSlots = 4096;
-const ColorValue kSlotFilled = 0x80000000;
-struct ClassSlot {
-  ColorValue color;
-  ColorValue classified;
+struct PairVote {
+  AreaVote upper;
+  AreaVote lower;
 };
-struct ClassCache {
-  ClassSlot slots[kCacheSlots];
-  ReferenceHues hues;
-};
-ClassCache classCache = {};
 
-bool SameHues(const ReferenceHues& a, const ReferenceHues& b) {
-  return a.hueRed == b.hueRed && a.hueGreen == b.hueGreen && a.hueBlue == b.hueBlue &&
-         a.hueYellow == b.hueYellow && a.huePurple == b.huePurple;
+// Both areas of the whole capture from one pass; the views and rows as out asks.
+PairVote CountPair(const ImageBuffer& capture, const ReferenceHues& hues, ClassCache& cache,
+                   const PassOutputs& out) {
+  PairVote votes = {};
+  const VotingAreas a = VotingAreasOf(capture.width, capture.height);
+  const Band bands[] = {{a.upperTop, a.height, &votes.upper}, {a.lowerTop, a.height, &votes.lower}};
+  PrepareCache(cache, hues);
+  // Without a view to paint, only the counted columns need reading, and without rows only the
+  // areas' rows.
+  const bool painting = out.hueView || out.classView;
+  const bool allRows = painting || out.rows;
+  const int32_t top = allRows ? 0 : a.upperTop;
+  const int32_t bottom = allRows ? capture.height : a.lowerTop + a.height;
+  Pass(capture, painting ? 0 : a.left, top, painting ? capture.width : a.width, bottom - top,
+       a.left, a.width, bands, 2, cache, out);
+  return votes;
 }
-
-// The cache, emptied when the hues differ from the ones it holds classes for.
-ClassCache& CacheFor(const ReferenceHues& hues) {
-  ClassCache& cache = classCache;
-  if (!SameHues(cache.hues, hues)) {
-    for (ClassSlot& slot : cache.slots) slot.classified = 0;
-    cache.hues = hues;
-  }
-  return cache;
-}
-
-ColorValue CachedClass(ClassCache& cache, ColorValue color) {
-  ClassSlot& slot = cache.slots[((color & 0xFFFFFF) * 2654435761u) >> 20];
-  if (!(slot.classified & kSlotFilled) || slot.color != color) {
-    slot.color = color;
-    slot.classified = Classified(ColorToHsv(color), cache.hues) | kSlotFilled;
-  }
-  return slot.classified & ~kSlotFilled;
-}
-
-// Pixels by classified value (class and vivid bit), for one row or a whole area: counted into
-// an AreaVote once, not pixel by pixel.
-const int32_t kClassifiedValues = 16;
 
 }  // namespace
 
-ColorPair RecognizePair(const ImageBuffer& capture, const ReferenceHues& hues, ImageBuffer* hueView,
-                        ImageBuffer* classView) {
-  const int32_t w = capture.width;
-  const int32_t h = capture.height;
-  const VotingAreas a = VotingAreasOf(w, h);
-
-  if (classView) SurfaceFillRect(classView->dc, 0, 0, w, h, 0);
-  if (!hueView) {
-    // The upper area is voted first; the pair still lists the lower one first.
-    const ColorId upper = VoteArea(capture, a.left, a.upperTop, a.width, a.height, hues, classView);
-    const ColorId lower = VoteArea(capture, a.left, a.lowerTop, a.width, a.height, hues, classView);
-    return ColorPair{lower, upper};
-  }
-
-  // One pass: each pixel is read and converted once, for the hue view and, inside a voting area,
-  // for the vote and the class view.
-  AreaVote upper = {0, {0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}};
-  AreaVote lower = upper;
-  ViewMemo memo;
-  for (int32_t x = 0; x < w; ++x) {
-    for (int32_t y = 0; y < h; ++y) {
-      const ColorValue color = SurfaceGetPixel(capture.dc, x, y);
-      if (!memo.valid || memo.color != color) {
-        memo.valid = true;
-        memo.color = color;
-        memo.hsv = ColorToHsv(color);
-        memo.hueColor = HueViewColor(memo.hsv);
-        memo.classKnown = false;
-      }
-      SurfaceSetPixel(hueView->dc, x, y, memo.hueColor);
-      AreaVote* vote = Inside(x, y, a.left, a.upperTop, a.width, a.height)   ? &upper
-                       : Inside(x, y, a.left, a.lowerTop, a.width, a.height) ? &lower
-                                                                             : nullptr;
-      if (!vote) continue;
-      if (!memo.classKnown) {
-        memo.classified = Classified(memo.hsv, hues);
-        memo.classKnown = true;
-      }
-      Count(*vote, memo.classified);
-      if (classView)
-        SurfaceSetPixel(classView->dc, x, y, kColorLooks[memo.classified & kClassBits].classView);
-    }
-  }
-  return ColorPair{WinnerOf(lower), WinnerOf(upper)};
+ColorPair RecognizePair(const ImageBuffer& capture, const ReferenceHues& hues, ClassCache& cache,
+                        ImageBuffer* hueView, ImageBuffer* classView) {
+  const PairVote votes = CountPair(capture, hues, cache, {hueView, classView, nullptr});
+  return ColorPair{WinnerOf(votes.lower), WinnerOf(votes.upper)};
 }
 
 ColorId VoteArea(const ImageBuffer& source, int32_t left, int32_t top, int32_t width,
-                 int32_t height, const ReferenceHues& hues, ImageBuffer* classView) {
-  return WinnerOf(CountArea(source, left, top, width, height, hues, classView));
+                 int32_t height, const ReferenceHues& hues, ClassCache& cache,
+                 ImageBuffer* classView) {
+  return WinnerOf(CountArea(source, left, top, width, height, hues, cache, classView));
 }
 
 AreaVote CountArea(const ImageBuffer& source, int32_t left, int32_t top, int32_t width,
-                   int32_t height, const ReferenceHues& hues, ImageBuffer* classView,
-                   CellRows* rows) {
-  AreaVote vote = {0, {0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}};
-  if (width <= 0 || height <= 0) return vote;
-  // Read in one call: a changed box is counted on every tick while hands-free recording is on.
-  std::vector<ColorValue> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
-  SurfaceReadPixels(source.dc, left, top, width, height, pixels.data());
-  const ColorValue* next = pixels.data();
-  Memo memo;
-  ClassCache& cache = CacheFor(hues);
-  int32_t area[kClassifiedValues] = {};
-  for (int32_t y = top; y < top + height; ++y) {
-    int32_t row[kClassifiedValues] = {};
-    for (int32_t x = left; x < left + width; ++x) {
-      const ColorValue classified =
-          Remembered(memo, *next++, [&cache](ColorValue c) { return CachedClass(cache, c); });
-      ++row[classified];
-      if (classView)
-        SurfaceSetPixel(classView->dc, x, y, kColorLooks[classified & kClassBits].classView);
-    }
-    for (int32_t v = 0; v < kClassifiedValues; ++v) area[v] += row[v];
-    if (rows && y >= 0 && y < kMostProfileRows) {
-      rows->counted[y] = static_cast<int16_t>(rows->counted[y] + width);
-      for (int32_t id = 0; id <= kColorCount; ++id)
-        rows->vivid[y][id] = static_cast<int16_t>(rows->vivid[y][id] + row[id | kVividBit]);
-    }
-  }
-  for (int32_t id = 0; id <= kColorCount; ++id) {
-    vote.byClass[id] = area[id] + area[id | kVividBit];
-    vote.vividByClass[id] = area[id | kVividBit];
-    vote.pixels += vote.byClass[id];
-  }
+                   int32_t height, const ReferenceHues& hues, ClassCache& cache,
+                   ImageBuffer* classView) {
+  AreaVote vote = {};
+  const Band band = {top, height, &vote};
+  PrepareCache(cache, hues);
+  Pass(source, left, top, width, height, left, width, &band, 1, cache,
+       {nullptr, classView, nullptr});
   return vote;
 }
 
@@ -244,24 +264,11 @@ bool IsClearArea(const AreaVote& vote) {
   return vivid * 100 >= static_cast<int64_t>(kClearSharePercent) * vote.pixels;
 }
 
-bool RecognizeClearPair(const ImageBuffer& capture, const ReferenceHues& hues, ColorPair* pair,
-                        CellRows* rows) {
+bool RecognizeClearPair(const ImageBuffer& capture, const ReferenceHues& hues, ClassCache& cache,
+                        ColorPair* pair, CellRows* rows) {
   if (rows) *rows = CellRows();
-  const VotingAreas a = VotingAreasOf(capture.width, capture.height);
-  const AreaVote upper =
-      CountArea(capture, a.left, a.upperTop, a.width, a.height, hues, nullptr, rows);
-  const AreaVote lower =
-      CountArea(capture, a.left, a.lowerTop, a.width, a.height, hues, nullptr, rows);
-  if (rows) {
-    // The rows beside the areas too, so that a rim between cells shows wherever it is.
-    const int32_t h = capture.height;
-    CountArea(capture, a.left, 0, a.width, a.upperTop, hues, nullptr, rows);
-    CountArea(capture, a.left, a.upperTop + a.height, a.width, a.lowerTop - a.upperTop - a.height,
-              hues, nullptr, rows);
-    CountArea(capture, a.left, a.lowerTop + a.height, a.width, h - a.lowerTop - a.height, hues,
-              nullptr, rows);
-  }
-  pair->lower = WinnerOf(lower);
-  pair->upper = WinnerOf(upper);
-  return IsClearArea(upper) && IsClearArea(lower);
+  const PairVote votes = CountPair(capture, hues, cache, {nullptr, nullptr, rows});
+  pair->lower = WinnerOf(votes.lower);
+  pair->upper = WinnerOf(votes.upper);
+  return IsClearArea(votes.upper) && IsClearArea(votes.lower);
 }

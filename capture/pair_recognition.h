@@ -7,13 +7,29 @@ struct ColorPair {
   ColorId upper;
 };
 
+// The classes of the colours recognitions met, kept from call to call for the hues they were
+// worked out with: a shaded cell holds hundreds of colours, and the next capture the same ones.
+// Owned by whoever recognises; zero-initialised it is empty, and other hues empty it again.
+// Direct-mapped: a colour that finds its slot taken is worked out again. A slot's colour and
+// class sit side by side, so a look-up reads one place.
+const uint32_t kClassCacheSlots = 4096;
+struct ClassSlot {
+  ColorValue color;
+  ColorValue classified;  // top bit set when the slot holds a class
+};
+struct ClassCache {
+  ClassSlot slots[kClassCacheSlots];
+  ReferenceHues hues;
+};
+
 // Votes the upper and lower areas of capture against hues. Repaints hueView and classView, each
 // only when given: a recognition with neither paints nothing.
-ColorPair RecognizePair(const ImageBuffer& capture, const ReferenceHues& hues, ImageBuffer* hueView,
-                        ImageBuffer* classView);
+ColorPair RecognizePair(const ImageBuffer& capture, const ReferenceHues& hues, ClassCache& cache,
+                        ImageBuffer* hueView, ImageBuffer* classView);
 // The winning ColorId of the area; paints each pixel's class colour into classView when given.
 ColorId VoteArea(const ImageBuffer& source, int32_t left, int32_t top, int32_t width,
-                 int32_t height, const ReferenceHues& hues, ImageBuffer* classView);
+                 int32_t height, const ReferenceHues& hues, ClassCache& cache,
+                 ImageBuffer* classView);
 
 // How an area votes: its pixels by class, and of those the vivid ones (saturation and value at
 // least kVividSaturation and kVividValue), the colour of a lit cell rather than of a background,
@@ -38,15 +54,14 @@ struct CellRows {
   int16_t vivid[kMostProfileRows][6];
 };
 
-// Adds the area's rows to rows when given (rows below kMostProfileRows only).
 AreaVote CountArea(const ImageBuffer& source, int32_t left, int32_t top, int32_t width,
-                   int32_t height, const ReferenceHues& hues, ImageBuffer* classView,
-                   CellRows* rows = nullptr);
+                   int32_t height, const ReferenceHues& hues, ClassCache& cache,
+                   ImageBuffer* classView);
 // The ColorId VoteArea gives for these counts.
 ColorId WinnerOf(const AreaVote& vote);
 bool IsClearArea(const AreaVote& vote);
 
 // RecognizePair's pair without painting, and whether both areas are clear; fills rows, when
 // given, from the same pass and the rows beside the areas.
-bool RecognizeClearPair(const ImageBuffer& capture, const ReferenceHues& hues, ColorPair* pair,
-                        CellRows* rows = nullptr);
+bool RecognizeClearPair(const ImageBuffer& capture, const ReferenceHues& hues, ClassCache& cache,
+                        ColorPair* pair, CellRows* rows = nullptr);

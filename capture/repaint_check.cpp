@@ -45,7 +45,6 @@ void RememberPainted(PaintedState& state, const ViewBuffers& views, int32_t clie
     std::memcpy(state.views.data() + offset, SettledPixels(*view), count * sizeof(uint32_t));
     offset += count;
   }
-  state.pairCount = list.pairs.size();
   state.listRevision = list.revision;
 }
 
@@ -53,7 +52,7 @@ bool PaintedAroundViews(const PaintedState& state, int32_t clientWidth, int32_t 
                         const PairList& list) {
   // Every edit of a list counts up its revision; the window keeps one list for the whole run.
   return state.valid && state.clientWidth == clientWidth && state.clientHeight == clientHeight &&
-         state.pairCount == list.pairs.size() && state.listRevision == list.revision;
+         state.listRevision == list.revision;
 }
 
 uint32_t ChangedViews(const PaintedState& state, const ViewBuffers& views) {
@@ -70,10 +69,4 @@ uint32_t ChangedViews(const PaintedState& state, const ViewBuffers& views) {
     offset += count;
   }
   return changed;
-}
-
-bool PictureChanged(const PaintedState& state, const ViewBuffers& views, int32_t clientWidth,
-                    int32_t clientHeight, const PairList& list) {
-  return !PaintedAroundViews(state, clientWidth, clientHeight, list) ||
-         ChangedViews(state, views) != 0;
 }

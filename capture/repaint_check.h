@@ -12,16 +12,12 @@ struct PaintedState {
   int32_t clientWidth;
   int32_t clientHeight;
   std::vector<uint32_t> views;  // capture buffer, hue view, class view, one after the other
-  size_t pairCount;
   uint64_t listRevision;
 };
 
 // Records the inputs of the paint that is being made now.
 void RememberPainted(PaintedState& state, const ViewBuffers& views, int32_t clientWidth,
                      int32_t clientHeight, const PairList& list);
-// Whether a paint now would differ from the one recorded; true before the first.
-bool PictureChanged(const PaintedState& state, const ViewBuffers& views, int32_t clientWidth,
-                    int32_t clientHeight, const PairList& list);
 // Whether a paint now could differ from the one recorded in the views alone: one was recorded,
 // for this client size and this list.
 bool PaintedAroundViews(const PaintedState& state, int32_t clientWidth, int32_t clientHeight,

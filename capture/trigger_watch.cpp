@@ -57,10 +57,10 @@ void CaptureTrigger(ImageBuffer& buffer, const Region& trigger, NativeWindow des
                         band.h);
 }
 
-int32_t VividPermille(const ImageBuffer& buffer, const TriggerCopy& copy,
-                      const ReferenceHues& hues) {
+int32_t VividPermille(const ImageBuffer& buffer, const TriggerCopy& copy, const ReferenceHues& hues,
+                      ClassCache& cache) {
   if (copy.width <= 0 || copy.height <= 0) return 0;
-  const AreaVote vote = CountArea(buffer, 0, 0, copy.width, copy.height, hues, nullptr);
+  const AreaVote vote = CountArea(buffer, 0, 0, copy.width, copy.height, hues, cache, nullptr);
   int64_t vivid = 0;
   for (int32_t id = 1; id <= 5; ++id) vivid += vote.vividByClass[id];
   return vote.pixels > 0 ? static_cast<int32_t>(vivid * 1000 / vote.pixels) : 0;
@@ -78,14 +78,14 @@ void DisarmTriggerWatch(TriggerWatch& watch) {
 }
 
 bool StepTriggerWatch(TriggerWatch& w, const ImageBuffer& buffer, const TriggerCopy& copy,
-                      const ReferenceHues& hues) {
+                      const ReferenceHues& hues, ClassCache& cache) {
   if (!buffer.bits || copy.width <= 0 || copy.height <= 0 || copy.width > buffer.width ||
       copy.height > buffer.height)
     return false;
   // Only a changed copy is counted again; the first always is, since nothing is kept yet.
   SurfaceFinishDrawing(buffer.dc);
   if (KeepChangedCopy(buffer, copy, w.previous))
-    w.vividPermille = VividPermille(buffer, copy, hues);
+    w.vividPermille = VividPermille(buffer, copy, hues, cache);
 
   bool fired = false;
   if (w.vividPermille < kTriggerNonePermille) {

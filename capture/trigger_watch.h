@@ -4,6 +4,7 @@
 
 #include "capture/color_model.h"
 #include "capture/image_buffer.h"
+#include "capture/pair_recognition.h"
 #include "common/settings.h"
 
 // The trigger rectangle: the rows of the field where each new pair enters. Some games show the
@@ -53,8 +54,8 @@ TriggerCopy TriggerCopySize(const Region& trigger);
 void CaptureTrigger(ImageBuffer& buffer, const Region& trigger, NativeWindow desktop);
 
 // The vivid pixels (as pair recognition counts them) per thousand of the copy's pixels.
-int32_t VividPermille(const ImageBuffer& buffer, const TriggerCopy& copy,
-                      const ReferenceHues& hues);
+int32_t VividPermille(const ImageBuffer& buffer, const TriggerCopy& copy, const ReferenceHues& hues,
+                      ClassCache& cache);
 
 // When a rectangle is set or moved (at start too): nothing fires until it has been unchanged
 // for SETTLE, and only after it showed none.
@@ -65,4 +66,4 @@ void DisarmTriggerWatch(TriggerWatch& watch);
 
 // One tick, right after CaptureTrigger; true when new cells have entered the rectangle.
 bool StepTriggerWatch(TriggerWatch& watch, const ImageBuffer& buffer, const TriggerCopy& copy,
-                      const ReferenceHues& hues);
+                      const ReferenceHues& hues, ClassCache& cache);

@@ -26,6 +26,14 @@ const char* const kTriggerMailslotName = "\\\\.\\mailslot\\glimmerdeck-trigger";
 // region message it wrote, so that the capture tool reads its slot only when something waits.
 const char* const kRegionSentMessageName = "Glimmerdeck.RegionSent";
 
+// The registered window message the capture tool posts to the selector's main window when it
+// knows no size yet (at its start, or when its slot was made again): the selector answers with
+// one message of the whole rectangle (flag 1).
+const char* const kRegionRequestMessageName = "Scopewick.RegionRequest";
+
+// Held by the running selector, so that a second one, however soon it starts, sees it and goes.
+const char* const kSelectorMutexName = "Local\\Scopewick.Running";
+
 // The registered window message the capture tool posts to the selector's main window about the
 // trigger frame; wParam is a TriggerFrameRequest.
 const char* const kTriggerFrameMessageName = "Scopewick.TriggerFrame";

@@ -28,11 +28,11 @@ void ApplyRegionMessage(const RegionMessage& message, Region& region) {
   }
 }
 
+}  // namespace
+
 bool SameRegion(const Region& a, const Region& b) {
   return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
 }
-
-}  // namespace
 
 void EncodeRegionMessage(const RegionMessage& message, uint8_t bytes[kRegionMessageSize]) {
   PutInt16(bytes + 0, message.x);
@@ -95,8 +95,8 @@ bool DrainTriggerMessages(MailslotHandle& slot, Region& trigger) {
   return !SameRegion(trigger, before);
 }
 
-void SendTriggerMessage(const Region& trigger) {
+bool SendTriggerMessage(const Region& trigger) {
   uint8_t bytes[kTriggerMessageSize];
   EncodeTriggerMessage(trigger, bytes);
-  MailslotSend(kTriggerMailslotName, bytes, kTriggerMessageSize);
+  return MailslotSend(kTriggerMailslotName, bytes, kTriggerMessageSize);
 }

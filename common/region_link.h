@@ -15,6 +15,8 @@ struct RegionMessage {
 };
 const uint32_t kRegionMessageSize = 9;
 
+bool SameRegion(const Region& a, const Region& b);
+
 void EncodeRegionMessage(const RegionMessage& message, uint8_t bytes[kRegionMessageSize]);
 RegionMessage DecodeRegionMessage(const uint8_t bytes[kRegionMessageSize]);
 
@@ -43,5 +45,5 @@ Region DecodeTriggerMessage(const uint8_t bytes[kTriggerMessageSize]);
 // The last message decides. True when trigger differs afterwards.
 MailslotHandle CreateTriggerMailslot();
 bool DrainTriggerMessages(MailslotHandle& slot, Region& trigger);
-// Sends trigger, each field cut to its low 16 bits.
-void SendTriggerMessage(const Region& trigger);
+// Sends trigger, each field cut to its low 16 bits; false when it did not reach the slot.
+bool SendTriggerMessage(const Region& trigger);

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "platform/profile.h"
@@ -22,6 +21,29 @@ const HotKeySetting kHotKeySettings[kHotKeySettingCount] = {
      kCommandSwitchAuto},
 };
 
+const RectangleSetting kRectangleSettings[kRectangleSettingCount] = {
+    {"REGION", "X", &Settings::region, &Region::x, 0},
+    {"REGION", "Y", &Settings::region, &Region::y, 0},
+    {"REGION", "W", &Settings::region, &Region::w, 50},
+    {"REGION", "H", &Settings::region, &Region::h, 100},
+    {"WINDOW", "X", &Settings::window, &Region::x, 0},
+    {"WINDOW", "Y", &Settings::window, &Region::y, 0},
+    {"WINDOW", "W", &Settings::window, &Region::w, 50},
+    {"WINDOW", "H", &Settings::window, &Region::h, 100},
+    {"TRIGGER", "X", &Settings::trigger, &Region::x, 0},
+    {"TRIGGER", "Y", &Settings::trigger, &Region::y, 0},
+    {"TRIGGER", "W", &Settings::trigger, &Region::w, 0},
+    {"TRIGGER", "H", &Settings::trigger, &Region::h, 0},
+};
+
+const HueSetting kHueSettings[kHueSettingCount] = {
+    {"RED", &Settings::hueRed, kDefaultHueRed},
+    {"GREEN", &Settings::hueGreen, kDefaultHueGreen},
+    {"BLUE", &Settings::hueBlue, kDefaultHueBlue},
+    {"YELLOW", &Settings::hueYellow, kDefaultHueYellow},
+    {"PURPLE", &Settings::huePurple, kDefaultHuePurple},
+};
+
 namespace {
 
 int32_t ReadSetting(const char* section, const char* key, int32_t defaultValue) {
@@ -38,23 +60,10 @@ bool IsHostChar(char c) {
 }  // namespace
 
 void LoadSettings(Settings& target, SettingsReader reader) {
-  target.region.x = ReadSetting("REGION", "X", 0);
-  target.region.y = ReadSetting("REGION", "Y", 0);
-  target.region.w = ReadSetting("REGION", "W", 50);
-  target.region.h = ReadSetting("REGION", "H", 100);
-  target.window.x = ReadSetting("WINDOW", "X", 0);
-  target.window.y = ReadSetting("WINDOW", "Y", 0);
-  target.window.w = ReadSetting("WINDOW", "W", 50);
-  target.window.h = ReadSetting("WINDOW", "H", 100);
-  target.trigger.x = ReadSetting("TRIGGER", "X", 0);
-  target.trigger.y = ReadSetting("TRIGGER", "Y", 0);
-  target.trigger.w = ReadSetting("TRIGGER", "W", 0);
-  target.trigger.h = ReadSetting("TRIGGER", "H", 0);
-  target.hueRed = ReadSetting("COLOR", "RED", kDefaultHueRed);
-  target.hueGreen = ReadSetting("COLOR", "GREEN", kDefaultHueGreen);
-  target.hueBlue = ReadSetting("COLOR", "BLUE", kDefaultHueBlue);
-  target.hueYellow = ReadSetting("COLOR", "YELLOW", kDefaultHueYellow);
-  target.huePurple = ReadSetting("COLOR", "PURPLE", kDefaultHuePurple);
+  for (const RectangleSetting& k : kRectangleSettings)
+    target.*k.rectangle.*k.side = ReadSetting(k.section, k.key, k.defaultValue);
+  for (const HueSetting& k : kHueSettings)
+    target.*k.field = ReadSetting("COLOR", k.key, k.defaultValue);
   target.interval = kDefaultInterval;
   target.host = kDefaultHost;
   target.history = kDefaultHistory;
@@ -95,37 +104,23 @@ void LoadSettings(Settings& target, SettingsReader reader) {
 }
 
 bool LoadTriggerSection(Region& trigger) {
-  const char* const keys[] = {"X", "Y", "W", "H"};
-  int32_t* const fields[] = {&trigger.x, &trigger.y, &trigger.w, &trigger.h};
   bool named = false;
-  for (int i = 0; i < 4; ++i) {
+  for (const RectangleSetting& k : kRectangleSettings) {
+    if (k.rectangle != &Settings::trigger) continue;
     // A default no value can be tells a missing key from one written empty.
     char text[2];
-    ProfileReadString("TRIGGER", keys[i], "\x01", text, sizeof text, kSettingsPath);
+    ProfileReadString(k.section, k.key, "\x01", text, sizeof text, kSettingsPath);
     if (text[0] != '\x01') named = true;
-    *fields[i] = ReadSetting("TRIGGER", keys[i], 0);
+    trigger.*k.side = ReadSetting(k.section, k.key, 0);
   }
   return named;
 }
 
 bool SaveSelectorSettings(const Settings& source, bool withTrigger) {
-  const struct {
-    const char* section;
-    const char* key;
-    int32_t value;
-  } values[] = {
-      {"REGION", "X", source.region.x}, {"REGION", "Y", source.region.y},
-      {"REGION", "W", source.region.w}, {"REGION", "H", source.region.h},
-      {"WINDOW", "X", source.window.x}, {"WINDOW", "Y", source.window.y},
-      {"WINDOW", "W", source.window.w}, {"WINDOW", "H", source.window.h},
-  };
   std::vector<ProfileEdit> edits;
-  for (const auto& v : values) edits.push_back({v.section, v.key, std::to_string(v.value)});
-  if (withTrigger) {
-    const Region& t = source.trigger;
-    for (const auto& v : {std::make_pair("X", t.x), std::make_pair("Y", t.y),
-                          std::make_pair("W", t.w), std::make_pair("H", t.h)})
-      edits.push_back({"TRIGGER", v.first, std::to_string(v.second)});
+  for (const RectangleSetting& k : kRectangleSettings) {
+    if (k.rectangle == &Settings::trigger && !withTrigger) continue;
+    edits.push_back({k.section, k.key, std::to_string(source.*k.rectangle.*k.side)});
   }
   // One replacement for all of them: a save that fails or is cut short leaves the file as it
   // was, never a new place beside an old size. The next start reads what is there.

@@ -64,6 +64,28 @@ const int32_t kDefaultHuePurple = 288;
 // A shorter period would copy the screen faster than it is drawn.
 const int32_t kLeastInterval = 16;
 
+// The rectangles' keys, one row each, in the order the selector's save writes them: REGION X, Y,
+// W, H, then WINDOW and TRIGGER the same way. Read and written by this one table.
+struct RectangleSetting {
+  const char* section;
+  const char* key;
+  Region Settings::*rectangle;
+  int32_t Region::*side;
+  int32_t defaultValue;
+};
+const int32_t kRectangleSettingCount = 12;
+extern const RectangleSetting kRectangleSettings[kRectangleSettingCount];
+
+// The reference hues' COLOR keys, row i for the colour numbered i + 1 (red 1, green 2, blue 3,
+// yellow 4, purple 5, as the pair codes number them): the one place a colour finds its field.
+struct HueSetting {
+  const char* key;
+  int32_t Settings::*field;
+  int32_t defaultValue;
+};
+const int32_t kHueSettingCount = 5;
+extern const HueSetting kHueSettings[kHueSettingCount];
+
 // The hot keys, one row each, in the order they are registered and named in the title: the
 // SETTING key that names the combination, its default, whether an empty value asks for no key
 // (the capture key always has one), the id it is registered under and the command it gives.

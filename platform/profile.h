@@ -7,7 +7,9 @@
 // Private-profile (INI) files, with the platform's semantics: section and key names compared
 // without regard to letter case, the first matching section and key win, a write replaces the
 // value in place or adds the key (and its section, at the end), creating the file if needed.
-// A write keeps every other byte of the file as it was, in whatever code page it is.
+// A write keeps every other byte of the file as it was, in whatever code page it is. Every write
+// holds the file's lock (FileLockTake) and reads the file under it, so writes of two programs
+// never undo each other; one that cannot have the lock within a short wait fails.
 
 // The integer reader of GetPrivateProfileIntA: the default when the key is missing or empty.
 int32_t ProfileReadInt(const char* section, const char* key, int32_t defaultValue,
@@ -28,7 +30,8 @@ struct ProfileEdit {
   std::string value;
 };
 
-// Writes every edit, in order, with one replacement of the file: it is the old file or the one
-// with all of them, never one with only some. The result is what the single writes one after
-// another would leave. False when the file could not be written (it is then unchanged).
+// Writes every edit, in order, with one read, one parse and one replacement of the file: it is
+// the old file or the one with all of them, never one with only some. The result is what the
+// single writes one after another would leave. False when the file could not be written (it is
+// then unchanged).
 bool ProfileWriteStrings(const std::vector<ProfileEdit>& edits, const char* path);

@@ -6,13 +6,10 @@
 // ones: (0, 0) top left, x to the right, y downwards. Rectangles exclude right and bottom edges.
 struct SurfaceDcTag;
 typedef SurfaceDcTag* SurfaceDc;
-struct SurfaceBitmapTag;
-typedef SurfaceBitmapTag* SurfaceBitmap;
 
 struct SurfaceParts {
   SurfaceDc dc;
   void* bits;
-  SurfaceBitmap bitmap;
 };
 
 // A bottom-up 32-bit DIB section, all black, selected into a memory context made compatible
@@ -26,6 +23,11 @@ void SurfaceSetPixel(SurfaceDc dc, int32_t x, int32_t y, ColorValue color);
 // surface too. One call for a picture that is read whole, not one per pixel.
 void SurfaceReadPixels(SurfaceDc dc, int32_t left, int32_t top, int32_t width, int32_t height,
                        ColorValue* out);
+// The rectangle's pixels from in, in the order SurfaceReadPixels gives them, each as
+// SurfaceSetPixel would set it; those outside the surface are left out. One call for a picture
+// that is painted whole.
+void SurfaceWritePixels(SurfaceDc dc, int32_t left, int32_t top, int32_t width, int32_t height,
+                        const ColorValue* in);
 void SurfaceFillRect(SurfaceDc dc, int32_t left, int32_t top, int32_t right, int32_t bottom,
                      ColorValue color);
 // A filled ellipse in the box, outlined by the default pen: solid black, one pixel.

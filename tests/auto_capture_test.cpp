@@ -237,6 +237,7 @@ Outcome Play(const std::vector<Step>& steps, bool startOn) {
   ImageBuffer& capture = KeptImageBuffer(kViewWidth, kViewHeight);
   AutoCapture state;
   StartAutoCapture(state, startOn, kInterval, kSettle);
+  ClassCache classes = {};
   Outcome out;
   bool drawn = false;
   Frame last = Plain(Look::Empty);
@@ -280,11 +281,12 @@ Outcome Play(const std::vector<Step>& steps, bool startOn) {
       out.recordedByAuto.push_back(Code(pair));
     }
     if (step.action == Action::Manual)
-      out.list.push_back(Code(RecognizePair(capture, kDefaultReferenceHues, nullptr, nullptr)));
+      out.list.push_back(
+          Code(RecognizePair(capture, kDefaultReferenceHues, classes, nullptr, nullptr)));
     for (int32_t t = 0; t < step.ticks; ++t) {
       const bool fired = step.action == Action::Fire && t == 0;
       records.clear();
-      StepAutoCapture(state, capture, kDefaultReferenceHues, fired, records);
+      StepAutoCapture(state, capture, kDefaultReferenceHues, classes, fired, records);
       for (const ColorPair& pair : records) {
         out.list.push_back(Code(pair));
         out.recordedByAuto.push_back(Code(pair));
@@ -1053,6 +1055,7 @@ TEST(AutoCapture, PlayerActionsWhileRecordsWaitForTheirFirings) {
 // The rows a capture's voting areas give tell how far the cells moved, and when they did not.
 TEST(AutoCapture, ShiftBetweenFollowsTheCells) {
   static ImageBuffer before, after;
+  ClassCache classes = {};
   static bool made = false;
   if (!made) {
     CreateImageBuffer(before, kViewWidth, kViewHeight, DesktopWindow());
@@ -1099,8 +1102,8 @@ TEST(AutoCapture, ShiftBetweenFollowsTheCells) {
     Draw(after, c.to);
     CellRows rowsBefore, rowsAfter;
     ColorPair pair;
-    RecognizeClearPair(before, kDefaultReferenceHues, &pair, &rowsBefore);
-    RecognizeClearPair(after, kDefaultReferenceHues, &pair, &rowsAfter);
+    RecognizeClearPair(before, kDefaultReferenceHues, classes, &pair, &rowsBefore);
+    RecognizeClearPair(after, kDefaultReferenceHues, classes, &pair, &rowsAfter);
     EXPECT_EQ(c.shift, ShiftBetween(rowsBefore, rowsAfter, kViewHeight, c.direction)) << c.name;
   }
 }

@@ -14,6 +14,7 @@
 #include "platform/hot_keys.h"
 #include "platform/surface.h"
 #include "support/clipboard_fixture.h"
+#include "support/key_fixture.h"
 #include "support/screen_fixture.h"
 #include "support/test_support.h"
 
@@ -76,7 +77,8 @@ class SessionTest : public ::testing::Test {
     for (int i = 0; i < 200; ++i) {
       Tick();
       ColorPair pair;
-      if (RecognizeClearPair(session.captureBuffer, ReferenceHuesOf(session.settings), &pair) &&
+      if (RecognizeClearPair(session.captureBuffer, ReferenceHuesOf(session.settings), classes,
+                             &pair) &&
           pair.upper == upper && pair.lower == lower)
         return;
       SleepMilliseconds(10);
@@ -87,6 +89,7 @@ class SessionTest : public ::testing::Test {
 
   ScopedWorkDir workDir;
   CaptureSession session;
+  ClassCache classes = {};  // the test's own looks at what the session shows
   SessionEffects effects;
   bool started = false;
   std::vector<int32_t> takenIds;
@@ -99,19 +102,23 @@ TEST_F(SessionTest, TitleAtStartNamesWhatTheSettingsAndTheKeysGive) {
     const char* settingLines;
     bool takeF7;  // another program holds CTRL+ALT+F7 before the start
     const char* title;
+    // The capture button names the capture key, registered or not.
+    const char* caption = "キャプチャ(ALT+F1)";
   } cases[] = {
       {"", false, "Glimmerdeck"},
       {"AUTO=1\r\n", false, "Glimmerdeck - auto - 0"},
-      {"HOTKEY=CTRL+ALT+F7\r\n", true, "Glimmerdeck - CTRL+ALT+F7 unavailable"},
+      {"HOTKEY=CTRL+ALT+F7\r\n", true, "Glimmerdeck - CTRL+ALT+F7 unavailable",
+       "キャプチャ(CTRL+ALT+F7)"},
       // A key the file names is wanted, and named when taken, with recording off as well.
       {"UNDOKEY=CTRL+ALT+F7\r\n", true, "Glimmerdeck - CTRL+ALT+F7 unavailable"},
       {"AUTO=1\r\nUNDOKEY=CTRL+ALT+F7\r\n", true,
        "Glimmerdeck - auto - 0 - CTRL+ALT+F7 unavailable"},
       {"AUTO=1\r\nHOTKEY=CTRL+ALT+F7\r\nAUTOKEY=CTRL+ALT+F7\r\n", true,
-       "Glimmerdeck - auto - 0 - CTRL+ALT+F7 unavailable - CTRL+ALT+F7 used twice"},
+       "Glimmerdeck - auto - 0 - CTRL+ALT+F7 unavailable - CTRL+ALT+F7 used twice",
+       "キャプチャ(CTRL+ALT+F7)"},
       // Compared as parsed, not as written; the capture key keeps its combination.
       {"AUTO=1\r\nHOTKEY=CTRL+ALT+F8\r\nUNDOKEY=alt + ctrl + f8\r\n", false,
-       "Glimmerdeck - auto - 0 - CTRL+ALT+F8 used twice"},
+       "Glimmerdeck - auto - 0 - CTRL+ALT+F8 used twice", "キャプチャ(CTRL+ALT+F8)"},
       {"AUTO=1\r\nUNDOKEY=\r\nAUTOKEY=\r\n", false, "Glimmerdeck - auto - 0"},
       // A trigger rectangle is named only while it is watched: set, and recording on.
       {"AUTO=1\r\n[TRIGGER]\r\nX=10\r\nY=10\r\nW=120\r\nH=32\r\n", false,
@@ -119,7 +126,7 @@ TEST_F(SessionTest, TitleAtStartNamesWhatTheSettingsAndTheKeysGive) {
       {"[TRIGGER]\r\nX=10\r\nY=10\r\nW=120\r\nH=32\r\n", false, "Glimmerdeck"},
       {"AUTO=1\r\n[TRIGGER]\r\nX=10\r\nY=10\r\nW=0\r\nH=32\r\n", false, "Glimmerdeck - auto - 0"},
       {"AUTO=1\r\nHOTKEY=CTRL+ALT+F7\r\n[TRIGGER]\r\nW=120\r\nH=32\r\n", true,
-       "Glimmerdeck - auto - 0 - trigger - CTRL+ALT+F7 unavailable"},
+       "Glimmerdeck - auto - 0 - trigger - CTRL+ALT+F7 unavailable", "キャプチャ(CTRL+ALT+F7)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.settingLines);
@@ -127,6 +134,7 @@ TEST_F(SessionTest, TitleAtStartNamesWhatTheSettingsAndTheKeysGive) {
     Start(c.settingLines);
     EXPECT_EQ(c.title, session.title);
     EXPECT_EQ(session.title != "Glimmerdeck", effects.setTitle);
+    EXPECT_EQ(c.caption, SessionCaptureCaption(session, Language::Japanese));
     EndSession(session);
     started = false;
     session = CaptureSession();
@@ -224,6 +232,63 @@ TEST_F(SessionTest, KeysAndButtonsGiveTheSameCommands) {
 
   EXPECT_TRUE(SessionRunCommand(session, kCommandSelectRegion).startSelector);
   EXPECT_FALSE(SessionRunCommand(session, kCommandReset).startSelector);
+}
+
+// The keyboard repeats a held key's key-down, and each repeat arrives as WM_HOTKEY. Each case is
+// a sequence of: D the key goes down, U it comes up, P a WM_HOTKEY arrives, T a tick.
+TEST_F(SessionTest, AHeldKeyActsOncePerPress) {
+  const struct {
+    const char* events;
+    int actions;
+  } cases[] = {
+      {"DPPPPPUT", 1},      // the repeats of one press
+      {"DPPUTDPPPUT", 2},   // pressed again after a tick saw the key up
+      {"DPTTPPTUTDPT", 2},  // held through ticks; the first tick after the release frees it
+      {"DPUPDP", 1},        // a repeat handled late and a press before any tick: both repeats
+      // Released and pressed again between two ticks (a few tens of ms): taken for a repeat. The
+      // worst is a press to make again, never an extra undo, which loses a pair for good.
+      {"DPUDPT", 1},
+      {"DPUDPTUTDP", 2},  // ... and the press after that acts again
+      {"PTP", 2},         // a message with its key never seen down: each acts, as before
+  };
+  // The keys alone, without their modifiers, are held: no hot key is pressed by holding them.
+  const struct {
+    const char* name;
+    int32_t id;
+    uint32_t virtualKey;
+    int (*observed)(const CaptureSession&);  // changes at each action
+  } keys[] = {
+      {"HOTKEY", kCaptureHotKeyId, kVkF7,
+       [](const CaptureSession& s) { return static_cast<int>(s.list.pairs.size()); }},
+      {"UNDOKEY", kUndoHotKeyId, kVkF8,
+       [](const CaptureSession& s) { return static_cast<int>(s.list.pairs.size()); }},
+      {"AUTOKEY", kAutoHotKeyId, kVkF9,
+       [](const CaptureSession& s) { return s.autoCapture.on ? 1 : 0; }},
+  };
+  Start("HOTKEY=CTRL+ALT+F7\r\nUNDOKEY=CTRL+ALT+F8\r\nAUTOKEY=CTRL+ALT+F9\r\n");
+  ScopedScreenPicture shown(kLeft, kTop, 50, 100, CellsPicture(kBlue, kRed));
+  TickUntilShown(3, 1);
+  for (const auto& key : keys) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(key.name) + " " + c.events);
+      // Enough pairs for every undo, hands-free recording off, the key up and seen up.
+      SessionRunCommand(session, kCommandReset);
+      if (session.autoCapture.on) SessionRunCommand(session, kCommandSwitchAuto);
+      for (int i = 0; i < 8; ++i) SessionRunCommand(session, kCommandCapture);
+      Tick();
+      int actions = 0;
+      for (const char* e = c.events; *e; ++e) {
+        const int before = key.observed(session);
+        if (*e == 'D') HoldKey(key.virtualKey);
+        if (*e == 'U') ReleaseKey(key.virtualKey);
+        if (*e == 'P') SessionHotKeyPressed(session, key.id);
+        if (*e == 'T') Tick();
+        if (key.observed(session) != before) ++actions;
+      }
+      ReleaseKey(key.virtualKey);
+      EXPECT_EQ(c.actions, actions);
+    }
+  }
 }
 
 TEST_F(SessionTest, ACaptureOrAnUndoTellsHandsFreeRecording) {
@@ -459,7 +524,7 @@ class TriggerSessionTest : public SessionTest {
  protected:
   int32_t Shown() {
     return VividPermille(session.triggerBuffer, TriggerCopySize(session.settings.trigger),
-                         ReferenceHuesOf(session.settings));
+                         ReferenceHuesOf(session.settings), classes);
   }
   // Ticks until the trigger's copy shows cells entering (or none), as the watch then counts it.
   void TickUntilTriggerShows(bool entering) {

@@ -24,9 +24,9 @@ std::string ListText(const std::vector<ColorPair>& list) {
 }
 
 std::string HuesText(const ReferenceHues& h) {
-  return std::to_string(h.hueRed) + " " + std::to_string(h.hueGreen) + " " +
-         std::to_string(h.hueBlue) + " " + std::to_string(h.hueYellow) + " " +
-         std::to_string(h.huePurple);
+  return std::to_string(h.byColor[kColorRed]) + " " + std::to_string(h.byColor[kColorGreen]) + " " +
+         std::to_string(h.byColor[kColorBlue]) + " " + std::to_string(h.byColor[kColorYellow]) +
+         " " + std::to_string(h.byColor[kColorPurple]);
 }
 
 // A game's colours by letter, each at the middle of its range.
@@ -50,7 +50,9 @@ struct PaletteCase {
 
 ReferenceHues ExpectedHues(const PaletteCase& c, const std::string& matching) {
   ReferenceHues hues = c.references;
-  int32_t* byId[] = {&hues.hueRed, &hues.hueGreen, &hues.hueBlue, &hues.hueYellow, &hues.huePurple};
+  int32_t* byId[] = {&hues.byColor[kColorRed], &hues.byColor[kColorGreen],
+                     &hues.byColor[kColorBlue], &hues.byColor[kColorYellow],
+                     &hues.byColor[kColorPurple]};
   for (size_t i = 0; i < matching.size(); ++i)
     if (matching[i] != '.') *byId[i] = static_cast<int32_t>(c.palette.at(matching[i]));
   return hues;
@@ -116,7 +118,7 @@ const PaletteCase kPaletteCases[] = {
     // The player's own references are the ones matched against: orange at 30 set as yellow.
     {"the player's yellow at 30",
      kOrangeGame,
-     {0, 144, 216, 30, 288},
+     {{0, 0, 144, 216, 30, 288}},
      {"oo", "og", "rr", "rb"},
      {".....", "...o.", "...o.", "r..o."},
      "YY YG RR RB"},
@@ -265,7 +267,7 @@ TEST(ColorLearningTest, KnownColoursMatchTheNearestAssignment) {
       {"two close ones", {{12, 4}, {350, 3}}, kDefaults, "350 144 216 12 288", 2},
       {"a mean rounds to a whole degree", {{359.6, 3}}, kDefaults, "0 144 216 72 288", 1},
       {"a tie goes to the first assignment", {{36, 3}}, kDefaults, "36 144 216 72 288", 1},
-      {"references out of range", {{30, 3}}, {400, 144, 216, 72, 288}, "30 144 216 72 288", 1},
+      {"references out of range", {{30, 3}}, {{0, 400, 144, 216, 72, 288}}, "30 144 216 72 288", 1},
       // Six colours: the five best attested are the game's.
       {"six colours",
        {{2, 9}, {70, 9}, {146, 9}, {180, 3}, {214, 9}, {290, 9}},
@@ -411,7 +413,7 @@ TEST(ColorLearningTest, APaletteThatDoesNotFitTheReferencesIsUncertain) {
       {"just clear of the boundary", kDefaults, {30.5, 108 - 6.5, 324 + 6.5}, "sss"},
       {"noise is not a colour", kDefaults, {357, 27, 356, 28, 358}, "sssss"},
       {"the player's references for it",
-       {357, 137, 202, 30, 295},
+       {{0, 357, 137, 202, 30, 295}},
        {357, 30, 137, 202, 295, 355, 32, 139, 28},
        "sssssssss"},
   };

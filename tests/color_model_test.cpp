@@ -132,7 +132,7 @@ TEST_F(ColorModelTest, NearestColorTruncatesTheDegree) {
   }
 
   // With red moved to 311, 299 is purple's by 11 to 12 and 300 would be red's.
-  hues.hueRed = 311;
+  hues.byColor[kColorRed] = 311;
   EXPECT_EQ(5, NearestColor(static_cast<double>(0.8333333134651184f), hues));
 }
 
@@ -159,16 +159,38 @@ TEST_F(ColorModelTest, FullIntensityColoursClassifyByTheirFloatHue) {
   }
 }
 
+TEST(ReferenceHuesOf, EachColourTakesItsOwnSetting) {
+  Settings settings = {};
+  settings.hueRed = 11;
+  settings.hueGreen = 22;
+  settings.hueBlue = 33;
+  settings.hueYellow = 44;
+  settings.huePurple = 55;
+  const ReferenceHues hues = ReferenceHuesOf(settings);
+  const struct {
+    ColorId id;
+    int32_t hue;
+  } cases[] = {
+      {kColorRed, 11}, {kColorGreen, 22}, {kColorBlue, 33}, {kColorYellow, 44}, {kColorPurple, 55}};
+  for (const auto& c : cases) EXPECT_EQ(c.hue, hues.byColor[c.id]) << "colour " << c.id;
+  EXPECT_TRUE(SameHues(hues, ReferenceHuesOf(settings)));
+  for (const auto& c : cases) {
+    ReferenceHues other = hues;
+    ++other.byColor[c.id];
+    EXPECT_FALSE(SameHues(hues, other)) << "colour " << c.id;
+  }
+}
+
 TEST_F(ColorModelTest, NearestColorUsesTheReferencesAsTheyStand) {
   // A reference beyond 359 is not reduced: its distance goes negative and beats every other.
-  hues.hueYellow = 400;
+  hues.byColor[kColorYellow] = 400;
   EXPECT_EQ(4, NearestColor(0.0, hues));
 
   // Moved references move the boundaries; ties still go to the lower ColorId.
-  hues.hueYellow = 60;
-  hues.hueGreen = 120;
-  hues.hueBlue = 240;
-  hues.huePurple = 300;
+  hues.byColor[kColorYellow] = 60;
+  hues.byColor[kColorGreen] = 120;
+  hues.byColor[kColorBlue] = 240;
+  hues.byColor[kColorPurple] = 300;
   EXPECT_EQ(4, NearestColor(HueOfDegree(60), hues));
   EXPECT_EQ(2, NearestColor(HueOfDegree(90), hues));   // yellow and green at 30 each
   EXPECT_EQ(1, NearestColor(HueOfDegree(330), hues));  // red and purple at 30 each
@@ -184,8 +206,8 @@ TEST_F(ColorModelTest, NearestColorAlwaysNamesOneOfTheFiveColours) {
                                 -5.9e6};
   const int32_t extremeRefs[] = {INT32_MIN, INT32_MAX};
   for (int32_t ref : extremeRefs) {
-    hues.hueRed = ref;
-    hues.huePurple = ref;
+    hues.byColor[kColorRed] = ref;
+    hues.byColor[kColorPurple] = ref;
     for (double hue : extremeHues) {
       const ColorId id = NearestColor(hue, hues);
       EXPECT_TRUE(id >= 1 && id <= 5) << "hue " << hue << " ref " << ref << " gave " << id;

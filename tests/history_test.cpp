@@ -6,6 +6,7 @@
 #include "support/test_support.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -240,16 +241,16 @@ TEST(History, ListNotWrittenStaysInMemoryAndTheTitleSaysSoFromTheFirstFailedRetr
   fs::create_directory(kHistoryPath);  // a folder where the file should be
   Session run;
   EXPECT_FALSE(run.Capture({1, 2}, "2026-12-16 13:00:00"));
-  EXPECT_TRUE(run.state.saved) << "one failed write is not yet worth a word";
+  EXPECT_TRUE(HistorySaved(run.state)) << "one failed write is not yet worth a word";
   EXPECT_EQ(1u, run.list.pairs.size()) << "recording must go on";
   EXPECT_TRUE(run.Tick());
-  EXPECT_FALSE(run.state.saved) << "the retry failed too";
+  EXPECT_FALSE(HistorySaved(run.state)) << "the retry failed too";
   EXPECT_FALSE(run.Capture({2, 3}, "2026-12-16 13:00:01"));
-  EXPECT_FALSE(run.state.saved);
+  EXPECT_FALSE(HistorySaved(run.state));
   fs::remove(kHistoryPath);
   // The next tick writes the whole list, with the time its first pair was taken.
   EXPECT_TRUE(run.Tick());
-  EXPECT_TRUE(run.state.saved);
+  EXPECT_TRUE(HistorySaved(run.state));
   EXPECT_EQ(Line("2026-12-16 13:00:00", ListOf({{1, 2}, {2, 3}})), ReadFileBytes(kHistoryPath));
   EXPECT_FALSE(run.Tick()) << "nothing left to write";
   EXPECT_EQ(std::vector<std::string>{"history.txt"}, FilesIn(dir.path()))
@@ -264,13 +265,13 @@ TEST(History, ListEndedByResetBeforeItReachedTheFileIsKeptUntilItDoes) {
   fs::create_directory(kHistoryPath);
   EXPECT_FALSE(run.Capture({5, 5}, "2026-12-16 14:00:01"));
   EXPECT_FALSE(run.Reset()) << "the retry at RESET fails as well";
-  EXPECT_FALSE(run.state.saved);
+  EXPECT_FALSE(HistorySaved(run.state));
   EXPECT_FALSE(run.Capture({3, 3}, "2026-12-16 14:00:02"));
   EXPECT_TRUE(run.Tick());
-  EXPECT_FALSE(run.state.saved) << "a list is still not on disk";
+  EXPECT_FALSE(HistorySaved(run.state)) << "a list is still not on disk";
   fs::remove(kHistoryPath);
   ASSERT_TRUE(run.Capture({4, 4}, "2026-12-16 14:00:03"));
-  EXPECT_TRUE(run.state.saved);
+  EXPECT_TRUE(HistorySaved(run.state));
   EXPECT_EQ(Line("2026-12-16 14:00:00", ListOf({{1, 2}, {5, 5}})) +
                 Line("2026-12-16 14:00:02", ListOf({{3, 3}, {4, 4}})),
             ReadFileBytes(kHistoryPath));
@@ -303,11 +304,41 @@ TEST(History, WriteWaitsForAnotherProgramsAndIsPutOffToTheNextTick) {
   EXPECT_FALSE(run.Capture({2, 2}, "2026-12-16 15:00:01"));
   EXPECT_TRUE(run.Tick());
   EXPECT_EQ(before, ReadFileBytes(kHistoryPath)) << "written while another program held it";
-  EXPECT_FALSE(run.state.saved);
+  EXPECT_FALSE(HistorySaved(run.state));
   FileLockRelease(other);
   EXPECT_TRUE(run.Tick());
-  EXPECT_TRUE(run.state.saved);
+  EXPECT_TRUE(HistorySaved(run.state));
   EXPECT_EQ(Line("2026-12-16 15:00:00", ListOf({{1, 2}, {2, 2}})), ReadFileBytes(kHistoryPath));
+}
+
+// Under the lock's name sits what no program of ours made and no wait turns into a lock. The wait
+// given is endless: a lock that waited for these instead of failing at once hangs the test.
+TEST(History, LockRefusedAtOnceByAReadOnlyFileOrAFolderOfItsName) {
+  const std::string lockPath = std::string(kHistoryPath) + ".lock";
+  const struct {
+    const char* name;
+    void (*make)(const std::string& path);
+  } cases[] = {
+      {"read-only file",
+       [](const std::string& path) {
+         WriteFileBytes(path, "");
+         fs::permissions(path, fs::perms::owner_read | fs::perms::group_read);
+       }},
+      {"folder", [](const std::string& path) { fs::create_directory(path); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScopedWorkDir dir;
+    c.make(lockPath);
+    FileLock lock;
+    EXPECT_FALSE(FileLockTake(kHistoryPath, INT32_MAX, lock));
+    FileLockRelease(lock);
+    EXPECT_TRUE(fs::exists(lockPath)) << "what stood there is left alone";
+    Session run;
+    EXPECT_FALSE(run.Capture({1, 2}, "2026-12-16 15:30:00"));
+    EXPECT_FALSE(fs::exists(kHistoryPath)) << "written without the lock";
+    fs::permissions(lockPath, fs::perms::owner_all);
+  }
 }
 
 // Two Glimmerdecks in one folder, their changes taking turns in every order: each keeps its

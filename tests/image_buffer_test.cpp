@@ -55,7 +55,6 @@ TEST(CreateImageBuffer, StoresItsSizeAndStartsBlack) {
     EXPECT_EQ(c.height, buffer.height);
     EXPECT_NE(nullptr, buffer.dc);
     EXPECT_NE(nullptr, buffer.bits);
-    EXPECT_NE(nullptr, buffer.bitmap);
     int nonBlack = 0;
     for (int32_t y = 0; y < c.height; ++y)
       for (int32_t x = 0; x < c.width; ++x)

@@ -83,17 +83,21 @@ class PairRecognitionTest : public ::testing::Test {
   }
 
   static ColorPair Recognize() {
-    return RecognizePair(capture_, kDefaultReferenceHues, &hueView, &classView);
+    return RecognizePair(capture_, kDefaultReferenceHues, classes, &hueView, &classView);
   }
 
   static ImageBuffer capture_;
   static ImageBuffer hueView;
   static ImageBuffer classView;
+  // One for the whole suite, as the session keeps one for its run: classes kept from earlier
+  // pictures and other hues must never show.
+  static ClassCache classes;
 };
 
 ImageBuffer PairRecognitionTest::capture_;
 ImageBuffer PairRecognitionTest::hueView;
 ImageBuffer PairRecognitionTest::classView;
+ClassCache PairRecognitionTest::classes = {};
 
 TEST_F(PairRecognitionTest, BuffersReadBackWhatIsPainted) {
   // Everything below rests on the surface handing back the exact colour value.
@@ -263,7 +267,7 @@ TEST_F(PairRecognitionTest, VoteAreaCountsAndPaintsOnlyItsRectangle) {
     SurfaceFillRect(classView.dc, 0, 0, kViewWidth, kViewHeight, kSentinel);
 
     EXPECT_EQ(c.vote, VoteArea(capture_, c.left, c.top, c.width, c.height, kDefaultReferenceHues,
-                               &classView));
+                               classes, &classView));
     ExpectView(classView, "class view", [&](int32_t x, int32_t y) {
       const bool inside = x >= c.left && x < c.left + c.width && y >= c.top && y < c.top + c.height;
       return inside ? kBlue : kSentinel;
@@ -278,9 +282,9 @@ TEST_F(PairRecognitionTest, VotesAgainstTheReferencesItIsGiven) {
   // Back and forth: a class kept from the call before belongs to that call's hues only.
   EXPECT_EQ(4, Recognize().upper);
   ReferenceHues moved = kDefaultReferenceHues;
-  moved.hueRed = 50;
-  moved.hueYellow = 100;
-  const ColorPair pair = RecognizePair(capture_, moved, &hueView, &classView);
+  moved.byColor[kColorRed] = 50;
+  moved.byColor[kColorYellow] = 100;
+  const ColorPair pair = RecognizePair(capture_, moved, classes, &hueView, &classView);
   EXPECT_EQ(1, pair.upper);
   EXPECT_EQ(1, pair.lower);
   EXPECT_EQ(4, Recognize().upper);
@@ -292,7 +296,7 @@ TEST_F(PairRecognitionTest, WithoutViewsPaintsNothingAndVotesTheSame) {
   SurfaceFillRect(capture_.dc, 0, 0, kViewWidth, kViewHeight / 2, kMagenta);
   SurfaceFillRect(capture_.dc, 0, kViewHeight / 2, kViewWidth, kViewHeight, kGreen);
   SurfaceSetPixel(capture_.dc, 20, 30, kBlue);
-  const ColorPair quiet = RecognizePair(capture_, kDefaultReferenceHues, nullptr, nullptr);
+  const ColorPair quiet = RecognizePair(capture_, kDefaultReferenceHues, classes, nullptr, nullptr);
   ExpectView(hueView, "hue view", [](int32_t, int32_t) { return kSentinel; });
   ExpectView(classView, "class view", [](int32_t, int32_t) { return kSentinel; });
   const ColorPair painted = Recognize();
@@ -346,7 +350,7 @@ TEST_F(PairRecognitionTest, ClearOnlyForVividCellsOfOneClass) {
       SurfaceFillRect(capture_.dc, 0, kViewHeight / 2, kViewWidth, kViewHeight, c.lower);
     }
     ColorPair quiet = {0, 0};
-    EXPECT_EQ(c.clear, RecognizeClearPair(capture_, kDefaultReferenceHues, &quiet));
+    EXPECT_EQ(c.clear, RecognizeClearPair(capture_, kDefaultReferenceHues, classes, &quiet));
     const ColorPair painted = Recognize();
     EXPECT_EQ(painted.upper, quiet.upper);
     EXPECT_EQ(painted.lower, quiet.lower);
@@ -357,7 +361,7 @@ TEST_F(PairRecognitionTest, MixedAreaIsNotClearThoughItHasAWinner) {
   // Columns of red and green, 60 and 40 of every hundred: red wins, but only 60% are red.
   for (int32_t x = 0; x < kViewWidth; ++x)
     SurfaceFillRect(capture_.dc, x, 0, x + 1, kViewHeight, x % 5 < 3 ? kRed : kGreen);
-  const AreaVote vote = CountArea(capture_, 6, 6, 38, 38, kDefaultReferenceHues, nullptr);
+  const AreaVote vote = CountArea(capture_, 6, 6, 38, 38, kDefaultReferenceHues, classes, nullptr);
   EXPECT_EQ(1444, vote.pixels);
   EXPECT_EQ(1, WinnerOf(vote));
   EXPECT_EQ(vote.byClass[1], vote.vividByClass[1]);
@@ -366,7 +370,8 @@ TEST_F(PairRecognitionTest, MixedAreaIsNotClearThoughItHasAWinner) {
   EXPECT_EQ(874, vote.byClass[1]);
   EXPECT_TRUE(IsClearArea(vote));
   SurfaceFillRect(capture_.dc, 40, 0, 41, kViewHeight, kGreen);
-  EXPECT_FALSE(IsClearArea(CountArea(capture_, 6, 6, 38, 38, kDefaultReferenceHues, nullptr)));
+  EXPECT_FALSE(
+      IsClearArea(CountArea(capture_, 6, 6, 38, 38, kDefaultReferenceHues, classes, nullptr)));
 }
 
 TEST_F(PairRecognitionTest, OnePassMatchesTheTwoConversionsBitForBit) {
@@ -382,7 +387,7 @@ TEST_F(PairRecognitionTest, OnePassMatchesTheTwoConversionsBitForBit) {
     made = true;
   }
   enum Kind { kDistinct, kRuns, kVivid };
-  const ReferenceHues moved = {350, 100, 200, -300, 1000};
+  const ReferenceHues moved = {{0, 350, 100, 200, -300, 1000}};
   const struct {
     const char* name;
     Kind kind;
@@ -397,6 +402,13 @@ TEST_F(PairRecognitionTest, OnePassMatchesTheTwoConversionsBitForBit) {
   const struct {
     bool hue, classes;
   } viewSets[] = {{true, true}, {true, false}, {false, true}, {false, false}};
+  const auto expectSameRows = [](const CellRows& expected, const CellRows& got) {
+    for (int32_t y = 0; y < kMostProfileRows; ++y) {
+      EXPECT_EQ(expected.counted[y], got.counted[y]) << "pixels counted in row " << y;
+      for (ColorId id = 0; id <= kColorCount; ++id)
+        EXPECT_EQ(expected.vivid[y][id], got.vivid[y][id]) << "row " << y << ", colour " << id;
+    }
+  };
   for (const auto& picture : pictures) {
     for (uint32_t seed = 1; seed <= 4; ++seed) {
       SCOPED_TRACE(std::string(picture.name) + ", seed " + std::to_string(seed));
@@ -423,8 +435,9 @@ TEST_F(PairRecognitionTest, OnePassMatchesTheTwoConversionsBitForBit) {
         const ColorPair expected =
             RecognizePairConvertingTwice(capture_, picture.hues, views.hue ? &oldHue : nullptr,
                                          views.classes ? &oldClass : nullptr);
-        const ColorPair got = RecognizePair(capture_, picture.hues, views.hue ? &hueView : nullptr,
-                                            views.classes ? &classView : nullptr);
+        const ColorPair got =
+            RecognizePair(capture_, picture.hues, classes, views.hue ? &hueView : nullptr,
+                          views.classes ? &classView : nullptr);
         EXPECT_EQ(expected.upper, got.upper);
         EXPECT_EQ(expected.lower, got.lower);
         ExpectView(hueView, "hue view",
@@ -432,6 +445,15 @@ TEST_F(PairRecognitionTest, OnePassMatchesTheTwoConversionsBitForBit) {
         ExpectView(classView, "class view",
                    [](int32_t x, int32_t y) { return SurfaceGetPixel(oldClass.dc, x, y); });
       }
+      // The rows hands-free recording follows cells by, from the same pass.
+      CellRows rows;
+      ColorPair clearPair = {0, 0};
+      RecognizeClearPair(capture_, picture.hues, classes, &clearPair, &rows);
+      expectSameRows(CellRowsPixelByPixel(capture_, picture.hues), rows);
+      const ColorPair expected =
+          RecognizePairConvertingTwice(capture_, picture.hues, nullptr, nullptr);
+      EXPECT_EQ(expected.upper, clearPair.upper);
+      EXPECT_EQ(expected.lower, clearPair.lower);
     }
   }
 }

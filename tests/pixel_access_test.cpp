@@ -83,7 +83,8 @@ Recognition Recognize(const std::vector<ColorValue>& picture, bool gdi) {
   SurfaceFillRect(captureBuffer.dc, 10, 60, 30, 70, picture[0]);
   SurfaceEllipse(captureBuffer.dc, 20, 10, 40, 30, picture[1]);
   Recognition result;
-  result.pair = RecognizePair(captureBuffer, kDefaultReferenceHues, &hueView, &classView);
+  static ClassCache classes = {};
+  result.pair = RecognizePair(captureBuffer, kDefaultReferenceHues, classes, &hueView, &classView);
   // Read back through GDI either way, so only the recognition's own accesses differ.
   SurfaceUseGdiPixelAccess(true);
   result.capture = ReadAll(captureBuffer);
@@ -174,23 +175,27 @@ TEST_F(PixelAccess, EdgesAndOutsideBehaveLikeTheOnePixelCalls) {
   }
 }
 
+// Rectangles of a 9 x 6 surface: inside, across the edges, wholly outside and empty.
+const int32_t kRectSurfaceWidth = 9, kRectSurfaceHeight = 6;
+const struct RectCase {
+  const char* name;
+  int32_t left, top, width, height;
+} kRectCases[] = {
+    {"whole surface", 0, 0, kRectSurfaceWidth, kRectSurfaceHeight},
+    {"one row", 2, 3, 5, 1},
+    {"one column", 8, 0, 1, kRectSurfaceHeight},
+    {"inner block", 1, 1, 4, 3},
+    {"across the left edge", -2, 1, 4, 2},
+    {"across the bottom right", 7, 4, 4, 4},
+    {"wholly outside", kRectSurfaceWidth, kRectSurfaceHeight, 3, 2},
+    {"empty", 3, 3, 0, 2},
+};
+
 // A rectangle read in one call gives, pixel for pixel, what the one-pixel reads give: rows from
 // the top, inside, across the edges and wholly outside, and right after GDI drew on the surface.
 TEST_F(PixelAccess, RectangleReadsMatchThePixelReads) {
-  const int32_t w = 9, h = 6;
-  const struct {
-    const char* name;
-    int32_t left, top, width, height;
-  } cases[] = {
-      {"whole surface", 0, 0, w, h},
-      {"one row", 2, 3, 5, 1},
-      {"one column", 8, 0, 1, h},
-      {"inner block", 1, 1, 4, 3},
-      {"across the left edge", -2, 1, 4, 2},
-      {"across the bottom right", 7, 4, 4, 4},
-      {"wholly outside", w, h, 3, 2},
-      {"empty", 3, 3, 0, 2},
-  };
+  const int32_t w = kRectSurfaceWidth, h = kRectSurfaceHeight;
+  const auto& cases = kRectCases;
   std::mt19937 random(7);
   for (bool gdi : kAccessModes) {
     SurfaceUseGdiPixelAccess(gdi);
@@ -212,6 +217,40 @@ TEST_F(PixelAccess, RectangleReadsMatchThePixelReads) {
         for (int32_t x = c.left; x < c.left + c.width; ++x)
           expected.push_back(SurfaceGetPixel(buffer.dc, x, y));
       ExpectSamePixels(expected, read, c.width > 0 ? c.width : 1, c.name);
+    }
+  }
+}
+
+// A rectangle written in one call leaves, pixel for pixel, what one-pixel writes leave, on a
+// surface GDI drew on just before; the fourth byte of a value is dropped as SetPixel drops it.
+TEST_F(PixelAccess, RectangleWritesMatchThePixelWrites) {
+  const int32_t w = kRectSurfaceWidth, h = kRectSurfaceHeight;
+  std::mt19937 random(11);
+  for (bool gdi : kAccessModes) {
+    SurfaceUseGdiPixelAccess(gdi);
+    static ImageBuffer written, expected;
+    static bool made = false;
+    if (!made) {
+      CreateImageBuffer(written, w, h, DesktopWindow());
+      CreateImageBuffer(expected, w, h, DesktopWindow());
+      made = true;
+    }
+    for (const RectCase& c : kRectCases) {
+      SCOPED_TRACE(std::string(gdi ? "GDI, " : "memory, ") + c.name);
+      const size_t count = static_cast<size_t>(c.width) * static_cast<size_t>(c.height);
+      std::vector<ColorValue> values(count);
+      for (ColorValue& v : values) v = static_cast<ColorValue>(random());
+      for (const ImageBuffer* buffer : {&written, &expected}) {
+        SurfaceFillRect(buffer->dc, 0, 0, w, h, kSentinel);
+        // Queued GDI drawing last, so the write must wait for it.
+        SurfaceFillRect(buffer->dc, 1, 1, 3, 3, MakeColor(9, 8, 7));
+      }
+      SurfaceWritePixels(written.dc, c.left, c.top, c.width, c.height, values.data());
+      const ColorValue* next = values.data();
+      for (int32_t y = c.top; y < c.top + c.height; ++y)
+        for (int32_t x = c.left; x < c.left + c.width; ++x)
+          SurfaceSetPixel(expected.dc, x, y, *next++);
+      ExpectSamePixels(ReadAll(expected), ReadAll(written), w, c.name);
     }
   }
 }

@@ -4,13 +4,16 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/file_store.h"
+#include "platform/shared/profile_text.h"
 #include "support/child_process.h"
 #include "support/profile_support.h"
 #include "support/test_support.h"
@@ -103,6 +106,8 @@ const ReadCase kReadCases[] = {
     {"blanks around lines and '='", "  [A]  \r\n\t X \t=\t 5 \x1A\r\n", "A", "X", 5, "5"},
     {"blanks inside brackets are trimmed", "[ A\t]\r\nX=1\r\n", "A", "X", 1, "1"},
     {"header without ']' is a key line", "[A]\r\nX=1\r\n[B\r\nY=2\r\n", "A", "Y", 2, "2"},
+    {"'=' of the next line is not this line's", "[A]\r\nX\r\n=5\r\n", "A", "X", kIntDefault,
+     "dflt"},
     {"header name runs to the last ']'", "[A]x]\r\nX=1\r\n", "A]x", "X", 1, "1"},
     {"UTF-8 byte order mark", "\xEF\xBB\xBF[A]\r\nX=5\r\n", "A", "X", 5, "5"},
     {"UTF-16 little endian", Utf16("[A]\r\nX=42\r\n", false), "A", "X", 42, "42"},
@@ -378,6 +383,28 @@ TEST(ProfileWriteBatch, LeavesWhatTheSingleWritesOneAfterAnotherLeave) {
        std::string("[REGION]\r\nX=1\r\n"),
        {{"REGION", "X", "2"}, {"TRIGGER", "X", "3"}, {"TRIGGER", "Y", "4"}}},
       {"no edits", std::string("[A]\r\nK=0\r\n"), {}},
+      {"a section added in two letter cases",
+       std::string("[A]\r\n"),
+       {{"NEW", "X", "1"}, {"A", "K", "2"}, {"new", "Y", "3"}, {"New", "x", "4"}}},
+      {"last line without a break, then a new section and keys of the last one",
+       std::string("[A]\r\nK=1"),
+       {{"Z", "X", "1"}, {"A", "J", "2"}, {"A", "K", "3"}, {"A", "J", "4"}}},
+      {"first break a lone CR, a blank LF line after the section",
+       std::string("[Z]\r[A]\nK=1\n\n[B]\n"),
+       {{"A", "X", "1"}, {"A", "Y", "2"}, {"A", "X", "3"}}},
+      // Lines that read back as something else: each later edit sees the file as written.
+      {"a key line that turns into a header",
+       std::string("[A]\r\n[K=0\r\n"),
+       {{"A", "[K", "1]"}, {"A", "[K", "2"}, {"A", "J", "3"}}},
+      {"a value with a line break in it",
+       std::string("[A]\r\nK=0\r\n"),
+       {{"A", "K", "1\r\n[B]"}, {"b", "K", "2"}, {"A", "K", "3"}}},
+      {"a key name with '='",
+       std::string(),
+       {{"A", "K=1", "2"}, {"A", "K=1", "3"}, {"A", "K", "4"}}},
+      {"other code pages in names of a UTF-16 file",
+       Utf16("[A]\r\n", false),
+       {{"A", "\xE9", "1"}, {"A", "\xE9", "2"}, {"\xE9", "K", "3"}, {"\xE9", "K", "4"}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -464,6 +491,70 @@ TEST(ProfileWriteBatch, TemporaryFileOfAKilledSaveGoesAtTheNextSave) {
   EXPECT_TRUE(fs::exists(running));
   EXPECT_TRUE(fs::exists(otherFile)) << "only the saved file's own temporary files go";
   EXPECT_EQ(3u, EntriesIn(dir.path()));
+}
+
+// Another program's save holds the file's lock; a write meanwhile must fail whole.
+TEST(ProfileWriteLock, AWriteWhileAnotherHoldsTheLockFailsAndChangesNothing) {
+  const std::optional<std::string> files[] = {std::nullopt, std::string("[A]\r\nK=1\r\n")};
+  for (const auto& before : files) {
+    SCOPED_TRACE(before ? "file there" : "no file");
+    ScopedWorkDir dir;
+    if (before) WriteFileBytes("setting.ini", *before);
+    FileLock other;
+    ASSERT_TRUE(FileLockTake(kPath, 0, other));
+    EXPECT_FALSE(ProfileWriteString("A", "K", "2", kPath));
+    EXPECT_FALSE(ProfileWriteStrings(kSelectorEdits, kPath));
+    EXPECT_EQ(before.has_value(), fs::exists("setting.ini"));
+    if (before) {
+      EXPECT_EQ(*before, ReadFileBytes("setting.ini"));
+    }
+    FileLockRelease(other);
+    EXPECT_TRUE(ProfileWriteString("A", "K", "2", kPath));
+    EXPECT_EQ(2, ProfileReadInt("A", "K", kIntDefault, kPath));
+    EXPECT_EQ(1u, EntriesIn(dir.path())) << "a lock file or a temporary file stayed";
+  }
+}
+
+// The key's value as the file holds it now, read past any reader's cache.
+int32_t ValueInFile(const std::string& key) {
+  std::string bytes;
+  bool exists = false;
+  if (!FileLoad(kPath, bytes, exists)) return -1;
+  const std::vector<ProfileSection> sections = ParseProfile(DecodeProfile(bytes).text);
+  const ProfileSection* s = FindProfileSection(sections, "A");
+  const ProfileKey* k = s ? FindProfileKey(*s, key) : nullptr;
+  return k ? std::atoi(k->value.c_str()) : 0;
+}
+
+// Each writer counts its own key up. One that read the file before the other's replacement
+// landed would put the other's older value back, which the other then finds.
+TEST(ProfileWriteLock, TwoWritersAtOnceNeverBringBackEachOthersOldValues) {
+  ScopedWorkDir dir;
+  WriteFileBytes("setting.ini", "; mine\r\n[A]\r\n");
+  const int kWrites = 40;
+  std::string found[2];
+  std::thread writers[2];
+  for (int w = 0; w < 2; ++w) {
+    writers[w] = std::thread([w, &found] {
+      const std::string key = "K" + std::to_string(w);
+      for (int i = 1; i <= kWrites && found[w].empty(); ++i) {
+        const int32_t now = ValueInFile(key);
+        if (now != i - 1)
+          found[w] = "wrote " + std::to_string(i - 1) + ", found " + std::to_string(now);
+        // A write that met the other's hold for the whole wait fails whole and is tried again.
+        int tries = 0;
+        while (!ProfileWriteString("A", key.c_str(), std::to_string(i).c_str(), kPath))
+          if (++tries == 1000) found[w] = "no write for 1000 tries";
+      }
+    });
+  }
+  for (std::thread& t : writers) t.join();
+  EXPECT_EQ("", found[0]);
+  EXPECT_EQ("", found[1]);
+  EXPECT_EQ(kWrites, ValueInFile("K0"));
+  EXPECT_EQ(kWrites, ValueInFile("K1"));
+  EXPECT_EQ(0u, ReadFileBytes("setting.ini").find("; mine\r\n[A]\r\n"));
+  EXPECT_EQ(1u, EntriesIn(dir.path()));
 }
 
 }  // namespace

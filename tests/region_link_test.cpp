@@ -25,10 +25,6 @@ std::vector<uint8_t> Encoded(int16_t x, int16_t y, int16_t h, int16_t w, uint8_t
   return bytes;
 }
 
-bool SendBytes(const std::vector<uint8_t>& bytes) {
-  return MailslotSend(kRegionMailslotName, bytes.data(), static_cast<uint32_t>(bytes.size()));
-}
-
 void ExpectRegion(const Region& region, int32_t x, int32_t y, int32_t w, int32_t h) {
   EXPECT_EQ(x, region.x);
   EXPECT_EQ(y, region.y);
@@ -148,6 +144,39 @@ TEST(Mailslot, CloseRemovesTheSlot) {
   MailslotClose(again);
 }
 
+// A send that says it was taken left the message in the slot, and one that says it was not left
+// nothing. Up to the limit every message is taken; past it Windows refuses it, and Wine takes
+// it and gives its size as the limit, a read of that size its first part.
+TEST(Mailslot, SendSaysWhetherTheMessageArrived) {
+  const uint32_t sizes[] = {1, kRegionMessageSize, kMailslotMessageLimit, kMailslotMessageLimit + 1,
+                            64 * 1024};
+  const std::string name = UniqueSlotName("sizes");
+  MailslotHandle slot = MailslotCreate(name.c_str());
+  for (uint32_t size : sizes) {
+    SCOPED_TRACE(size);
+    const std::string message(size, 'm');
+    const bool taken = MailslotSend(name.c_str(), message.data(), size);
+    if (size <= kMailslotMessageLimit) {
+      EXPECT_TRUE(taken);
+    }
+    uint32_t next = 0;
+    uint32_t count = 0;
+    ASSERT_TRUE(MailslotQuery(slot, &next, &count));
+    if (!taken) {
+      EXPECT_EQ(0u, count);
+      EXPECT_EQ(kMailslotNoMessage, next);
+      continue;
+    }
+    ASSERT_EQ(size <= kMailslotMessageLimit ? size : kMailslotMessageLimit, next);
+    std::string received(next, '\0');
+    uint32_t got = 0;
+    ASSERT_TRUE(MailslotRead(slot, &received[0], next, &got));
+    EXPECT_EQ(next, got);
+    EXPECT_EQ(message.substr(0, got), received.substr(0, got));
+  }
+  MailslotClose(slot);
+}
+
 TEST(Mailslot, SendWithoutReaderFails) {
   const std::string name = UniqueSlotName("nobody");
   EXPECT_FALSE(MailslotSend(name.c_str(), "abc", 3));
@@ -210,35 +239,60 @@ TEST(Mailslot, AnotherProcessOfTheUserCanWrite) {
   MailslotClose(slot);
 }
 
-// --- The link: the capture tool's slot and region ----------------------------------------
+// --- The links: the capture tool's two slots, one fixture -------------------------------
 
-class RegionLink : public ::testing::Test {
+// What sets the two links apart in their tests: the slot's name and what makes it.
+struct LinkSlot {
+  const char* name;
+  MailslotHandle (*create)();
+};
+const LinkSlot kRegionLinkSlot = {kRegionMailslotName, CreateRegionMailslot};
+const LinkSlot kTriggerLinkSlot = {kTriggerMailslotName, CreateTriggerMailslot};
+
+class LinkTest : public ::testing::Test {
  protected:
+  explicit LinkTest(const LinkSlot& link) : link(link) {}
   void SetUp() override {
-    regionMailslot = CreateRegionMailslot();
+    slot = link.create();
     uint32_t next = 0;
     uint32_t count = 0;
-    ASSERT_TRUE(MailslotQuery(regionMailslot, &next, &count)) << "the slot could not be made";
+    ASSERT_TRUE(MailslotQuery(slot, &next, &count)) << "the slot could not be made";
   }
   void TearDown() override {
-    MailslotClose(regionMailslot);
-    regionMailslot = nullptr;
+    MailslotClose(slot);
+    slot = nullptr;
   }
 
-  void Send(int32_t x, int32_t y, int32_t w, int32_t h, int32_t flag) {
-    SendRegionMessage(Region{x, y, w, h}, flag);
+  bool SendBytes(const std::vector<uint8_t>& bytes) {
+    return MailslotSend(link.name, bytes.data(), static_cast<uint32_t>(bytes.size()));
   }
-  void Drain() { DrainRegionMessages(regionMailslot, region); }
-
+  // One past the slot's limit is refused by the system or taken for the drain to skip; either
+  // way nothing of it may reach the link. True when it was taken.
+  bool SendAnySize(const std::vector<uint8_t>& bytes) {
+    const bool taken = SendBytes(bytes);
+    EXPECT_TRUE(taken || bytes.size() > kMailslotMessageLimit) << bytes.size() << " bytes";
+    return taken;
+  }
   void ExpectSlotEmpty() {
     uint32_t next = 0;
     uint32_t count = 1;
-    ASSERT_TRUE(MailslotQuery(regionMailslot, &next, &count));
+    ASSERT_TRUE(MailslotQuery(slot, &next, &count));
     EXPECT_EQ(0u, count);
     EXPECT_EQ(kMailslotNoMessage, next);
   }
 
-  MailslotHandle regionMailslot = nullptr;
+  const LinkSlot& link;
+  MailslotHandle slot = nullptr;
+};
+
+class RegionLink : public LinkTest {
+ protected:
+  RegionLink() : LinkTest(kRegionLinkSlot) {}
+  bool Send(int32_t x, int32_t y, int32_t w, int32_t h, int32_t flag) {
+    return SendRegionMessage(Region{x, y, w, h}, flag);
+  }
+  void Drain() { DrainRegionMessages(slot, region); }
+
   Region region{1, 2, 3, 4};
 };
 
@@ -287,7 +341,7 @@ TEST_F(RegionLink, TheDrainTellsWhetherTheRegionChanged) {
     SCOPED_TRACE(c.name);
     for (const Region& r : c.sent) Send(r.x, r.y, r.w, r.h, c.flag);
     region = Region{1, 2, 3, 4};
-    EXPECT_EQ(c.changed, DrainRegionMessages(regionMailslot, region));
+    EXPECT_EQ(c.changed, DrainRegionMessages(slot, region));
     ExpectSlotEmpty();
   }
 }
@@ -296,11 +350,11 @@ TEST_F(RegionLink, SentBytesAreTheEncodedRegion) {
   Send(-300, 25, 40, 60, 1);
   uint32_t next = 0;
   uint32_t count = 0;
-  ASSERT_TRUE(MailslotQuery(regionMailslot, &next, &count));
+  ASSERT_TRUE(MailslotQuery(slot, &next, &count));
   ASSERT_EQ(kRegionMessageSize, next);
   uint8_t bytes[kRegionMessageSize];
   uint32_t got = 0;
-  ASSERT_TRUE(MailslotRead(regionMailslot, bytes, next, &got));
+  ASSERT_TRUE(MailslotRead(slot, bytes, next, &got));
   EXPECT_EQ(next, got);
   const uint8_t expected[kRegionMessageSize] = {0xD4, 0xFE, 25, 0, 60, 0, 40, 0, 1};
   for (uint32_t i = 0; i < kRegionMessageSize; ++i)
@@ -331,10 +385,10 @@ TEST_F(RegionLink, EmptySlotChangesNothing) {
 }
 
 TEST_F(RegionLink, MessagesSentWithoutSlotAreLost) {
-  MailslotClose(regionMailslot);
-  regionMailslot = nullptr;
-  Send(10, 20, 30, 40, 1);  // must return quietly
-  regionMailslot = CreateRegionMailslot();
+  MailslotClose(slot);
+  slot = nullptr;
+  EXPECT_FALSE(Send(10, 20, 30, 40, 1));
+  slot = CreateRegionMailslot();
   region = Region{1, 2, 3, 4};
   Drain();
   ExpectRegion(region, 1, 2, 3, 4);
@@ -342,16 +396,16 @@ TEST_F(RegionLink, MessagesSentWithoutSlotAreLost) {
 
 TEST_F(RegionLink, InvalidHandleDrainsNothing) {
   Send(10, 20, 30, 40, 1);
-  MailslotHandle held = regionMailslot;
-  regionMailslot = CreateRegionMailslot();  // the name is taken: this handle is invalid
+  MailslotHandle held = slot;
+  slot = CreateRegionMailslot();  // the name is taken: this handle is invalid
   region = Region{1, 2, 3, 4};
   Drain();
   ExpectRegion(region, 1, 2, 3, 4);
-  regionMailslot = nullptr;
+  slot = nullptr;
   Drain();
   ExpectRegion(region, 1, 2, 3, 4);
   // The message waited in the real slot all along.
-  regionMailslot = held;
+  slot = held;
   Drain();
   ExpectRegion(region, 10, 20, 30, 40);
 }
@@ -387,7 +441,7 @@ TEST_F(RegionLink, OversizedMessagesAreSkipped) {
     std::vector<uint8_t> oversized = Encoded(-5, -6, -7, -8, 1);
     oversized.resize(length, 0x5A);
     Send(10, 20, 30, 40, 1);
-    ASSERT_TRUE(SendBytes(oversized));
+    SendAnySize(oversized);
     Send(50, 60, 70, 80, 0);
     region = Region{1, 2, 3, 4};
     Drain();
@@ -430,11 +484,14 @@ TEST_F(RegionLink, TheDrainCountsWhatItTookFromTheSlot) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    for (const std::vector<uint8_t>& bytes : c.sent) ASSERT_TRUE(SendBytes(bytes));
+    // A message the system refused never reaches the slot.
+    uint32_t refused = 0;
+    for (const std::vector<uint8_t>& bytes : c.sent)
+      if (!SendAnySize(bytes)) ++refused;
     uint32_t taken = 99;
-    DrainRegionMessages(regionMailslot, region, &taken);
-    EXPECT_EQ(c.first, taken);
-    DrainRegionMessages(regionMailslot, region, &taken);
+    DrainRegionMessages(slot, region, &taken);
+    EXPECT_EQ(c.first - refused, taken);
+    DrainRegionMessages(slot, region, &taken);
     EXPECT_EQ(c.second, taken);
     ExpectSlotEmpty();
   }
@@ -562,34 +619,16 @@ TEST(TriggerMessageBytes, LittleEndianXYWidthHeightAsLow16Bits) {
   }
 }
 
-class TriggerLink : public ::testing::Test {
+class TriggerLink : public LinkTest {
  protected:
-  void SetUp() override {
-    triggerMailslot = CreateTriggerMailslot();
-    uint32_t next = 0;
-    uint32_t count = 0;
-    ASSERT_TRUE(MailslotQuery(triggerMailslot, &next, &count)) << "the slot could not be made";
-  }
-  void TearDown() override { MailslotClose(triggerMailslot); }
-
-  bool SendBytes(const std::vector<uint8_t>& bytes) {
-    return MailslotSend(kTriggerMailslotName, bytes.data(), static_cast<uint32_t>(bytes.size()));
-  }
+  TriggerLink() : LinkTest(kTriggerLinkSlot) {}
   std::vector<uint8_t> Encoded(const Region& r) {
     std::vector<uint8_t> bytes(kTriggerMessageSize);
     EncodeTriggerMessage(r, bytes.data());
     return bytes;
   }
-  bool Drain() { return DrainTriggerMessages(triggerMailslot, trigger); }
-  void ExpectSlotEmpty() {
-    uint32_t next = 0;
-    uint32_t count = 1;
-    ASSERT_TRUE(MailslotQuery(triggerMailslot, &next, &count));
-    EXPECT_EQ(0u, count);
-    EXPECT_EQ(kMailslotNoMessage, next);
-  }
+  bool Drain() { return DrainTriggerMessages(slot, trigger); }
 
-  MailslotHandle triggerMailslot = nullptr;
   Region trigger{1, 2, 3, 4};
 };
 
@@ -616,6 +655,14 @@ TEST_F(TriggerLink, TheLastMessageDecidesAndTheDrainSaysWhetherItChanged) {
   }
 }
 
+TEST_F(TriggerLink, SendSaysWhetherTheSlotTookIt) {
+  EXPECT_TRUE(SendTriggerMessage({10, 20, 30, 40}));
+  EXPECT_TRUE(Drain());
+  MailslotClose(slot);
+  slot = nullptr;
+  EXPECT_FALSE(SendTriggerMessage({50, 60, 70, 80}));
+}
+
 TEST_F(TriggerLink, RegionMessagesNeverReachIt) {
   SendRegionMessage({10, 20, 30, 40}, 1);
   EXPECT_FALSE(Drain());
@@ -633,8 +680,8 @@ TEST_F(TriggerLink, ShortAndOversizedMessagesAreSkipped) {
   bad.back().resize(8 * 1024, 0x5A);
   for (const std::vector<uint8_t>& message : bad) {
     SCOPED_TRACE(message.size());
-    SendTriggerMessage({10, 20, 30, 40});
-    ASSERT_TRUE(SendBytes(message));
+    ASSERT_TRUE(SendTriggerMessage({10, 20, 30, 40}));
+    SendAnySize(message);
     trigger = Region{1, 2, 3, 4};
     Drain();
     ExpectRegion(trigger, 10, 20, 30, 40);

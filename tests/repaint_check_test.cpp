@@ -33,11 +33,16 @@ class RepaintCheck : public ::testing::Test {
   ImageBuffer& hueView = views.hueView;
   ImageBuffer& classView = views.classView;
   const ViewBuffers shown = ShownViews(views);
+
+  // Whether a paint now would differ from the recorded one, as a tick asks it.
+  bool PictureChanged(const PaintedState& state, int32_t w, int32_t h, const PairList& list) {
+    return !PaintedAroundViews(state, w, h, list) || ChangedViews(state, shown) != 0;
+  }
 };
 
 TEST_F(RepaintCheck, NothingPaintedYetNeedsAPaint) {
   PaintedState state = {};
-  EXPECT_TRUE(PictureChanged(state, shown, kWidth, kHeight, PairList()));
+  EXPECT_TRUE(PictureChanged(state, kWidth, kHeight, PairList()));
   EXPECT_FALSE(PaintedAroundViews(state, kWidth, kHeight, PairList()));
   EXPECT_EQ(kAllViews, ChangedViews(state, shown));
 }
@@ -46,10 +51,10 @@ TEST_F(RepaintCheck, UnchangedInputsNeedNoPaint) {
   PaintedState state = {};
   const PairList list = TwoPairs();
   RememberPainted(state, shown, kWidth, kHeight, list);
-  EXPECT_FALSE(PictureChanged(state, shown, kWidth, kHeight, list));
+  EXPECT_FALSE(PictureChanged(state, kWidth, kHeight, list));
   // A capture of the same screen draws the same pixels again.
   SurfaceFillRect(captureBuffer.dc, 0, 0, kViewWidth, kViewHeight, MakeColor(9, 8, 7));
-  EXPECT_FALSE(PictureChanged(state, shown, kWidth, kHeight, TwoPairs()));
+  EXPECT_FALSE(PictureChanged(state, kWidth, kHeight, TwoPairs()));
 }
 
 TEST_F(RepaintCheck, EachInputOfThePaintCounts) {
@@ -102,12 +107,12 @@ TEST_F(RepaintCheck, EachInputOfThePaintCounts) {
     int32_t w = kWidth, h = kHeight;
     RememberPainted(state, shown, w, h, list);
     c.change(list, w, h);
-    EXPECT_TRUE(PictureChanged(state, shown, w, h, list));
+    EXPECT_TRUE(PictureChanged(state, w, h, list));
     EXPECT_EQ(c.views, ChangedViews(state, shown));
     EXPECT_EQ(c.around, PaintedAroundViews(state, w, h, list));
     // Once painted, the new picture is the one to compare with.
     RememberPainted(state, shown, w, h, list);
-    EXPECT_FALSE(PictureChanged(state, shown, w, h, list));
+    EXPECT_FALSE(PictureChanged(state, w, h, list));
   }
 }
 

@@ -9,6 +9,7 @@
 
 #include "platform/file_store.h"
 #include "platform/profile.h"
+#include "platform/shared/profile_text.h"
 #include "support/test_support.h"
 
 namespace {
@@ -365,11 +366,30 @@ TEST(SaveSelectorSettings, WritesTriggerOnlyWhenAskedInTheSameReplacement) {
     settings.trigger = {-9, 10, 0, 12};
     ReplacementWatch watch;
     watch.before = ReadFileBytes("setting.ini");
+    const uint64_t parses = ProfileParseCount();
     EXPECT_TRUE(SaveSelectorSettings(settings, c.withTrigger));
+    // Every value from one parse of the file, however many sections the save adds to.
+    EXPECT_EQ(1u, ProfileParseCount() - parses);
     EXPECT_EQ(1, watch.replacements);
     EXPECT_FALSE(watch.changedEarly);
     EXPECT_EQ(c.after, ReadFileBytes("setting.ini"));
   }
+}
+
+// The other program is in the middle of its own save: ours says it failed and writes nothing.
+TEST(SaveSelectorSettings, SavesFailWholeWhileAnotherProgramWritesTheFile) {
+  const std::string before = "[TRIGGER]\r\nX=7\r\nY=8\r\nW=30\r\nH=40\r\n";
+  ScopedWorkDir dir;
+  WriteFileBytes("setting.ini", before);
+  Settings settings = Garbage();
+  FileLock other;
+  ASSERT_TRUE(FileLockTake(kSettingsPath, 0, other));
+  EXPECT_FALSE(SaveSelectorSettings(settings, true));
+  EXPECT_FALSE(SaveTriggerCleared());
+  EXPECT_EQ(before, ReadFileBytes("setting.ini"));
+  FileLockRelease(other);
+  EXPECT_TRUE(SaveTriggerCleared());
+  EXPECT_EQ("[TRIGGER]\r\nX=7\r\nY=8\r\nW=0\r\nH=0\r\n", ReadFileBytes("setting.ini"));
 }
 
 TEST(SaveTriggerCleared, ZeroesANamedTriggerAndLeavesOtherFilesAlone) {

@@ -72,6 +72,7 @@ std::vector<int32_t> Firings(const std::vector<Shot>& shots, int32_t settleMs = 
   ImageBuffer& buffer = KeptImageBuffer(kTriggerBufferWidth, kTriggerBufferHeight);
   TriggerWatch watch;
   StartTriggerWatch(watch, 24, settleMs);
+  ClassCache classes = {};
   std::vector<int32_t> fired;
   int32_t tick = 0;
   for (const Shot& shot : shots) {
@@ -79,7 +80,8 @@ std::vector<int32_t> Firings(const std::vector<Shot>& shots, int32_t settleMs = 
       return FieldPixel(shot.cells, x, y, shot.dy, shot.sparkle);
     });
     for (int32_t t = 0; t < shot.ticks; ++t, ++tick)
-      if (StepTriggerWatch(watch, buffer, kCopy, kDefaultReferenceHues)) fired.push_back(tick);
+      if (StepTriggerWatch(watch, buffer, kCopy, kDefaultReferenceHues, classes))
+        fired.push_back(tick);
   }
   return fired;
 }
@@ -172,9 +174,10 @@ TEST(TriggerWatch, ShareOfVividPixels) {
       {"............", 0, 0}, {"..r.........", 55, 70}, {"..r.....g...", 110, 140},
       {"nnnnnnnnnnnn", 0, 0}, {"dddddddddddd", 0, 0},   {"rgbyprgbyprg", 660, 840},
   };
+  ClassCache classes = {};
   for (const auto& c : cases) {
     CopyBand(buffer, [&c](int32_t x, int32_t y) { return FieldPixel(c.cells, x, y, 0, false); });
-    const int32_t share = VividPermille(buffer, kCopy, kDefaultReferenceHues);
+    const int32_t share = VividPermille(buffer, kCopy, kDefaultReferenceHues, classes);
     EXPECT_GE(share, c.least) << c.cells;
     EXPECT_LE(share, c.most) << c.cells;
   }

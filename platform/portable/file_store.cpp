@@ -218,6 +218,12 @@ bool FileLockTake(const char* path, int32_t waitMilliseconds, FileLock& lock) {
   for (;;) {
     const int fd = open(lock.lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0) return false;
+    // A read-only lock file is refused as the other backend refuses it, root or not.
+    struct stat opened;
+    if (fstat(fd, &opened) != 0 || !(opened.st_mode & S_IWUSR)) {
+      close(fd);
+      return false;
+    }
     if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
       struct stat held, named;
       if (fstat(fd, &held) == 0 && stat(lock.lockPath.c_str(), &named) == 0 &&

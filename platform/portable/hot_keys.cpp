@@ -1,7 +1,10 @@
 #include "platform/hot_keys.h"
 
+#include <algorithm>
 #include <mutex>
 #include <vector>
+
+#include "platform/portable/portable_hot_keys.h"
 
 namespace {
 
@@ -15,6 +18,9 @@ struct Registration {
 
 std::mutex registrationLock;
 std::vector<Registration> registrations;
+// The keys a test holds down, standing in for the keyboard.
+std::mutex keyboardLock;
+std::vector<uint32_t> keysDown;
 
 }  // namespace
 
@@ -34,4 +40,15 @@ void HotKeyUnregister(NativeWindow window, int32_t id) {
       return;
     }
   }
+}
+
+bool HotKeyIsDown(uint32_t virtualKey) {
+  std::lock_guard<std::mutex> hold(keyboardLock);
+  return std::find(keysDown.begin(), keysDown.end(), virtualKey) != keysDown.end();
+}
+
+void PortableHotKeySetDown(uint32_t virtualKey, bool down) {
+  std::lock_guard<std::mutex> hold(keyboardLock);
+  keysDown.erase(std::remove(keysDown.begin(), keysDown.end(), virtualKey), keysDown.end());
+  if (down) keysDown.push_back(virtualKey);
 }

@@ -87,7 +87,8 @@ bool MailslotRead(MailslotHandle slot, void* buffer, uint32_t size, uint32_t* re
 
 bool MailslotSend(const char* name, const void* data, uint32_t size) {
   std::string key;
-  if (!SlotKey(name, &key)) return false;
+  // Refused as Windows refuses a message past the slot's limit.
+  if (!SlotKey(name, &key) || size > kMailslotMessageLimit) return false;
   std::lock_guard<std::mutex> hold(slotLock);
   auto found = slotsByName.find(key);
   if (found == slotsByName.end()) return false;

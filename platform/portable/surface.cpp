@@ -102,7 +102,6 @@ SurfaceParts CreateSurface(int32_t width, int32_t height, NativeWindow) {
   SurfaceParts parts;
   parts.dc = reinterpret_cast<SurfaceDc>(surface.get());
   parts.bits = valid ? surface->pixels.data() : nullptr;
-  parts.bitmap = valid ? reinterpret_cast<SurfaceBitmap>(surface.get()) : nullptr;
   AllSurfaces().push_back(std::move(surface));
   return parts;
 }
@@ -131,6 +130,20 @@ void SurfaceSetPixel(SurfaceDc dc, int32_t x, int32_t y, ColorValue color) {
   PortableSurface* s = FromDc(dc);
   if (!s || !Inside(s, x, y)) return;
   At(s, x, y) = color & 0xFFFFFF;
+}
+
+void SurfaceWritePixels(SurfaceDc dc, int32_t left, int32_t top, int32_t width, int32_t height,
+                        const ColorValue* in) {
+  PortableSurface* s = FromDc(dc);
+  for (int32_t y = 0; y < height; ++y) {
+    if (s && Inside(s, left, top + y) &&
+        Inside(s, static_cast<int64_t>(left) + width - 1, top + y)) {
+      ColorValue* row = &At(s, left, top + y);
+      for (int32_t x = 0; x < width; ++x) row[x] = *in++ & 0xFFFFFF;
+      continue;
+    }
+    for (int32_t x = 0; x < width; ++x) SurfaceSetPixel(dc, left + x, top + y, *in++);
+  }
 }
 
 void SurfaceFillRect(SurfaceDc dc, int32_t left, int32_t top, int32_t right, int32_t bottom,

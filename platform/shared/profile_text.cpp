@@ -1,6 +1,11 @@
 #include "platform/shared/profile_text.h"
 
+#include <atomic>
+#include <cstring>
+
 namespace {
+
+std::atomic<uint64_t> parses{0};
 
 bool IsProfileSpace(char c) {
   unsigned char u = static_cast<unsigned char>(c);
@@ -9,14 +14,16 @@ bool IsProfileSpace(char c) {
 
 char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-bool SameName(const std::string& a, const std::string& b) {
+}  // namespace
+
+bool SameProfileName(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
     if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
   return true;
 }
 
-}  // namespace
+uint64_t ProfileParseCount() { return parses.load(); }
 
 std::string TrimProfileName(const std::string& s) {
   size_t b = 0, e = s.size();
@@ -53,6 +60,7 @@ ProfileText DecodeProfile(const std::string& raw) {
 }
 
 std::vector<ProfileSection> ParseProfile(const std::string& text) {
+  ++parses;
   std::vector<ProfileSection> sections(1);
   size_t pos = 0;
   while (pos < text.size()) {
@@ -68,9 +76,12 @@ std::vector<ProfileSection> ParseProfile(const std::string& text) {
     pos = breakEnd;
     if (b == e) continue;
 
+    // Every search stays inside the line, so a file of many lines costs its size, not its
+    // size for each line.
     if (text[b] == '[') {
-      size_t close = text.rfind(']', e - 1);
-      if (close != std::string::npos && close > b) {
+      size_t close = e - 1;
+      while (close > b && text[close] != ']') --close;
+      if (close > b) {
         ProfileSection s;
         s.named = true;
         s.name = TrimProfileName(text.substr(b + 1, close - b - 1));
@@ -83,8 +94,9 @@ std::vector<ProfileSection> ParseProfile(const std::string& text) {
     ProfileKey k;
     k.lineBegin = lineBegin;
     k.lineEnd = end;
-    size_t eq = text.find('=', b);
-    if (eq != std::string::npos && eq < e) {
+    const void* found = std::memchr(text.data() + b, '=', e - b);
+    if (found) {
+      size_t eq = static_cast<size_t>(static_cast<const char*>(found) - text.data());
       size_t nameEnd = eq;
       while (nameEnd > b && IsProfileSpace(text[nameEnd - 1])) --nameEnd;
       size_t valueBegin = eq + 1;
@@ -106,12 +118,12 @@ std::vector<ProfileSection> ParseProfile(const std::string& text) {
 const ProfileSection* FindProfileSection(const std::vector<ProfileSection>& sections,
                                          const std::string& name) {
   for (const ProfileSection& s : sections)
-    if (s.named && SameName(s.name, name)) return &s;
+    if (s.named && SameProfileName(s.name, name)) return &s;
   return nullptr;
 }
 
 const ProfileKey* FindProfileKey(const ProfileSection& section, const std::string& name) {
   for (const ProfileKey& k : section.keys)
-    if (SameName(k.name, name)) return &k;
+    if (SameProfileName(k.name, name)) return &k;
   return nullptr;
 }

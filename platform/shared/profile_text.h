@@ -2,8 +2,11 @@
 // Inside the platform layer only: the INI file as text and lines, shared by the portable reader
 // and by the one writer of both backends.
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
+
+#include "platform/profile.h"
 
 enum class ProfileEncoding { Ansi, Utf8, Utf16Le, Utf16Be };
 
@@ -36,11 +39,17 @@ ProfileText DecodeProfile(const std::string& raw);
 std::vector<ProfileSection> ParseProfile(const std::string& text);
 // Blanks as the platform trims them around names and values.
 std::string TrimProfileName(const std::string& s);
+// Names compare without regard to ASCII letter case.
+bool SameProfileName(const std::string& a, const std::string& b);
 // The first section or key of that name in any letter case; null when there is none.
 const ProfileSection* FindProfileSection(const std::vector<ProfileSection>& sections,
                                          const std::string& name);
 const ProfileKey* FindProfileKey(const ProfileSection& section, const std::string& name);
 
-// The file's bytes after key=value is written into section: one splice, every other byte kept.
-std::string EditProfile(const std::string& raw, const std::string& section, const std::string& key,
-                        const std::string& value);
+// The file's bytes after every edit, in order, as one write after another would leave them;
+// every byte no edit owns is kept. The file is parsed once for all edits whose lines read back
+// as the key they write, which every edit of the programs does.
+std::string EditProfile(const std::string& raw, const std::vector<ProfileEdit>& edits);
+
+// How many times ParseProfile has run in this process, for tests that count a save's parses.
+uint64_t ProfileParseCount();

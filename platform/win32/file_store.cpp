@@ -238,6 +238,13 @@ bool FileLockTake(const char* path, int32_t waitMilliseconds, FileLock& lock) {
   const ULONGLONG deadline =
       GetTickCount64() + static_cast<ULONGLONG>(std::max(0, waitMilliseconds));
   for (;;) {
+    // A read-only file or a folder under the name never becomes a lock. Checked by hand: as root
+    // under Wine the open below would take a read-only file, and a lock file being deleted is
+    // refused with the same error as these two, but only it is worth the wait.
+    const DWORD attributes = GetFileAttributesW(name.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES &&
+        (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
+      return false;
     HANDLE file =
         CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr, OPEN_ALWAYS,
                     FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);

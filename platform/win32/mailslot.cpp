@@ -43,7 +43,7 @@ MailslotHandle MailslotCreate(const char* name) {
   attributes.nLength = sizeof attributes;
   attributes.lpSecurityDescriptor = descriptor;
   attributes.bInheritHandle = FALSE;
-  HANDLE slot = CreateMailslotA(name, 0, 0, &attributes);
+  HANDLE slot = CreateMailslotA(name, kMailslotMessageLimit, 0, &attributes);
   LocalFree(descriptor);
   return FromHandle(slot);
 }
@@ -69,9 +69,9 @@ bool MailslotSend(const char* name, const void* data, uint32_t size) {
                             FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
   DWORD written = 0;
-  WriteFile(file, data, size, &written, nullptr);
+  const bool sent = WriteFile(file, data, size, &written, nullptr) != FALSE && written == size;
   CloseHandle(file);
-  return true;
+  return sent;
 }
 
 void MailslotClose(MailslotHandle slot) {

@@ -71,7 +71,6 @@ SurfaceParts CreateSurface(int32_t width, int32_t height, NativeWindow compatibl
   SurfaceParts parts;
   parts.bits = nullptr;
   HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &parts.bits, nullptr, 0);
-  parts.bitmap = reinterpret_cast<SurfaceBitmap>(bitmap);
 
   HWND window = ToHwnd(compatibleWith);
   HDC windowDc = GetDC(window);
@@ -129,6 +128,23 @@ void SurfaceSetPixel(SurfaceDc dc, int32_t x, int32_t y, ColorValue color) {
     return;
   }
   SetPixel(ToHdc(dc), x, y, static_cast<COLORREF>(color));
+}
+
+void SurfaceWritePixels(SurfaceDc dc, int32_t left, int32_t top, int32_t width, int32_t height,
+                        const ColorValue* in) {
+  Win32Surface* s = FromDc(dc);
+  const bool inside = s && DirectAccess(s) && width > 0 && height > 0 && left >= 0 && top >= 0 &&
+                      left <= s->width - width && top <= s->height - height;
+  if (!inside) {
+    for (int32_t y = 0; y < height; ++y)
+      for (int32_t x = 0; x < width; ++x) SurfaceSetPixel(dc, left + x, top + y, *in++);
+    return;
+  }
+  SyncWithGdi(s);
+  for (int32_t y = top; y < top + height; ++y) {
+    uint32_t* row = &At(s, left, y);
+    for (int32_t x = 0; x < width; ++x) row[x] = SwapRedBlue(*in++);
+  }
 }
 
 void SurfaceFillRect(SurfaceDc dc, int32_t left, int32_t top, int32_t right, int32_t bottom,

@@ -14,6 +14,8 @@
 
 namespace {
 
+ClassCache classes = {};  // kept over the runs, as the session keeps its own
+
 const ColorValue kGround = MakeColor(16, 16, 24);
 
 ColorValue Shade(ColorValue c, double f) {
@@ -63,7 +65,7 @@ void StepThrough(benchmark::State& state, std::vector<ImageBuffer>& frames, size
   size_t i = 0;
   for (auto _ : state) {
     records.clear();
-    StepAutoCapture(detector, frames[i], kDefaultReferenceHues, false, records);
+    StepAutoCapture(detector, frames[i], kDefaultReferenceHues, classes, false, records);
     benchmark::DoNotOptimize(records.data());
     i = i + 1 < count ? i + 1 : 0;
   }
@@ -77,10 +79,10 @@ void BM_AutoCaptureStepStill(benchmark::State& state) {
   StartAutoCapture(detector, true, kDefaultInterval, kDefaultSettle);
   std::vector<ColorPair> records;
   for (int i = 0; i < 20; ++i)
-    StepAutoCapture(detector, captureBuffer, kDefaultReferenceHues, false, records);
+    StepAutoCapture(detector, captureBuffer, kDefaultReferenceHues, classes, false, records);
   for (auto _ : state) {
     records.clear();
-    StepAutoCapture(detector, captureBuffer, kDefaultReferenceHues, false, records);
+    StepAutoCapture(detector, captureBuffer, kDefaultReferenceHues, classes, false, records);
     benchmark::DoNotOptimize(records.data());
   }
 }
@@ -117,7 +119,7 @@ void BM_RecognizeClearPair(benchmark::State& state) {
   CellRows* wanted = state.range(0) ? &rows : nullptr;
   for (auto _ : state)
     benchmark::DoNotOptimize(
-        RecognizeClearPair(captureBuffer, kDefaultReferenceHues, &pair, wanted));
+        RecognizeClearPair(captureBuffer, kDefaultReferenceHues, classes, &pair, wanted));
 }
 BENCHMARK(BM_RecognizeClearPair)->ArgName("rows")->Arg(0)->Arg(1);
 

@@ -127,11 +127,6 @@ ColorId WinnerOfRuns(const std::vector<Run>& runs) {
   return winner;
 }
 
-bool SameHues(const ReferenceHues& a, const ReferenceHues& b) {
-  return a.hueRed == b.hueRed && a.hueGreen == b.hueGreen && a.hueBlue == b.hueBlue &&
-         a.hueYellow == b.hueYellow && a.huePurple == b.huePurple;
-}
-
 // What learning adds to each capture beside the vote, with a list of the given length already
 // recorded in the orange palette: each vivid run's hue summed while the vote meets it, the two
 // cell hues, the pair learned and matched, and the list decided again, then taken back so that

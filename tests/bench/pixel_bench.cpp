@@ -9,6 +9,9 @@
 
 namespace {
 
+// Kept over the runs, as the session keeps its own.
+ClassCache classes = {};
+
 void FillCapture() {
   EnsureImageBuffers();
   std::vector<ColorValue> picture = RandomPicture(static_cast<size_t>(kViewWidth) * kViewHeight, 1);
@@ -22,7 +25,7 @@ void BM_RecognizePair(benchmark::State& state, bool gdi) {
   SurfaceUseGdiPixelAccess(gdi);
   for (auto _ : state)
     benchmark::DoNotOptimize(
-        RecognizePair(captureBuffer, kDefaultReferenceHues, &hueView, &classView));
+        RecognizePair(captureBuffer, kDefaultReferenceHues, classes, &hueView, &classView));
   SurfaceUseGdiPixelAccess(false);
 }
 BENCHMARK_CAPTURE(BM_RecognizePair, gdi, true);
@@ -43,7 +46,7 @@ void BM_RecognizePairCells(benchmark::State& state, bool gdi) {
   SurfaceUseGdiPixelAccess(gdi);
   for (auto _ : state)
     benchmark::DoNotOptimize(
-        RecognizePair(captureBuffer, kDefaultReferenceHues, &hueView, &classView));
+        RecognizePair(captureBuffer, kDefaultReferenceHues, classes, &hueView, &classView));
   SurfaceUseGdiPixelAccess(false);
 }
 BENCHMARK_CAPTURE(BM_RecognizePairCells, gdi, true);
@@ -123,7 +126,7 @@ void BM_VoteArea(benchmark::State& state, bool gdi) {
   SurfaceUseGdiPixelAccess(gdi);
   for (auto _ : state)
     benchmark::DoNotOptimize(
-        VoteArea(captureBuffer, 6, 6, 38, 38, kDefaultReferenceHues, &classView));
+        VoteArea(captureBuffer, 6, 6, 38, 38, kDefaultReferenceHues, classes, &classView));
   SurfaceUseGdiPixelAccess(false);
 }
 BENCHMARK_CAPTURE(BM_VoteArea, gdi, true);

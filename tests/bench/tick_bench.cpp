@@ -67,8 +67,8 @@ void BM_TickRepaintCheck(benchmark::State& state) {
   const PairList list = RandomPairs(20);
   const PaintedState painted = StillPainted(list);
   for (auto _ : state)
-    benchmark::DoNotOptimize(
-        PictureChanged(painted, kShownViews, kClientWidth, kClientHeight, list));
+    benchmark::DoNotOptimize(!PaintedAroundViews(painted, kClientWidth, kClientHeight, list) ||
+                             ChangedViews(painted, kShownViews) != 0);
 }
 BENCHMARK(BM_TickRepaintCheck);
 
@@ -106,8 +106,8 @@ void BM_StillTick(benchmark::State& state, StillTickKind kind) {
     } else {
       CaptureRegion(captureBuffer, region, desktop);
     }
-    benchmark::DoNotOptimize(
-        PictureChanged(painted, kShownViews, kClientWidth, kClientHeight, list));
+    benchmark::DoNotOptimize(!PaintedAroundViews(painted, kClientWidth, kClientHeight, list) ||
+                             ChangedViews(painted, kShownViews) != 0);
   }
 }
 BENCHMARK_CAPTURE(BM_StillTick, asking, kAsking);

@@ -41,11 +41,12 @@ void BM_TriggerWatchStep(benchmark::State& state) {
       SurfaceSetPixel(buffer.dc, x, y, pixels[static_cast<size_t>(y * kTriggerBufferWidth + x)]);
   TriggerWatch watch;
   StartTriggerWatch(watch, kDefaultInterval, kDefaultSettle);
+  ClassCache classes = {};
   const bool changing = state.range(0) != 0;
   uint32_t n = 0;
   for (auto _ : state) {
     if (changing) SurfaceSetPixel(buffer.dc, 0, 0, ++n & 0xFFFFFF);
-    benchmark::DoNotOptimize(StepTriggerWatch(watch, buffer, copy, kDefaultReferenceHues));
+    benchmark::DoNotOptimize(StepTriggerWatch(watch, buffer, copy, kDefaultReferenceHues, classes));
   }
 }
 BENCHMARK(BM_TriggerWatchStep)->ArgName("changing")->Arg(0)->Arg(1);

@@ -224,6 +224,43 @@ void CheckWrites(const std::vector<ProfileKey>& written, const std::vector<std::
   }
 }
 
+std::string SettingsBytes() {
+  std::string bytes;
+  FILE* f = std::fopen(kSettingsPath, "rb");
+  FUZZ_CHECK(f != nullptr, "no settings file after the writes");
+  char chunk[4096];
+  size_t n;
+  while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) bytes.append(chunk, n);
+  std::fclose(f);
+  return bytes;
+}
+
+// A batch of edits leaves the bytes the single writes one after another leave, whatever names
+// the file holds and whatever the values hold, line breaks included.
+void CheckBatch(const uint8_t* data, size_t size, const std::vector<ProfileKey>& names,
+                uint32_t h) {
+  std::vector<ProfileEdit> edits;
+  for (size_t i = 0; i < names.size() && edits.size() < 8; ++i)
+    if ((h >> (i % 32)) & 1)
+      edits.push_back({names[i].section, names[i].key, Decimal(static_cast<int32_t>(h >> i))});
+  edits.push_back({"NEW", "K", "1"});
+  if (h & 0x10) edits.push_back({"REGION", "X", "2\r\n[new]"});
+  edits.push_back({"new", "J", "3"});
+  if (!names.empty()) edits.push_back({names[0].section, names[0].key, "4"});
+
+  WriteSettingsFile(data, size);
+  for (const ProfileEdit& e : edits)
+    FUZZ_CHECK(ProfileWriteString(e.section.c_str(), e.key.c_str(), e.value.c_str(), kSettingsPath),
+               "write of [%s] %s failed", e.section.c_str(), e.key.c_str());
+  const std::string oneByOne = SettingsBytes();
+  WriteSettingsFile(data, size);
+  FUZZ_CHECK(ProfileWriteStrings(edits, kSettingsPath), "the batch of %zu edits failed",
+             edits.size());
+  const std::string batch = SettingsBytes();
+  FUZZ_CHECK(batch == oneByOne, "the batch left %zu bytes, the single writes %zu", batch.size(),
+             oneByOne.size());
+}
+
 void RunOneInput(const uint8_t* data, size_t size) {
   WriteSettingsFile(data, size);
 
@@ -266,6 +303,7 @@ void RunOneInput(const uint8_t* data, size_t size) {
     }
     CheckWrites(written, values, probes, size, &settings);
   }
+  CheckBatch(data, size, probes, h);
 }
 
 }  // namespace

@@ -69,10 +69,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   MailslotHandle regionMailslot = CreateRegionMailslot();
   FUZZ_CHECK(regionMailslot != nullptr, "the region slot could not be made");
   Region region = kStartRegion;
-  for (const std::vector<uint8_t>& message : messages)
-    FUZZ_CHECK(
-        MailslotSend(kRegionMailslotName, message.data(), static_cast<uint32_t>(message.size())),
-        "send of %zu bytes failed", message.size());
+  // A message past the slot's limit may be refused; it is then no message at all.
+  std::vector<std::vector<uint8_t>> sent;
+  for (const std::vector<uint8_t>& message : messages) {
+    const bool taken =
+        MailslotSend(kRegionMailslotName, message.data(), static_cast<uint32_t>(message.size()));
+    FUZZ_CHECK(taken || message.size() > kMailslotMessageLimit, "send of %zu bytes failed",
+               message.size());
+    if (taken) sent.push_back(message);
+  }
+  messages.swap(sent);
 
   // Each drain takes the oldest messages, up to its bound, and leaves the rest waiting.
   Region model = kStartRegion;

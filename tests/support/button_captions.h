@@ -16,8 +16,8 @@ inline std::vector<CaptionCase> ButtonCaptionCases() {
   const std::string usual = ParseHotKey("ALT+F1").text;
   const std::string longest = ParseHotKey("CTRL+ALT+SHIFT+WIN+F24").text;
   const auto japanese = [](const std::string& key) {
-    return ButtonCaptions{CaptureButtonCaption(ParseHotKey(key)), "1手戻す", "RESET", "URL生成",
-                          "領域選択"};
+    return ButtonCaptions{CaptureButtonCaption(ParseHotKey(key), Language::Japanese), "1手戻す",
+                          "RESET", "URL生成", "領域選択"};
   };
   const auto english = [](const std::string& key) {
     return ButtonCaptions{"Capture (" + key + ")", "Undo", "RESET", "Copy URL", "Select region"};

@@ -91,3 +91,17 @@ ColorPair RecognizePairConvertingTwice(const ImageBuffer& capture, const Referen
   pair.upper = upper;
   return pair;
 }
+
+CellRows CellRowsPixelByPixel(const ImageBuffer& capture, const ReferenceHues& hues) {
+  CellRows rows = CellRows();
+  const int32_t w = capture.width;
+  const int32_t left = w / 8, width = w - 2 * (w / 8);
+  for (int32_t y = 0; y < capture.height && y < kMostProfileRows; ++y) {
+    for (int32_t x = left; x < left + width; ++x) {
+      const ColorValue classified = Classified(SurfaceGetPixel(capture.dc, x, y), hues);
+      ++rows.counted[y];
+      if (classified & kVividBit) ++rows.vivid[y][classified & (kVividBit - 1)];
+    }
+  }
+  return rows;
+}

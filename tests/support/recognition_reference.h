@@ -6,3 +6,6 @@
 // benchmarks measure it against.
 ColorPair RecognizePairConvertingTwice(const ImageBuffer& capture, const ReferenceHues& hues,
                                        ImageBuffer* hueView, ImageBuffer* classView);
+// The rows RecognizeClearPair fills, counted one pixel at a time over the voting areas' columns
+// of every row.
+CellRows CellRowsPixelByPixel(const ImageBuffer& capture, const ReferenceHues& hues);
