@@ -95,12 +95,11 @@ TEST_F(Trigger, AGameThatSwapsItsBoxInOneFrameLosesNoPair) {
   game = ShowCells(session, kGameX, kGameY, kGameWidth, kGameHeight, ground, ground);
   ASSERT_TRUE(game);
   // The next pairs as the box shows them, equal neighbours among them. Glimmerdeck learns the
-  // game's rhythm from its first pairs and may miss an equal neighbour dealt meanwhile, so the
-  // first comes once it has surely learned: over 120 frames after the second pair, each frame
-  // seen by a tick of its own, where the learning takes about 110 ticks.
+  // game's rhythm from its first two entries and may miss an equal neighbour dealt meanwhile, so
+  // the first comes three pairs later, once it has surely learned (about 2.6 s after the second).
   const std::vector<Pair> sequence = {
-      {1, 2}, {3, 4}, {5, 1}, {2, 3}, {4, 5}, {1, 3}, {2, 4}, {5, 2}, {4, 1},
-      {4, 1}, {2, 2}, {2, 2}, {2, 2}, {4, 3}, {1, 5}, {1, 5}, {3, 2},
+      {1, 2}, {3, 4}, {5, 1}, {2, 3}, {4, 5}, {4, 5},
+      {2, 2}, {2, 2}, {2, 2}, {4, 3}, {1, 5}, {1, 5},
   };
   DWORD_PTR ignored;
   ASSERT_TRUE(SendMessageTimeoutW(game, kShowGame, sequence[0].upper | sequence[0].lower << 4,
@@ -123,7 +122,7 @@ TEST_F(Trigger, AGameThatSwapsItsBoxInOneFrameLosesNoPair) {
     // In one frame: the pair appears at the top of the field and the box shows the next.
     Falling f = {entering, 2, 0, false, 15, 0};
     ASSERT_TRUE(ShowAndWaitSeen(next, f));
-    ASSERT_TRUE(WaitForTitle(TriggerTitle(i + 2))) << "title";
+    ASSERT_TRUE(WaitForTitle(TriggerTitle(i + 2))) << TitleOf(session.window);
     expected += Code(next);
     if (i % 3 == 1) {
       // Moved sideways and turned at the top, inside the rectangle.
@@ -137,8 +136,9 @@ TEST_F(Trigger, AGameThatSwapsItsBoxInOneFrameLosesNoPair) {
       f.column = 3;
       ASSERT_TRUE(ShowAndWaitSeen(next, f));
     }
-    // Falls out of the entry rows and down the field onto the stack.
-    for (f.top = 10; f.top <= 6u * kGameCell; f.top += 10) ASSERT_TRUE(ShowAndWaitSeen(next, f));
+    // Falls out of the entry rows and down the field onto the stack, in 40 frames: each is seen
+    // by a tick of its own, so pairs enter a second apart at the most, as players' games do.
+    for (f.top = 3; f.top <= 6u * kGameCell; f.top += 3) ASSERT_TRUE(ShowAndWaitSeen(next, f));
     if (i % 4 == 1) {
       // A grey cell from the opponent falls through the entry rows.
       Falling grey = kNothing;
