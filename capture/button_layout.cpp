@@ -4,6 +4,11 @@
 
 int32_t UsualButtonWidth(int32_t command) { return command == kCommandCapture ? 100 : 60; }
 
+ButtonCaptions CaptureWindowCaptions(const std::string& captureCaption, Language language) {
+  return {captureCaption, Text(TextId::UndoButton, language), Text(TextId::ResetButton, language),
+          Text(TextId::CopyAddressButton, language), Text(TextId::SelectRegionButton, language)};
+}
+
 ButtonLayout LayOutButtons(const CaptionWidths& captionWidths) {
   ButtonLayout layout;
   int32_t left = 0;
@@ -25,4 +30,8 @@ CaptionWidths MeasureCaptions(CaptionFont font, const ButtonCaptions& captions) 
 int32_t ButtonRowWidth(const ButtonLayout& layout) {
   const ButtonPlace& last = layout.back();
   return last.left + last.width;
+}
+
+int32_t CaptureWindowWidth(const ButtonLayout& layout, int32_t frameWidth) {
+  return std::max(kCaptureWindowWidth, ButtonRowWidth(layout) + frameWidth);
 }

@@ -11,6 +11,7 @@ const char* const kDefaultHost = "simulator.example";
 const char* const kDefaultHotKey = "ALT+F1";
 const char* const kDefaultAutoKey = "ALT+F3";
 const char* const kDefaultUndoKey = "ALT+F2";
+const char* const kEnglishLanguageValue = "en";
 
 const HotKeySetting kHotKeySettings[kHotKeySettingCount] = {
     {"HOTKEY", kDefaultHotKey, &Settings::hotKey, &Settings::hotKeyWritten, false, kCaptureHotKeyId,
@@ -73,6 +74,12 @@ void LoadSettings(Settings& target, SettingsReader reader) {
     target.*k.field = k.defaultValue;
     target.*k.written = false;
   }
+  // Both programs show texts in it, so the selector reads this one key of SETTING too. A value
+  // cut off by the buffer is longer than "en" and so never taken for it.
+  char language[8];
+  ProfileReadString("SETTING", "LANGUAGE", "", language, sizeof language, kSettingsPath);
+  target.language =
+      std::string(language) == kEnglishLanguageValue ? Language::English : Language::Japanese;
   if (reader != SettingsReader::CaptureTool) return;
 
   target.interval = ReadSetting("SETTING", "INTERVAL", kDefaultInterval);

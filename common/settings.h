@@ -3,6 +3,7 @@
 #include <string>
 
 #include "common/program_ids.h"
+#include "common/texts.h"
 
 struct Region {
   int32_t x;
@@ -24,7 +25,8 @@ struct Settings {
   int32_t hueBlue;
   int32_t hueYellow;
   int32_t huePurple;
-  // Capture tool only; the selector never reads SETTING and leaves these at their defaults.
+  // Capture tool only; of SETTING the selector reads LANGUAGE alone and leaves these at their
+  // defaults.
   int32_t interval;     // capture period in milliseconds, at least kLeastInterval
   std::string host;     // the simulator's host, checked by IsPlainHostName
   std::string hotKey;   // as written; the capture session parses it, falling back to kDefaultHotKey
@@ -37,6 +39,8 @@ struct Settings {
   bool undoKeyWritten;
   bool autoKeyWritten;
   int32_t settle;  // SETTLE: milliseconds a new pair must hold still, at least 0
+  // LANGUAGE: "en" for the English texts, anything else the Japanese ones. Both programs read it.
+  Language language;
 };
 
 // Whether a rectangle names any pixels: a TRIGGER with W or H 0 or less is off.
@@ -49,6 +53,8 @@ extern const char* const kDefaultHost;     // "simulator.example"
 extern const char* const kDefaultHotKey;   // "ALT+F1"
 extern const char* const kDefaultAutoKey;  // "ALT+F3"
 extern const char* const kDefaultUndoKey;  // "ALT+F2"
+// LANGUAGE's value for the English texts.
+extern const char* const kEnglishLanguageValue;  // "en"
 const bool kDefaultAutoCapture = false;
 const bool kDefaultHistory = true;
 // Longer than a still frame of a slide (a game animating at 30 frames a second holds each for
@@ -101,9 +107,9 @@ struct HotKeySetting {
 const int32_t kHotKeySettingCount = 3;
 extern const HotKeySetting kHotKeySettings[kHotKeySettingCount];
 
-// Every field from the file, defaults for what is missing (TRIGGER: all 0, off). The capture tool
-// also reads SETTING (INTERVAL with its floor, HOST, HOTKEY, AUTO, AUTOKEY, UNDOKEY, SETTLE); the
-// selector never looks at that section.
+// Every field from the file, defaults for what is missing (TRIGGER: all 0, off). Both read
+// LANGUAGE; the capture tool also reads the rest of SETTING (INTERVAL with its floor, HOST,
+// HOTKEY, AUTO, AUTOKEY, UNDOKEY, SETTLE), which the selector never looks at.
 void LoadSettings(Settings& target, SettingsReader reader);
 
 // TRIGGER X, Y, W, H into trigger, 0 for a missing key; true when the file names any of them.

@@ -46,6 +46,47 @@ TEST(LayOutButtons, WidensOnlyWhatDoesNotFitAndMovesTheRestAlong) {
   }
 }
 
+TEST(CaptureWindowCaptions, TheCaptureCaptionFirstThenTheTableInTheLanguage) {
+  const struct {
+    Language language;
+    const char* capture;
+    ButtonCaptions expected;
+  } cases[] = {
+      {Language::Japanese,
+       "キャプチャ(CTRL+F7)",
+       {"キャプチャ(CTRL+F7)", "1手戻す", "RESET", "URL生成", "領域選択"}},
+      {Language::English,
+       "Capture (ALT+F1)",
+       {"Capture (ALT+F1)", "Undo", "RESET", "Copy URL", "Select region"}},
+  };
+  for (const auto& c : cases) {
+    const ButtonCaptions captions = CaptureWindowCaptions(c.capture, c.language);
+    for (int32_t command = 0; command < kCaptureCommandCount; ++command)
+      EXPECT_EQ(c.expected[command], captions[command]) << "button " << command;
+  }
+}
+
+TEST(CaptureWindowWidth, WiderOnlyWhenTheRowNeedsIt) {
+  const struct {
+    const char* name;
+    int32_t lastLeft;
+    int32_t lastWidth;
+    int32_t frameWidth;
+    int32_t expected;
+  } cases[] = {
+      {"the usual row", 280, 60, 8, kCaptureWindowWidth},
+      {"a row that just fits", 292, 60, 8, kCaptureWindowWidth},
+      {"one pixel more than fits", 293, 60, 8, kCaptureWindowWidth + 1},
+      {"the longest key", 216 + 180, 60, 8, 464},
+      {"no frame", 300, 100, 0, 400},
+  };
+  for (const auto& c : cases) {
+    ButtonLayout layout = LayOutButtons({0, 0, 0, 0, 0});
+    layout.back() = {c.lastLeft, c.lastWidth};
+    EXPECT_EQ(c.expected, CaptureWindowWidth(layout, c.frameWidth)) << c.name;
+  }
+}
+
 // Through the platform's font and measurements: the real ones on Win32, the stand-in natively.
 TEST(LayOutButtons, EveryCaptionFitsItsButton) {
   const CaptionFont font = ChooseCaptionFont(AllButtonCaptions());

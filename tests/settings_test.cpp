@@ -36,6 +36,7 @@ Settings Garbage() {
   s.autoKey = "garbage";
   s.undoKey = "garbage";
   s.settle = -1;
+  s.language = Language::English;
   return s;
 }
 
@@ -51,6 +52,7 @@ TEST(LoadSettings, DefaultsWithoutFile) {
     Settings s = Load(reader);
     EXPECT_EQ(kDefaults, Fields(s));
     EXPECT_EQ(kDefaultHost, s.host);
+    EXPECT_EQ(Language::Japanese, s.language);
   }
 }
 
@@ -104,12 +106,15 @@ TEST(LoadSettings, HuesAndPartialSections) {
             Fields(Load(SettingsReader::CaptureTool)));
 }
 
-TEST(LoadSettings, SelectorIgnoresSettingSection) {
+TEST(LoadSettings, SelectorReadsLanguageAloneOfSettingSection) {
   ScopedWorkDir dir;
   WriteFileBytes("setting.ini",
-                 "[COLOR]\r\nBLUE=200\r\n[SETTING]\r\nINTERVAL=1000\r\nHOST=sim.example\r\n");
+                 "[COLOR]\r\nBLUE=200\r\n[SETTING]\r\nINTERVAL=1000\r\nHOST=sim.example\r\n"
+                 "LANGUAGE=en\r\n");
 
+  // LANGUAGE alone reaches the selector.
   Settings selector = Load(SettingsReader::Selector);
+  EXPECT_EQ(Language::English, selector.language);
   EXPECT_EQ(200, selector.hueBlue);
   EXPECT_EQ(24, selector.interval);
   EXPECT_EQ(kDefaultHost, selector.host);
@@ -118,6 +123,36 @@ TEST(LoadSettings, SelectorIgnoresSettingSection) {
   Settings capture = Load(SettingsReader::CaptureTool);
   EXPECT_EQ(1000, capture.interval);
   EXPECT_EQ("sim.example", capture.host);
+}
+
+// The one key of SETTING both programs read: "en" alone asks for English.
+TEST(LoadSettings, LanguageEnglishOnlyForEn) {
+  const struct {
+    std::string file;
+    Language expected;
+  } cases[] = {
+      {"", Language::Japanese},
+      {"[SETTING]\r\nLANGUAGE=en\r\n", Language::English},
+      {"[setting]\r\nlanguage = en \r\n", Language::English},   // names in any case, value trimmed
+      {"[SETTING]\r\nLANGUAGE=\"en\"\r\n", Language::English},  // the reader drops the quotes
+      {"[SETTING]\r\nLANGUAGE=ja\r\n", Language::Japanese},
+      {"[SETTING]\r\nLANGUAGE=EN\r\n", Language::Japanese},
+      {"[SETTING]\r\nLANGUAGE=english\r\n", Language::Japanese},
+      {"[SETTING]\r\nLANGUAGE=e\r\n", Language::Japanese},
+      {"[SETTING]\r\nLANGUAGE=\r\n", Language::Japanese},
+      // Longer than the reader's buffer: what is left of it must not pass for "en".
+      {"[SETTING]\r\nLANGUAGE=en" + std::string(300, ' ') + "x\r\n", Language::Japanese},
+      {"[SETTING]\r\nLANGUAGE=en" + std::string(300, 'x') + "\r\n", Language::Japanese},
+      {"[COLOR]\r\nLANGUAGE=en\r\n", Language::Japanese},
+      {"[SETTING]\r\nLANGUAGE=en\r\nLANGUAGE=ja\r\n", Language::English},  // the first wins
+  };
+  for (const auto& c : cases) {
+    ScopedWorkDir dir;
+    WriteFileBytes("setting.ini", c.file);
+    for (SettingsReader reader : {SettingsReader::CaptureTool, SettingsReader::Selector})
+      EXPECT_EQ(c.expected, Load(reader).language)
+          << c.file << (reader == SettingsReader::Selector ? " (selector)" : " (capture tool)");
+  }
 }
 
 TEST(LoadSettings, HostAcceptedOrFallsBack) {

@@ -5,33 +5,21 @@
 #include <string>
 #include <vector>
 
+#include "capture/button_layout.h"
 #include "capture/capture_paint.h"
 #include "capture/capture_session.h"
 #include "capture/selector_launch.h"
 #include "common/program_ids.h"
 #include "common/texts.h"
+#include "platform/caption_font.h"
 
 namespace {
 
 const UINT_PTR kCaptureTimerId = 0;
-// Every text the window shows is in this language.
-const Language kLanguage = Language::Japanese;
 
 // The program's one record; the handlers below hand it to the session.
 CaptureSession session;
 HWND buttons[kCaptureCommandCount];
-
-struct ButtonLayout {
-  TextId caption;
-  int x;
-  int width;
-};
-// The capture button's caption is a form: it names the hot key in use, known only at start.
-const ButtonLayout kButtons[kCaptureCommandCount] = {
-    {TextId::CaptureButton, 0, 100},       {TextId::UndoButton, 100, 60},
-    {TextId::ResetButton, 160, 60},        {TextId::CopyAddressButton, 220, 60},
-    {TextId::SelectRegionButton, 280, 60},
-};
 
 // The system menu's own items, after a separator.
 struct SystemMenuItem {
@@ -50,6 +38,9 @@ UINT triggerFrameMessage = 0;
 UINT regionSentMessage = 0;
 
 NativeWindow AsNative(HWND window) { return reinterpret_cast<NativeWindow>(window); }
+
+// The language of every text the window shows, as the settings name it.
+Language ShownLanguage() { return session.settings.language; }
 
 void StartSelector() {
   std::vector<char> own(32768);
@@ -76,7 +67,21 @@ void AddSystemMenuItems(HWND window) {
   if (!menu) return;
   AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
   for (const SystemMenuItem& item : kSystemMenuItems)
-    AppendMenuA(menu, MF_STRING, static_cast<UINT_PTR>(item.id), Text(item.caption, kLanguage));
+    AppendMenuA(menu, MF_STRING, static_cast<UINT_PTR>(item.id),
+                Text(item.caption, ShownLanguage()));
+}
+
+// The client area as wide as the whole row of buttons; the strip wraps at the width the next
+// tick reads.
+void WidenForButtons(HWND window, const ButtonLayout& layout) {
+  RECT outer;
+  RECT client;
+  if (!GetWindowRect(window, &outer) || !GetClientRect(window, &client)) return;
+  const int32_t outerWidth = outer.right - outer.left;
+  const int32_t width = CaptureWindowWidth(layout, outerWidth - client.right);
+  if (width > outerWidth)
+    SetWindowPos(window, nullptr, 0, 0, width, outer.bottom - outer.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 // Composes what update shows and copies it to target.
@@ -125,11 +130,11 @@ void Perform(HWND window, const SessionEffects& effects) {
     if (selector) SendMessageA(selector, WM_CLOSE, 0, 0);
   }
   if (effects.message == SessionMessage::AddressCopied)
-    MessageBoxA(window, Text(TextId::AddressCopiedMessage, kLanguage),
-                Text(TextId::AddressCopiedCaption, kLanguage), MB_OK);
+    MessageBoxA(window, Text(TextId::AddressCopiedMessage, ShownLanguage()),
+                Text(TextId::AddressCopiedCaption, ShownLanguage()), MB_OK);
   if (effects.message == SessionMessage::AddressNotCopied)
-    MessageBoxA(window, Text(TextId::AddressNotCopiedMessage, kLanguage),
-                Text(TextId::AddressNotCopiedCaption, kLanguage), MB_OK | MB_ICONWARNING);
+    MessageBoxA(window, Text(TextId::AddressNotCopiedMessage, ShownLanguage()),
+                Text(TextId::AddressNotCopiedCaption, ShownLanguage()), MB_OK | MB_ICONWARNING);
 }
 
 void Paint(HWND window) {
@@ -148,10 +153,11 @@ LRESULT CALLBACK CaptureWindowProc(HWND window, UINT message, WPARAM wParam, LPA
   }
   switch (message) {
     case WM_CREATE:
-      AddSystemMenuItems(window);
       triggerFrameMessage = RegisterWindowMessageA(kTriggerFrameMessageName);
       regionSentMessage = RegisterWindowMessageA(kRegionSentMessageName);
       Perform(window, StartSession(session, AsNative(window), AsNative(GetDesktopWindow())));
+      // After the start: the settings say the language of its items.
+      AddSystemMenuItems(window);
       SetTimer(window, kCaptureTimerId, static_cast<UINT>(session.settings.interval), nullptr);
       return 0;
     case WM_TIMER: {
@@ -213,25 +219,33 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   if (!RegisterClassA(&windowClass)) return -1;
 
   HWND window = CreateWindowExA(WS_EX_TOPMOST, kCaptureWindowClass, kCaptureTitleBase,
-                                WS_OVERLAPPEDWINDOW | WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT, 360,
-                                220, nullptr, nullptr, instance, nullptr);
+                                WS_OVERLAPPEDWINDOW | WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT,
+                                kCaptureWindowWidth, kCaptureWindowHeight, nullptr, nullptr,
+                                instance, nullptr);
   if (!window) return -1;
 
+  // The captions name the key the session took, so the buttons follow the window's creation.
+  const Language language = ShownLanguage();
+  const ButtonCaptions captions =
+      CaptureWindowCaptions(SessionCaptureCaption(session, language), language);
+  const CaptionFont font = ChooseCaptionFont({captions.begin(), captions.end()});
+  const ButtonLayout layout = LayOutButtons(MeasureCaptions(font, captions));
   for (int id = 0; id < kCaptureCommandCount; ++id) {
-    const std::string caption = id == kCommandCapture
-                                    ? SessionCaptureCaption(session, kLanguage)
-                                    : std::string(Text(kButtons[id].caption, kLanguage));
-    buttons[id] = CreateWindowExA(
-        0, "BUTTON", caption.c_str(), WS_CHILD | WS_VISIBLE, kButtons[id].x, 0, kButtons[id].width,
-        20, window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
+    buttons[id] =
+        CreateWindowExA(0, "BUTTON", captions[id].c_str(), WS_CHILD | WS_VISIBLE, layout[id].left,
+                        kButtonTop, layout[id].width, kButtonHeight, window,
+                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
+    SendMessageA(buttons[id], WM_SETFONT, reinterpret_cast<WPARAM>(CaptionFontNativeHandle(font)),
+                 0);
   }
-  HGDIOBJ font = GetStockObject(DEFAULT_GUI_FONT);
-  for (HWND button : buttons) SendMessageA(button, WM_SETFONT, reinterpret_cast<WPARAM>(font), 0);
+  WidenForButtons(window, layout);
 
   MSG message;
   while (GetMessageA(&message, nullptr, 0, 0)) {
     TranslateMessage(&message);
     DispatchMessageA(&message);
   }
+  // The buttons went with the window: nothing draws in the font any more.
+  ReleaseCaptionFont(font);
   return static_cast<int>(message.wParam);
 }

@@ -15,8 +15,6 @@ HWND triggerWindow = nullptr;
 UINT triggerFrameMessage = 0;
 UINT regionSentMessage = 0;
 
-// Every text the windows show is in this language.
-const Language kLanguage = Language::Japanese;
 const COLORREF kKeyColor = RGB(255, 0, 0);
 // Not the key colour, and unlike the region frame's plain edge.
 const COLORREF kTriggerBorderColor = RGB(0, 200, 255);
@@ -169,15 +167,16 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   if (!RegisterFrameClass(instance, kTriggerFrameWindowClass, TriggerFrameProc)) return 0;
 
   const Region& placed = session.settings.window;
+  const Language language = session.settings.language;
   HWND window =
       CreateWindowExA(WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kSelectorWindowClass,
-                      Text(TextId::SelectorTitle, kLanguage), WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                      Text(TextId::SelectorTitle, language), WS_OVERLAPPEDWINDOW | WS_VISIBLE,
                       placed.x, placed.y, placed.w, placed.h, nullptr, nullptr, instance, nullptr);
   if (!window) return 0;
   // Owned by the main window: above it, and gone with it. Placed when first shown.
   triggerWindow =
       CreateWindowExA(WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kTriggerFrameWindowClass,
-                      Text(TextId::TriggerFrameTitle, kLanguage), WS_OVERLAPPEDWINDOW, placed.x,
+                      Text(TextId::TriggerFrameTitle, language), WS_OVERLAPPEDWINDOW, placed.x,
                       placed.y, placed.w, placed.h, window, nullptr, instance, nullptr);
 
   MSG message;

@@ -90,9 +90,20 @@ int wmain(int argc, wchar_t** argv) {
           },
           kWindowWait);
       const int b = kTriggerBorderWidth;
-      if (frame && PlaceClientAreaAndWait(frame, cellsX - 10 - b, cellsY + cellsH + 40,
-                                          cellsW + 20 + 2 * b, 60 + 2 * b, kScreenWait)) {
-        RoundTrip(frame);
+      const int frameX = cellsX - 10 - b, frameY = cellsY + cellsH + 40;
+      const int frameW = cellsW + 20 + 2 * b, frameH = 60 + 2 * b;
+      if (frame && PlaceClientAreaAndWait(frame, frameX, frameY, frameW, frameH, kScreenWait)) {
+        // The window reports its new place before the screen shows it there: a picture taken
+        // then caught the frame half moved. Its band on screen at all four corners says it is.
+        const DWORD band = 0x0000C8FF;  // the band's colour as Scopewick paints it, 0x00RRGGBB
+        WaitUntil(
+            [&] {
+              for (int y : {frameY + 1, frameY + frameH - 2})
+                for (int x : {frameX + 1, frameX + frameW - 2})
+                  if (ScreenPixels(x, y, 1, 1)[0] != band) return false;
+              return true;
+            },
+            kScreenWait);
         SaveScreenArea(argv[2], cellsX - 40, cellsY - 50, cellsW + 80, cellsH + 190);
       }
     }

@@ -67,19 +67,53 @@ TEST_F(EndToEnd, UndoResetAndTheEmptyList) {
   EXPECT_EQ(CopyAddressConfirmed(window), std::string(kPrefix) + "S1");
 }
 
-TEST_F(EndToEnd, JapaneseTextsReadRightUnderAnyLocale) {
-  HWND window = StartGlimmerdeck(session, CellsSettings());
-  ASSERT_TRUE(window);
-  const wchar_t* captions[] = {L"キャプチャ(ALT+F1)", L"1手戻す", L"RESET", L"URL生成",
-                               L"領域選択"};
-  for (int id = 0; id < kCaptureCommandCount; ++id)
-    EXPECT_EQ(WindowText(GetDlgItem(window, id)), captions[id]) << id;
-  EXPECT_EQ(WindowText(window), kCaptureTitle);
+// The texts of both programs in the language setting.ini names; Japanese unless it says "en".
+// They read right under any locale, and every caption fits: the client area holds the whole row.
+TEST_F(EndToEnd, TextsInTheLanguageTheSettingsName) {
+  const struct {
+    const char* settings;
+    const wchar_t* captions[kCaptureCommandCount];
+    const wchar_t* selectorTitle;
+    const wchar_t* boxCaption;
+    const wchar_t* boxText;
+  } cases[] = {
+      {"",
+       {L"キャプチャ(ALT+F1)", L"1手戻す", L"RESET", L"URL生成", L"領域選択"},
+       L"領域選択",
+       L"確認",
+       L"クリップボードにコピーしました"},
+      {"[SETTING]\r\nLANGUAGE=en\r\n",
+       {L"Capture (ALT+F1)", L"Undo", L"RESET", L"Copy URL", L"Select region"},
+       L"Select region",
+       L"OK",
+       L"Copied to the clipboard"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.settings);
+    HWND window = StartGlimmerdeck(session, CellsSettings(c.settings));
+    ASSERT_TRUE(window);
+    RECT client;
+    GetClientRect(window, &client);
+    for (int id = 0; id < kCaptureCommandCount; ++id) {
+      HWND button = GetDlgItem(window, id);
+      EXPECT_EQ(WindowText(button), c.captions[id]) << id;
+      RECT place;
+      GetWindowRect(button, &place);
+      MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&place), 2);
+      EXPECT_LE(place.right, client.right) << id;
+    }
+    // English words already, in either language.
+    EXPECT_EQ(WindowText(window), kCaptureTitle);
+    const CopiedAddress copied = CopyAddress(window, session.glimmerdeck.id);
+    EXPECT_EQ(copied.box.caption, c.boxCaption);
+    EXPECT_EQ(copied.box.text, c.boxText);
 
-  ClickButton(window, kCommandSelectRegion);
-  HWND selector = WaitForWindow(kSelectorClass.c_str(), nullptr, kWindowWait);
-  ASSERT_TRUE(selector);
-  EXPECT_EQ(WindowText(selector), L"領域選択");
+    ClickButton(window, kCommandSelectRegion);
+    HWND selector = WaitForWindow(kSelectorClass.c_str(), nullptr, kWindowWait);
+    ASSERT_TRUE(selector);
+    EXPECT_EQ(WindowText(selector), c.selectorTitle);
+    EndPrograms(session);
+  }
 }
 
 TEST_F(EndToEnd, SelectorSteersTheCaptureAndSavesOnClose) {

@@ -56,10 +56,6 @@ std::vector<std::vector<uint8_t>> SplitMessages(FuzzInput& input) {
   return messages;
 }
 
-bool SameRegion(const Region& a, const Region& b) {
-  return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -4,28 +4,32 @@
 
 #include "capture/button_layout.h"
 #include "capture/hot_key.h"
+#include "common/texts.h"
 
 // The capture window's captions in both languages, with the default capture key and with the
-// longest one a setting can name. Kept here until the programs hold their texts in one table.
+// longest one a setting can name.
 struct CaptionCase {
   const char* name;
   ButtonCaptions captions;
 };
 
 inline std::vector<CaptionCase> ButtonCaptionCases() {
-  const std::string usual = ParseHotKey("ALT+F1").text;
-  const std::string longest = ParseHotKey("CTRL+ALT+SHIFT+WIN+F24").text;
-  const auto japanese = [](const std::string& key) {
-    return ButtonCaptions{CaptureButtonCaption(ParseHotKey(key), Language::Japanese), "1手戻す",
-                          "RESET", "URL生成", "領域選択"};
+  const struct {
+    const char* name;
+    Language language;
+    const char* key;
+  } rows[] = {
+      {"Japanese, default key", Language::Japanese, kDefaultHotKey},
+      {"Japanese, longest key", Language::Japanese, "CTRL+ALT+SHIFT+WIN+F24"},
+      {"English, default key", Language::English, kDefaultHotKey},
+      {"English, longest key", Language::English, "CTRL+ALT+SHIFT+WIN+F24"},
   };
-  const auto english = [](const std::string& key) {
-    return ButtonCaptions{"Capture (" + key + ")", "Undo", "RESET", "Copy URL", "Select region"};
-  };
-  return {{"Japanese, default key", japanese(usual)},
-          {"Japanese, longest key", japanese(longest)},
-          {"English, default key", english(usual)},
-          {"English, longest key", english(longest)}};
+  std::vector<CaptionCase> cases;
+  for (const auto& row : rows) {
+    const std::string capture = CaptureButtonCaption(ParseHotKey(row.key), row.language);
+    cases.push_back({row.name, CaptureWindowCaptions(capture, row.language)});
+  }
+  return cases;
 }
 
 // Every caption of every case, for choosing one font that shows them all.

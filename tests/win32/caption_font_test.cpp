@@ -90,27 +90,34 @@ TEST(CaptionFont, ShowsEveryCaptionAtTheStockSize) {
   ReleaseCaptionFont(font);
 }
 
-TEST(CaptionFont, EveryCaptionFitsInsideItsButton) {
-  const CaptionFont font = ChooseCaptionFont(AllButtonCaptions());
+// Each caption has its glyphs in font and, measured in it and centred as the button draws it,
+// lies inside its button's margins.
+void ExpectCaptionsInsideTheirButtons(CaptionFont font, const CaptionCase& c) {
   FontContext context(static_cast<HFONT>(CaptionFontNativeHandle(font)));
+  const ButtonLayout layout = LayOutButtons(MeasureCaptions(font, c.captions));
+  for (int32_t command = 0; command < kCaptureCommandCount; ++command) {
+    const std::string& caption = c.captions[command];
+    EXPECT_EQ(L"", MissingGlyphs(context.dc, caption)) << caption;
+    const int32_t width = MeasuredWidth(context.dc, caption);
+    ASSERT_GT(width, 0) << caption;
+    const ButtonPlace& button = layout[command];
+    const int32_t left = button.left + (button.width - width) / 2;
+    EXPECT_GE(left, button.left + kCaptionMargin) << caption << ", " << width << " px";
+    EXPECT_LE(left + width, button.left + button.width - kCaptionMargin)
+        << caption << ", " << width << " px";
+    std::printf("%s: \"%s\" %d px in [%d, %d)\n", c.name, caption.c_str(), width, button.left,
+                button.left + button.width);
+  }
+}
+
+// The font as the window chooses it, from the captions it shows.
+TEST(CaptionFont, EveryCaptionFitsInsideItsButton) {
   for (const CaptionCase& c : ButtonCaptionCases()) {
     SCOPED_TRACE(c.name);
-    const ButtonLayout layout = LayOutButtons(MeasureCaptions(font, c.captions));
-    for (int32_t command = 0; command < kCaptureCommandCount; ++command) {
-      const std::string& caption = c.captions[command];
-      const int32_t width = MeasuredWidth(context.dc, caption);
-      ASSERT_GT(width, 0) << caption;
-      // Centred as the button draws it, the caption spans these pixels of the client area.
-      const ButtonPlace& button = layout[command];
-      const int32_t left = button.left + (button.width - width) / 2;
-      EXPECT_GE(left, button.left + kCaptionMargin) << caption << ", " << width << " px";
-      EXPECT_LE(left + width, button.left + button.width - kCaptionMargin)
-          << caption << ", " << width << " px";
-      std::printf("%s: \"%s\" %d px in [%d, %d)\n", c.name, caption.c_str(), width, button.left,
-                  button.left + button.width);
-    }
+    const CaptionFont font = ChooseCaptionFont({c.captions.begin(), c.captions.end()});
+    ExpectCaptionsInsideTheirButtons(font, c);
+    ReleaseCaptionFont(font);
   }
-  ReleaseCaptionFont(font);
 }
 
 }  // namespace
