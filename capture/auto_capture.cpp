@@ -320,3 +320,11 @@ void StepAutoCapture(AutoCapture& s, const ImageBuffer& capture, const Reference
   StepTriggerRhythm(s.rhythm, tick, out);
   TakeRecords(out, records);
 }
+
+void ReclassifyLastCapture(AutoCapture& s, const ImageBuffer& capture, const ReferenceHues& hues,
+                           ClassCache& cache) {
+  if (!s.on || s.last.pixels.empty()) return;
+  const ColorPair was = s.last.pair;
+  s.last.clear = RecognizeClearPair(capture, hues, cache, &s.last.pair, &s.last.rows);
+  if (s.seen.hasSeen && SamePair(s.seen.pair, was)) s.seen.pair = s.last.pair;
+}

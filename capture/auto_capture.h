@@ -121,3 +121,8 @@ void NoteTriggerChange(AutoCapture& state, std::vector<ColorPair>& records);
 // triggerFired: the trigger rectangle fired at this tick (StepTriggerWatch).
 void StepAutoCapture(AutoCapture& state, const ImageBuffer& capture, const ReferenceHues& hues,
                      ClassCache& cache, bool triggerFired, std::vector<ColorPair>& records);
+// The hues changed under the picture the last step saw (the colours learned further): capture,
+// still holding it, is classified again by the new hues, and the seen pair, when it was that
+// picture's, takes its new name, so that the same cells are not taken for a new pair.
+void ReclassifyLastCapture(AutoCapture& state, const ImageBuffer& capture,
+                           const ReferenceHues& hues, ClassCache& cache);

@@ -75,6 +75,17 @@ void UpdateTitle(CaptureSession& s, SessionEffects& effects) {
   parts.autoCaptureOn = s.autoCapture.on;
   parts.trigger = IsTriggerSet(s.settings.trigger);
   parts.pairCount = s.list.pairs.size();
+  switch (s.colors.mode) {
+    case ColorsMode::kLearning:
+      parts.colors = LearningProgressText(s.colors.matching);
+      break;
+    case ColorsMode::kNotSaved:
+      parts.colors = "colours not saved";
+      break;
+    case ColorsMode::kReferences:
+      parts.colors = PaletteText(s.colors.check);
+      break;
+  }
   for (const SessionHotKey& k : s.hotKeys) {
     if (k.usedTwice)
       parts.usedTwice.push_back(k.key.text);
@@ -83,6 +94,9 @@ void UpdateTitle(CaptureSession& s, SessionEffects& effects) {
   }
   parts.historyNotSaved = !HistorySaved(s.history);
   parts.historyTooBig = s.history.tooBig;
+  parts.noRegionLink = s.regionLink == RegionLink::Missing;
+  parts.selectorNotStarted = s.selectorStartFailed;
+  parts.settingsNotSaved = s.settingsNotSaved;
   const std::string title = CaptureWindowTitle(parts);
   if (title == s.title) return;
   s.title = title;
@@ -94,20 +108,103 @@ void KeepHistory(CaptureSession& s) {
   RecordHistory(s.history, s.list, s.settings.host, HistoryStampNow(), kHistoryPath);
 }
 
-void CapturePair(CaptureSession& s) {
-  AppendPair(s.list, RecognizePair(s.captureBuffer, ReferenceHuesOf(s.settings), s.classes,
-                                   &s.hueView, &s.classView));
+void StartLearning(CaptureSession& s) {
+  SessionColors& c = s.colors;
+  StartColorLearning(c.learning, ReferenceHuesOf(s.settings));
+  c.matching = CurrentMatching(c.learning);
+  c.mode = ColorsMode::kLearning;
+}
+
+// One replacement of setting.ini; a failed one is tried again at the next capture.
+void SaveColors(CaptureSession& s) {
+  s.colors.mode = SaveLearnedColors(s.settings) ? ColorsMode::kReferences : ColorsMode::kNotSaved;
+}
+
+// From now on COLOR's rule on the learned hues: the list already shows them.
+void FinishLearning(CaptureSession& s, SessionEffects& effects) {
+  const ReferenceHues& learned = s.colors.matching.hues;
+  for (int32_t i = 0; i < kHueSettingCount; ++i)
+    s.settings.*kHueSettings[i].field = learned.byColor[i + 1];
+  ResetPaletteCheck(s.colors.check);
+  SaveColors(s);
+  effects.learningSwitched = true;
+}
+
+// The matching after a change of the learned cells: when it moved, every pair recorded while
+// learning is decided again by it, and hands-free recording looks again at what it last saw.
+void Rematch(CaptureSession& s, const ColorMatching& matching) {
+  SessionColors& c = s.colors;
+  const bool moved = !SameHues(c.matching.hues, matching.hues);
+  c.matching = matching;
+  if (!moved) return;
+  ReplaceLastPairs(s.list, RedecidedPairs(c.learning.pairs, matching.hues));
+  ReclassifyLastCapture(s.autoCapture, s.captureBuffer, matching.hues, s.classes);
+}
+
+// A recorded pair's cells: evidence while learning, watched for a wrong palette otherwise.
+void NoteRecordedCells(CaptureSession& s, const KeptPair& kept, SessionEffects& effects) {
+  SessionColors& c = s.colors;
+  if (c.mode == ColorsMode::kLearning) {
+    Rematch(s, LearnPair(c.learning, kept));
+    if (AfterLearnedCapture(c.matching) == LearningStep::kFinish) FinishLearning(s, effects);
+    return;
+  }
+  const ReferenceHues hues = ReferenceHuesOf(s.settings);
+  CheckRecordedCell(c.check, kept.lower, hues);
+  CheckRecordedCell(c.check, kept.upper, hues);
+  if (c.mode == ColorsMode::kNotSaved) SaveColors(s);
+}
+
+// A pair recorded from the capture that shows it: its cells are learned or checked.
+void RecordCapturedPair(CaptureSession& s, const ColorPair& pair, const PairHues& cellHues,
+                        SessionEffects& effects) {
+  AppendPair(s.list, pair);
+  NoteRecordedCells(
+      s, {KeptCellOf(cellHues.lower, pair.lower), KeptCellOf(cellHues.upper, pair.upper)}, effects);
   KeepHistory(s);
 }
 
-// What hands-free recording gives to record, in its order. The views show the capture of the
-// tick that recorded, as after a manual capture.
+void CapturePair(CaptureSession& s, SessionEffects& effects) {
+  PairHues cellHues;
+  const ColorPair pair = RecognizePair(s.captureBuffer, SessionHues(s), s.classes, &s.hueView,
+                                       &s.classView, &cellHues);
+  RecordCapturedPair(s, pair, cellHues, effects);
+}
+
+// A pair hands-free recording records without a capture that shows it: one that waited for its
+// firing, or the pair dealt again. While learning it keeps the cells of the pair last recorded
+// when it is that pair again, and its vote otherwise.
+void RecordHeldPair(CaptureSession& s, const ColorPair& pair) {
+  const bool again = !s.list.pairs.empty() && s.list.pairs.back().lower == pair.lower &&
+                     s.list.pairs.back().upper == pair.upper;
+  AppendPair(s.list, pair);
+  SessionColors& c = s.colors;
+  if (c.mode == ColorsMode::kLearning) {
+    const KeptCell lower = {CellSource::kVote, pair.lower, 0.0};
+    const KeptCell upper = {CellSource::kVote, pair.upper, 0.0};
+    const KeptPair kept =
+        again && !c.learning.pairs.empty() ? c.learning.pairs.back() : KeptPair{lower, upper};
+    Rematch(s, LearnPair(c.learning, kept));
+  }
+  KeepHistory(s);
+}
+
+// What hands-free recording gives to record, in its order. The newest may be the pair the tick's
+// capture shows, recorded as a capture of it with the views painted; the others came earlier.
 void RecordAutoPairs(CaptureSession& s, const std::vector<ColorPair>& pairs,
                      SessionEffects& effects) {
   if (pairs.empty()) return;
-  for (const ColorPair& pair : pairs) AppendPair(s.list, pair);
-  RecognizePair(s.captureBuffer, ReferenceHuesOf(s.settings), s.classes, &s.hueView, &s.classView);
-  KeepHistory(s);
+  PairHues cellHues;
+  const ColorPair shown = RecognizePair(s.captureBuffer, SessionHues(s), s.classes, &s.hueView,
+                                        &s.classView, &cellHues);
+  for (size_t i = 0; i < pairs.size(); ++i) {
+    const bool captured =
+        i + 1 == pairs.size() && pairs[i].lower == shown.lower && pairs[i].upper == shown.upper;
+    if (captured)
+      RecordCapturedPair(s, shown, cellHues, effects);
+    else
+      RecordHeldPair(s, pairs[i]);
+  }
   UpdateTitle(s, effects);
 }
 
@@ -148,16 +245,49 @@ void RequestSelector(CaptureSession& s, TriggerFrameRequest request, SessionEffe
   effects.selectorRequest = request;
 }
 
+// The region's slot was made (again): whether it is ours now, and if so the selector is asked
+// for its whole rectangle, since the size it sent before is not in the new slot and it sends the
+// size again only when it changes.
+void RegionSlotMade(CaptureSession& s, SessionEffects& effects) {
+  uint32_t nextSize = 0, count = 0;
+  const bool owned = MailslotQuery(s.regionMailslot, &nextSize, &count);
+  s.regionLink = owned ? RegionLink::Owned : RegionLink::Missing;
+  effects.requestRegion = effects.requestRegion || owned;
+  UpdateTitle(s, effects);
+}
+
+// Both slots for a Glimmerdeck that has neither yet.
+void MakeLinkSlots(CaptureSession& s, SessionEffects& effects) {
+  MailslotClose(s.regionMailslot);
+  s.regionMailslot = CreateRegionMailslot();
+  MailslotClose(s.triggerMailslot);
+  s.triggerMailslot = CreateTriggerMailslot();
+  RegionSlotMade(s, effects);
+}
+
 void MergeEffects(SessionEffects& into, const SessionEffects& from) {
   if (!IsEmptyRect(from.repaint)) into.repaint = from.repaint;
   into.setTitle = into.setTitle || from.setTitle;
   into.startSelector = into.startSelector || from.startSelector;
   into.autoSwitched = into.autoSwitched || from.autoSwitched;
+  into.learningSwitched = into.learningSwitched || from.learningSwitched;
   if (from.message != SessionMessage::None) into.message = from.message;
   if (from.postToSelector) {
     into.postToSelector = true;
     into.selectorRequest = from.selectorRequest;
   }
+}
+
+// The trigger's slot, by the region's announcements and polls: a selector streams its frame
+// whether or not this run asked for it (a frame shown for an earlier Glimmerdeck), so the slot
+// is emptied, and the rectangle followed, either way.
+void DrainTriggerSlot(CaptureSession& s, SessionEffects& effects) {
+  if (!SlotQueryDue(s.triggerWatch)) return;
+  uint32_t taken = 0;
+  Region trigger = s.settings.trigger;
+  const bool changed = DrainTriggerMessages(s.triggerMailslot, trigger, &taken);
+  NoteSlotDrained(s.triggerWatch, taken);
+  if (changed) MergeEffects(effects, SessionSetTrigger(s, trigger));
 }
 
 }  // namespace
@@ -174,15 +304,17 @@ SessionEffects StartSession(CaptureSession& s, NativeWindow window, NativeWindow
   CreateImageBuffer(s.triggerBuffer, kTriggerBufferWidth, kTriggerBufferHeight, desktop);
   // Often taken already (overlays); the title says so, and the button still captures.
   RegisterHotKeys(s);
+  ResetPaletteCheck(s.colors.check);
+  if (s.settings.learn) StartLearning(s);
+  effects.learningSwitched = s.settings.learn;
   StartAutoCapture(s.autoCapture, s.settings.autoCapture, s.settings.interval, s.settings.settle);
   StartHistory(s.history, s.settings.history, s.settings.interval);
   StartTriggerWatch(s.trigger, s.settings.interval, s.settings.settle);
-  s.regionMailslot = CreateRegionMailslot();
   StartSlotWatch(s.regionWatch, s.settings.interval);
-  s.triggerMailslot = CreateTriggerMailslot();
+  StartSlotWatch(s.triggerWatch, s.settings.interval);
   // The window is made with the bare base as its title.
   s.title = kCaptureTitleBase;
-  UpdateTitle(s, effects);
+  MakeLinkSlots(s, effects);
   effects.autoSwitched = s.autoCapture.on;
   return effects;
 }
@@ -192,14 +324,20 @@ SessionEffects SessionTick(CaptureSession& s, int32_t clientWidth, int32_t clien
   for (SessionHotKey& k : s.hotKeys) NoteHotKeyReleased(k);
   std::vector<ColorPair> autoPairs;
   if (SlotQueryDue(s.regionWatch)) {
-    uint32_t taken = 0;
-    const bool moved = DrainRegionMessages(s.regionMailslot, s.settings.region, &taken);
-    NoteSlotDrained(s.regionWatch, taken);
-    if (moved) NoteRegionChange(s.autoCapture, autoPairs);
+    if (s.regionLink == RegionLink::Missing) {
+      // On the poll: the Glimmerdeck that had the slots may have gone.
+      MakeLinkSlots(s, effects);
+      NoteSlotDrained(s.regionWatch, 0);
+    } else {
+      uint32_t taken = 0;
+      bool remade = false;
+      const bool moved = DrainRegionMessages(s.regionMailslot, s.settings.region, &taken, &remade);
+      NoteSlotDrained(s.regionWatch, taken);
+      if (moved) NoteRegionChange(s.autoCapture, autoPairs);
+      if (remade) RegionSlotMade(s, effects);
+    }
   }
-  Region trigger = s.settings.trigger;
-  if (s.followTrigger && DrainTriggerMessages(s.triggerMailslot, trigger))
-    MergeEffects(effects, SessionSetTrigger(s, trigger));
+  DrainTriggerSlot(s, effects);
   PendingSelectorRequest& pending = s.selectorRequest;
   if (pending.waiting) {
     if (--pending.ticksLeft <= 0) {
@@ -210,7 +348,7 @@ SessionEffects SessionTick(CaptureSession& s, int32_t clientWidth, int32_t clien
     }
   }
   CaptureRegion(s.captureBuffer, s.settings.region, s.desktop);
-  const ReferenceHues hues = ReferenceHuesOf(s.settings);
+  const ReferenceHues hues = SessionHues(s);
   bool fired = false;
   // After the box, so that a tick that saw a frame's box saw its field too.
   if (s.autoCapture.on && IsTriggerSet(s.settings.trigger)) {
@@ -231,7 +369,10 @@ SessionEffects SessionTick(CaptureSession& s, int32_t clientWidth, int32_t clien
   return effects;
 }
 
-void SessionRegionSent(CaptureSession& s) { NoteSlotAnnounced(s.regionWatch); }
+void SessionRegionSent(CaptureSession& s) {
+  NoteSlotAnnounced(s.regionWatch);
+  NoteSlotAnnounced(s.triggerWatch);
+}
 
 SessionEffects SessionRunCommand(CaptureSession& s, CaptureCommand command) {
   SessionEffects effects;
@@ -240,17 +381,27 @@ SessionEffects SessionRunCommand(CaptureSession& s, CaptureCommand command) {
       std::vector<ColorPair> waiting;
       NoteManualCapture(s.autoCapture, waiting);
       RecordAutoPairs(s, waiting, effects);
-      CapturePair(s);
+      CapturePair(s, effects);
       break;
     }
     case kCommandUndo:
-      UndoPair(s.list);
+      // The learned pairs are the list's last: the one undone no longer counts.
+      if (s.colors.mode == ColorsMode::kLearning && !s.list.pairs.empty() &&
+          !s.colors.learning.pairs.empty()) {
+        UndoPair(s.list);
+        ForgetLastPair(s.colors.learning);
+        Rematch(s, CurrentMatching(s.colors.learning));
+      } else {
+        UndoPair(s.list);
+      }
       KeepHistory(s);
       break;
     case kCommandReset:
       EndHistoryList(s.history, s.list, s.settings.host, kHistoryPath);
       ResetPairs(s.list);
       NoteListReset(s.autoCapture);
+      ForgetPairs(s.colors.learning);
+      ResetPaletteCheck(s.colors.check);
       break;
     case kCommandCopyAddress:
       // A copy that failed says so: a confirmation would leave the player pasting old text.
@@ -270,8 +421,15 @@ SessionEffects SessionRunCommand(CaptureSession& s, CaptureCommand command) {
       break;
     }
     case kCommandSetTrigger:
-      s.followTrigger = true;
       RequestSelector(s, kTriggerFrameShow, effects);
+      break;
+    case kCommandSwitchLearning:
+      // Asked to end with fewer than two colours known, learning goes on.
+      if (s.colors.mode != ColorsMode::kLearning)
+        StartLearning(s);
+      else if (AfterAskedToFinish(s.colors.matching) == LearningStep::kFinish)
+        FinishLearning(s, effects);
+      effects.learningSwitched = true;
       break;
     case kCommandClearTrigger:
       // Off here at once, whether or not a selector is there to hear it.
@@ -299,13 +457,23 @@ SessionEffects SessionSelectorLookedUp(CaptureSession& s, bool found) {
       break;
     case kTriggerFrameClear:
       // The selector would have saved it; with none running the file is ours to change.
-      SaveTriggerCleared();
+      s.settingsNotSaved = !SaveTriggerCleared();
       pending.waiting = false;
+      UpdateTitle(s, effects);
       break;
     case kTriggerFrameHide:
       pending.waiting = false;
       break;
   }
+  return effects;
+}
+
+SessionEffects SessionSelectorStarted(CaptureSession& s, bool started) {
+  SessionEffects effects;
+  s.selectorStartFailed = !started;
+  // No selector is coming to take it.
+  if (!started) s.selectorRequest.waiting = false;
+  UpdateTitle(s, effects);
   return effects;
 }
 
@@ -353,13 +521,18 @@ ClientRect SessionPaint(CaptureSession& s, int32_t clientWidth, int32_t clientHe
   return kRepaintEveryTick ? whole : shown;
 }
 
-SessionEffects SessionClose(CaptureSession&) {
+SessionEffects SessionClose(CaptureSession& s) {
   SessionEffects effects;
-  effects.closeSelector = true;
+  // A selector we hear nothing from belongs to the Glimmerdeck that reads its slot.
+  effects.closeSelector = s.regionLink == RegionLink::Owned;
   return effects;
 }
 
 void SessionSelectorClosed(CaptureSession& s) { CloseHistory(s.history, kHistoryPath); }
+
+void SessionEnding(CaptureSession& s, bool ending) {
+  if (ending) CloseHistory(s.history, kHistoryPath);
+}
 
 SessionEffects SessionSetTrigger(CaptureSession& s, const Region& trigger) {
   SessionEffects effects;
@@ -375,6 +548,13 @@ SessionEffects SessionSetTrigger(CaptureSession& s, const Region& trigger) {
   UpdateTitle(s, effects);
   return effects;
 }
+
+ReferenceHues SessionHues(const CaptureSession& s) {
+  return s.colors.mode == ColorsMode::kLearning ? s.colors.matching.hues
+                                                : ReferenceHuesOf(s.settings);
+}
+
+bool SessionLearning(const CaptureSession& s) { return s.colors.mode == ColorsMode::kLearning; }
 
 std::string SessionCaptureCaption(const CaptureSession& s, Language language) {
   // The capture key names the button whether it was registered or not.

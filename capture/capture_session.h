@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "capture/auto_capture.h"
+#include "capture/color_learning.h"
 #include "capture/history.h"
 #include "capture/hot_key.h"
 #include "capture/image_buffer.h"
@@ -49,6 +50,21 @@ struct PendingSelectorRequest {
   int32_t ticksLeft = 0;         // then the request is given up
 };
 
+// Where the hues every decision uses come from: COLOR, or while learning the matching so far.
+// kNotSaved: learning has ended and its hues are in use, but setting.ini does not hold them yet.
+enum class ColorsMode : uint8_t { kReferences, kLearning, kNotSaved };
+struct SessionColors {
+  ColorsMode mode = ColorsMode::kReferences;
+  // While learning: the recorded pairs' cells, the list's last pairs, and what they give.
+  ColorLearning learning;
+  ColorMatching matching = {};
+  PaletteCheck check = {};  // while not learning, until RESET
+};
+
+// Whether this Glimmerdeck reads the region's slot. Only one program can: a second Glimmerdeck
+// finds it taken, and tries again on the slot's polls until the first has gone.
+enum class RegionLink { Owned, Missing };
+
 struct CaptureSession {
   Settings settings;
   NativeWindow window = nullptr;
@@ -60,15 +76,17 @@ struct CaptureSession {
   ImageBuffer triggerBuffer = {};  // the trigger rectangle's copy, in its top left corner
   MailslotHandle regionMailslot = nullptr;
   MailslotHandle triggerMailslot = nullptr;
-  SlotWatch regionWatch;  // when the region's slot is read
+  RegionLink regionLink = RegionLink::Missing;
+  SlotWatch regionWatch;   // when the region's slot is read
+  SlotWatch triggerWatch;  // and the trigger's, by the same announcements and polls
   PendingSelectorRequest selectorRequest;
-  // The trigger frame was asked for this run: only then can the selector stream it, so only
-  // then is its slot read, and a tick of everyone else asks the system one thing less.
-  bool followTrigger = false;
+  bool selectorStartFailed = false;  // the last start of the selector failed
+  bool settingsNotSaved = false;     // the last write of our own to setting.ini failed
   PairList list;
   AutoCapture autoCapture;
   TriggerWatch trigger;  // watches settings.trigger while hands-free recording is on
   HistoryState history;
+  SessionColors colors;
   ClassCache classes = {};  // every recognition's, the capture's and the trigger's
   std::vector<SessionHotKey> hotKeys;
   PaintedState painted = {};
@@ -82,25 +100,33 @@ struct SessionEffects {
   ClientRect repaint = {0, 0, 0, 0};  // to draw again, without erasing; empty for none
   bool setTitle = false;              // the title changed to session.title
   bool startSelector = false;
-  bool autoSwitched = false;  // hands-free recording is now session.autoCapture.on
+  bool autoSwitched = false;      // hands-free recording is now session.autoCapture.on
+  bool learningSwitched = false;  // learning the colours is now SessionLearning(session)
   SessionMessage message = SessionMessage::None;
   // Post this request to the selector's window if there is one, then tell the session with
   // SessionSelectorLookedUp whether there was.
   bool postToSelector = false;
   TriggerFrameRequest selectorRequest = kTriggerFrameHide;
-  // Close the selector's window, if there is one, and wait until it has: it sends its last
-  // rectangle and saves the settings as it closes. Then tell the session with
-  // SessionSelectorClosed.
+  // Close the selector's window, if there is one, and wait until it has, at most
+  // kSelectorCloseWait: it sends its last rectangle and saves the settings as it closes. Then
+  // tell the session with SessionSelectorClosed.
   bool closeSelector = false;
+  // Post kRegionRequestMessageName to the selector's window if there is one: the slot is new
+  // and holds none of what it sent before, so the selector sends its whole rectangle again.
+  bool requestRegion = false;
 };
 
 // The selector starts in its own time; a request waits for its window this long.
 const int32_t kSelectorRequestWait = 20000;
+// How long the close waits for the selector's: its save of even a large file takes well under
+// a second, and a selector that does not answer must not keep the capture tool open.
+const int32_t kSelectorCloseWait = 3000;
 
 // At window creation: loads the settings, makes the buffers (the back buffer compatible with
 // window, the others with desktop), registers the hot keys the settings ask for, creates the
-// region and trigger slots and starts hands-free recording as set. The window then starts its timer
-// with settings.interval.
+// region and trigger slots (asking the selector for its whole rectangle when the region's slot is
+// ours) and starts hands-free recording as set. The window then starts its timer with
+// settings.interval.
 SessionEffects StartSession(CaptureSession& session, NativeWindow window, NativeWindow desktop);
 
 // One timer tick: the region and trigger messages, a selector request still waiting, the screen
@@ -108,7 +134,8 @@ SessionEffects StartSession(CaptureSession& session, NativeWindow window, Native
 // recording, and whether the picture in a client area of this size must be painted again.
 SessionEffects SessionTick(CaptureSession& session, int32_t clientWidth, int32_t clientHeight);
 
-// The selector's announcement of a region message: the next tick reads the slot.
+// The selector's announcement of a region message: the next tick reads the slot, and the trigger's
+// slot, which the selector writes on the same ticks.
 void SessionRegionSent(CaptureSession& session);
 
 // A button, the system menu or a hot key.
@@ -118,6 +145,10 @@ SessionEffects SessionRunCommand(CaptureSession& session, CaptureCommand command
 // Not found, a request to show the trigger frame starts the selector and waits for its window
 // on the next ticks; one to clear writes the cleared trigger itself, since no selector will.
 SessionEffects SessionSelectorLookedUp(CaptureSession& session, bool found);
+
+// Whether the window could start the selector for effects.startSelector. A failed start says so in
+// the title, and a request waiting for the selector's window is given up.
+SessionEffects SessionSelectorStarted(CaptureSession& session, bool started);
 
 // WM_HOTKEY: the command of the key registered under id, once per press; an id not registered
 // does nothing. A key that acted does nothing more until a tick sees its key up.
@@ -129,16 +160,27 @@ SessionEffects SessionHotKeyPressed(CaptureSession& session, int32_t id);
 ClientRect SessionPaint(CaptureSession& session, int32_t clientWidth, int32_t clientHeight,
                         const ClientRect& update);
 
-// WM_DESTROY: the selector closes with the capture tool.
+// WM_DESTROY: the selector closes with the capture tool, unless the region's slot is another
+// Glimmerdeck's, whose selector it then is.
 SessionEffects SessionClose(CaptureSession& session);
 
 // Once the selector has closed: one last try to write what is not on disk yet.
 void SessionSelectorClosed(CaptureSession& session);
 
+// WM_ENDSESSION: when the system's session ends (ending), every list not on disk yet is written,
+// since the process may be ended without a WM_DESTROY. Otherwise nothing.
+void SessionEnding(CaptureSession& session, bool ending);
+
 // A new trigger rectangle (W or H 0 or less: none): firings count once it has been unchanged for
 // SETTLE and has shown none; the title says whether one is watched. The same rectangle again
 // changes nothing.
 SessionEffects SessionSetTrigger(CaptureSession& session, const Region& trigger);
+
+// The hues the capture, hands-free recording and the trigger classify by: while learning the
+// matching so far, otherwise COLOR (learned or not).
+ReferenceHues SessionHues(const CaptureSession& session);
+// Whether the colours are being learned: the menu item is checked.
+bool SessionLearning(const CaptureSession& session);
 
 // The capture button's caption in language, naming the key in use.
 std::string SessionCaptureCaption(const CaptureSession& session, Language language);

@@ -18,14 +18,6 @@ const int32_t kCellsToKnowColor = 3;
 // A recorded cell this close to where the references' classes meet makes the palette uncertain.
 const double kBoundaryMargin = 6.0;
 
-// The vivid pixels of one voting area by class, summed as directions on the hue circle while
-// the vote counts them, so that the winning class's circular mean needs no second pass.
-struct AreaHues {
-  int64_t east[kColorCount + 1];  // in fixed point; indexed by ColorId, 0 unused
-  int64_t north[kColorCount + 1];
-  int32_t pixels[kColorCount + 1];
-};
-
 // Directions of the hue circle in steps of a 4096th of a turn (under a tenth of a degree), in
 // fixed point, so that a pixel's share of a mean costs a look-up and integer adds, not two calls
 // of the trigonometry; inline, because the vote adds every vivid pixel.
@@ -40,16 +32,27 @@ struct DirectionTable {
 };
 extern const DirectionTable kDirections;
 
-// Adds pixels vivid pixels of class id with hue (a fraction of a turn, as Hsv holds it), so that
-// a run of equal pixels is added at once. Pixels that are not vivid are not given.
-inline void AddAreaHue(AreaHues& sums, ColorId id, float hue, int32_t pixels) {
-  if (id < kColorRed || id > kColorCount || !(hue >= 0.0f && hue <= 1.0f)) return;
-  // A hue of exactly a full turn is the same direction as 0.
-  const int32_t step = static_cast<int32_t>(hue * kDirectionSteps + 0.5f) & (kDirectionSteps - 1);
-  const Direction& d = kDirections.steps[step];
+// The step of the direction table nearest to hue (a fraction of a turn, as Hsv holds it); a hue
+// of exactly a full turn is the same direction as 0.
+inline int32_t DirectionStep(float hue) {
+  return static_cast<int32_t>(hue * kDirectionSteps + 0.5f) & (kDirectionSteps - 1);
+}
+
+// Adds pixels vivid pixels of class id whose hue is at step, so that a run of equal pixels, or a
+// colour whose step the class cache keeps, is added without converting it again.
+inline void AddAreaDirection(AreaHues& sums, ColorId id, int32_t step, int32_t pixels) {
+  if (id < kColorRed || id > kColorCount) return;
+  const Direction& d = kDirections.steps[step & (kDirectionSteps - 1)];
   sums.east[id] += static_cast<int64_t>(d.east) * pixels;
   sums.north[id] += static_cast<int64_t>(d.north) * pixels;
   sums.pixels[id] += pixels;
+}
+
+// Adds pixels vivid pixels of class id with hue (a fraction of a turn). Pixels that are not vivid
+// are not given.
+inline void AddAreaHue(AreaHues& sums, ColorId id, float hue, int32_t pixels) {
+  if (!(hue >= 0.0f && hue <= 1.0f)) return;
+  AddAreaDirection(sums, id, DirectionStep(hue), pixels);
 }
 
 // A recorded cell as learning keeps it: the circular mean hue of its winning class's vivid

@@ -24,6 +24,20 @@ void UndoPair(PairList& list) {
   ++list.revision;
 }
 
+void ReplaceLastPairs(PairList& list, const std::vector<ColorPair>& tail) {
+  const size_t n = std::min(tail.size(), list.pairs.size());
+  const size_t from = list.pairs.size() - n;
+  bool changed = false;
+  for (size_t i = 0; i < n; ++i) {
+    ColorPair& pair = list.pairs[from + i];
+    const ColorPair& now = tail[tail.size() - n + i];
+    if (pair.lower == now.lower && pair.upper == now.upper) continue;
+    pair = now;
+    changed = true;
+  }
+  if (changed) ++list.revision;
+}
+
 void ResetPairs(PairList& list) {
   if (list.pairs.empty()) return;
   list.pairs.clear();

@@ -13,6 +13,8 @@ struct PairList {
 void AppendPair(PairList& list, const ColorPair& pair);
 void UndoPair(PairList& list);
 void ResetPairs(PairList& list);
+// The last pairs decided again: the list's pairs from its end backwards become tail's.
+void ReplaceLastPairs(PairList& list, const std::vector<ColorPair>& tail);
 
 // Slot arithmetic of the strip: slots per row for a client width (0 below 25), and the top-left
 // corner of pair index in back-buffer pixels.

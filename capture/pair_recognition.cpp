@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "capture/color_learning.h"
 #include "platform/surface.h"
 
 namespace {
@@ -27,14 +28,18 @@ ColorValue HueViewColor(const Hsv& hsv) {
   return MakeColor(ChannelByte(rgb.red), ChannelByte(rgb.green), ChannelByte(rgb.blue));
 }
 
-// The class in the low three bits, whether the colour is vivid above them.
+// The class in the low three bits, whether the colour is vivid above them, and from bit 8 the
+// step of its hue's direction, so that a cached colour adds to a cell's mean hue unconverted.
 const ColorValue kVividBit = 8;
 const ColorValue kClassBits = kVividBit - 1;
+const ColorValue kValueBits = kVividBit | kClassBits;
+const int32_t kStepShift = 8;
 
 ColorValue Classified(const Hsv& hsv, const ReferenceHues& hues) {
   const ColorValue id = static_cast<ColorValue>(NearestColor(static_cast<double>(hsv.hue), hues));
   const bool vivid = hsv.saturation >= kVividSaturation && hsv.value >= kVividValue;
-  return id | (vivid ? kVividBit : 0);
+  const ColorValue step = static_cast<ColorValue>(DirectionStep(hsv.hue)) << kStepShift;
+  return id | (vivid ? kVividBit : 0) | step;
 }
 
 const ColorValue kSlotFilled = 0x80000000;
@@ -70,11 +75,13 @@ void AddCounts(AreaVote& vote, const int32_t counts[kClassifiedValues]) {
   }
 }
 
-// Rows of the picture whose counted pixels vote into vote.
+// Rows of the picture whose counted pixels vote into vote, and sum their vivid pixels' hues into
+// hues when given.
 struct Band {
   int32_t top;
   int32_t height;
   AreaVote* vote;
+  AreaHues* hues;
 };
 
 // What a pass over a rectangle of the picture gives beside the votes, each only when asked for.
@@ -88,11 +95,12 @@ struct PassOutputs {
 // row written when given. A captured cell is mostly runs of one colour, so a run's hue colour and
 // class are worked out once, and the hue view and the vote share its conversion. Without views
 // (kPaint false) only the counted columns are visited, with no test per pixel for the views: the
-// count a changed box costs on every tick.
-template <bool kPaint>
+// count a changed box costs on every tick. With kSum the voting pixels' hues are summed into sums
+// as well, only for a capture while the colours are watched.
+template <bool kPaint, bool kSum>
 void PassRow(const ColorValue* pixels, int32_t width, int32_t first, int32_t last, bool counted,
              bool voting, ClassCache& cache, int32_t counts[kClassifiedValues], ColorValue* hueRow,
-             ColorValue* classRow) {
+             ColorValue* classRow, AreaHues* sums) {
   int32_t rowCounts[kClassifiedValues] = {};
   ColorValue color = pixels[kPaint ? 0 : first];
   bool hueKnown = false, classKnown = false;
@@ -119,7 +127,10 @@ void PassRow(const ColorValue* pixels, int32_t width, int32_t first, int32_t las
         classified = CachedClass(cache, color, kPaint && hueKnown ? &hsv : nullptr);
         classKnown = true;
       }
-      ++rowCounts[classified];
+      ++rowCounts[classified & kValueBits];
+      if (kSum && (classified & kVividBit))
+        AddAreaDirection(*sums, static_cast<ColorId>(classified & kClassBits),
+                         static_cast<int32_t>(classified >> kStepShift), 1);
       if (kPaint && voting) shown = kColorLooks[classified & kClassBits].classView;
     }
     if (kPaint && classRow) classRow[x] = shown;
@@ -146,8 +157,13 @@ void Pass(const ImageBuffer& source, int32_t left, int32_t top, int32_t width, i
   size_t at = 0;
   for (int32_t y = top; y < top + height; ++y) {
     AreaVote* vote = nullptr;
-    for (int32_t b = 0; b < bandCount; ++b)
-      if (y >= bands[b].top && y < bands[b].top + bands[b].height) vote = bands[b].vote;
+    AreaHues* sums = nullptr;
+    for (int32_t b = 0; b < bandCount; ++b) {
+      if (y >= bands[b].top && y < bands[b].top + bands[b].height) {
+        vote = bands[b].vote;
+        sums = bands[b].hues;
+      }
+    }
     const bool profiled = out.rows && y >= 0 && y < kMostProfileRows;
     const bool counted = vote || profiled;
     if (!counted && !painting) {
@@ -156,13 +172,20 @@ void Pass(const ImageBuffer& source, int32_t left, int32_t top, int32_t width, i
     }
     int32_t counts[kClassifiedValues] = {};
     const ColorValue* row = pixels.data() + at;
-    if (painting)
-      PassRow<true>(row, width, first, last, counted, vote != nullptr, cache, counts,
-                    out.hueView ? hueColors.data() + at : nullptr,
-                    out.classView ? classColors.data() + at : nullptr);
+    ColorValue* hueRow = out.hueView ? hueColors.data() + at : nullptr;
+    ColorValue* classRow = out.classView ? classColors.data() + at : nullptr;
+    if (painting && sums)
+      PassRow<true, true>(row, width, first, last, counted, true, cache, counts, hueRow, classRow,
+                          sums);
+    else if (painting)
+      PassRow<true, false>(row, width, first, last, counted, vote != nullptr, cache, counts, hueRow,
+                           classRow, nullptr);
+    else if (sums)
+      PassRow<false, true>(row, width, first, last, counted, true, cache, counts, nullptr, nullptr,
+                           sums);
     else
-      PassRow<false>(row, width, first, last, counted, vote != nullptr, cache, counts, nullptr,
-                     nullptr);
+      PassRow<false, false>(row, width, first, last, counted, vote != nullptr, cache, counts,
+                            nullptr, nullptr, nullptr);
     at += static_cast<size_t>(width);
     if (vote) AddCounts(*vote, counts);
     if (profiled && countWidth > 0) {
@@ -202,12 +225,15 @@ struct PairVote {
   AreaVote lower;
 };
 
-// Both areas of the whole capture from one pass; the views and rows as out asks.
+// Both areas of the whole capture from one pass; the views and rows as out asks, the hue sums
+// when cellHues is given.
 PairVote CountPair(const ImageBuffer& capture, const ReferenceHues& hues, ClassCache& cache,
-                   const PassOutputs& out) {
+                   const PassOutputs& out, PairHues* cellHues = nullptr) {
   PairVote votes = {};
   const VotingAreas a = VotingAreasOf(capture.width, capture.height);
-  const Band bands[] = {{a.upperTop, a.height, &votes.upper}, {a.lowerTop, a.height, &votes.lower}};
+  const Band bands[] = {
+      {a.upperTop, a.height, &votes.upper, cellHues ? &cellHues->upper : nullptr},
+      {a.lowerTop, a.height, &votes.lower, cellHues ? &cellHues->lower : nullptr}};
   PrepareCache(cache, hues);
   // Without a view to paint, only the counted columns need reading, and without rows only the
   // areas' rows.
@@ -223,8 +249,9 @@ PairVote CountPair(const ImageBuffer& capture, const ReferenceHues& hues, ClassC
 }  // namespace
 
 ColorPair RecognizePair(const ImageBuffer& capture, const ReferenceHues& hues, ClassCache& cache,
-                        ImageBuffer* hueView, ImageBuffer* classView) {
-  const PairVote votes = CountPair(capture, hues, cache, {hueView, classView, nullptr});
+                        ImageBuffer* hueView, ImageBuffer* classView, PairHues* cellHues) {
+  if (cellHues) *cellHues = PairHues();
+  const PairVote votes = CountPair(capture, hues, cache, {hueView, classView, nullptr}, cellHues);
   return ColorPair{WinnerOf(votes.lower), WinnerOf(votes.upper)};
 }
 
@@ -238,7 +265,7 @@ AreaVote CountArea(const ImageBuffer& source, int32_t left, int32_t top, int32_t
                    int32_t height, const ReferenceHues& hues, ClassCache& cache,
                    ImageBuffer* classView) {
   AreaVote vote = {};
-  const Band band = {top, height, &vote};
+  const Band band = {top, height, &vote, nullptr};
   PrepareCache(cache, hues);
   Pass(source, left, top, width, height, left, width, &band, 1, cache,
        {nullptr, classView, nullptr});

@@ -22,10 +22,25 @@ struct ClassCache {
   ReferenceHues hues;
 };
 
+// The vivid pixels of one voting area by class, summed as directions on the hue circle while
+// the vote counts them (color_learning.h adds them), so that the winning class's circular mean
+// needs no second pass.
+struct AreaHues {
+  int64_t east[kColorCount + 1];  // in fixed point; indexed by ColorId, 0 unused
+  int64_t north[kColorCount + 1];
+  int32_t pixels[kColorCount + 1];
+};
+
+// Both voting areas' sums: what the cells' mean hues are made of.
+struct PairHues {
+  AreaHues lower;
+  AreaHues upper;
+};
+
 // Votes the upper and lower areas of capture against hues. Repaints hueView and classView, each
-// only when given: a recognition with neither paints nothing.
+// only when given: a recognition with neither paints nothing. Fills cellHues when given.
 ColorPair RecognizePair(const ImageBuffer& capture, const ReferenceHues& hues, ClassCache& cache,
-                        ImageBuffer* hueView, ImageBuffer* classView);
+                        ImageBuffer* hueView, ImageBuffer* classView, PairHues* cellHues = nullptr);
 // The winning ColorId of the area; paints each pixel's class colour into classView when given.
 ColorId VoteArea(const ImageBuffer& source, int32_t left, int32_t top, int32_t width,
                  int32_t height, const ReferenceHues& hues, ClassCache& cache,

@@ -18,6 +18,7 @@ std::string CaptureWindowTitle(const TitleParts& parts) {
     title += " - auto - " + std::to_string(parts.pairCount);
     if (parts.trigger) title += " - trigger";
   }
+  if (!parts.colors.empty()) title += " - " + parts.colors;
   if (!parts.unavailable.empty()) title += " - " + Joined(parts.unavailable) + " unavailable";
   if (!parts.usedTwice.empty()) title += " - " + Joined(parts.usedTwice) + " used twice";
   // Too big says why nothing is saved, so it stands in for not saved.
@@ -25,5 +26,8 @@ std::string CaptureWindowTitle(const TitleParts& parts) {
     title += " - history.txt too big";
   else if (parts.historyNotSaved)
     title += " - history not saved";
+  if (parts.noRegionLink) title += " - no region link";
+  if (parts.selectorNotStarted) title += " - selector not started";
+  if (parts.settingsNotSaved) title += " - settings not saved";
   return title;
 }

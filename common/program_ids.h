@@ -55,6 +55,7 @@ enum CaptureCommand : int32_t {
   kCommandSwitchAuto = 5,
   kCommandSetTrigger = 6,
   kCommandClearTrigger = 7,
+  kCommandSwitchLearning = 8,
 };
 const int32_t kCaptureCommandCount = 5;
 
@@ -69,3 +70,5 @@ const int32_t kSystemMenuSwitchAuto = 0x0010;
 // And its two items for the trigger rectangle: place it with the selector's frame, or clear it.
 const int32_t kSystemMenuSetTrigger = 0x0020;
 const int32_t kSystemMenuClearTrigger = 0x0030;
+// And the one that learns the game's colours, checked while it does.
+const int32_t kSystemMenuSwitchLearning = 0x0040;

@@ -54,11 +54,12 @@ RegionMessage DecodeRegionMessage(const uint8_t bytes[kRegionMessageSize]) {
 
 MailslotHandle CreateRegionMailslot() { return MailslotCreate(kRegionMailslotName); }
 
-bool DrainRegionMessages(MailslotHandle& slot, Region& region, uint32_t* taken) {
+bool DrainRegionMessages(MailslotHandle& slot, Region& region, uint32_t* taken, bool* remade) {
   const Region before = region;
   const uint32_t count = DrainMailslot(
       slot, kRegionMailslotName, kRegionMessageSize,
-      [&region](const uint8_t* bytes) { ApplyRegionMessage(DecodeRegionMessage(bytes), region); });
+      [&region](const uint8_t* bytes) { ApplyRegionMessage(DecodeRegionMessage(bytes), region); },
+      remade);
   if (taken) *taken = count;
   return !SameRegion(region, before);
 }
@@ -88,10 +89,12 @@ Region DecodeTriggerMessage(const uint8_t bytes[kTriggerMessageSize]) {
 
 MailslotHandle CreateTriggerMailslot() { return MailslotCreate(kTriggerMailslotName); }
 
-bool DrainTriggerMessages(MailslotHandle& slot, Region& trigger) {
+bool DrainTriggerMessages(MailslotHandle& slot, Region& trigger, uint32_t* taken) {
   const Region before = trigger;
-  DrainMailslot(slot, kTriggerMailslotName, kTriggerMessageSize,
-                [&trigger](const uint8_t* bytes) { trigger = DecodeTriggerMessage(bytes); });
+  const uint32_t count =
+      DrainMailslot(slot, kTriggerMailslotName, kTriggerMessageSize,
+                    [&trigger](const uint8_t* bytes) { trigger = DecodeTriggerMessage(bytes); });
+  if (taken) *taken = count;
   return !SameRegion(trigger, before);
 }
 

@@ -26,8 +26,10 @@ MailslotHandle CreateRegionMailslot();
 // them; the rest wait for the next drain. A slot that has gone deaf (it reports a message and
 // yields none, or the state a zero-byte message leaves under Wine) is made anew in slot, so
 // later messages arrive again. True when region differs afterwards (a rectangle sent again
-// unchanged is no change). taken, unless null, gets how many messages left the slot.
-bool DrainRegionMessages(MailslotHandle& slot, Region& region, uint32_t* taken = nullptr);
+// unchanged is no change). taken, unless null, gets how many messages left the slot, and
+// remade, unless null, whether the slot was made anew.
+bool DrainRegionMessages(MailslotHandle& slot, Region& region, uint32_t* taken = nullptr,
+                         bool* remade = nullptr);
 // Sends region, each field cut to its low 16 bits, with the low byte of flag; false when no
 // capture tool's slot took it. A sender then announces it with kRegionSentMessageName.
 bool SendRegionMessage(const Region& region, int32_t flag);
@@ -42,8 +44,9 @@ Region DecodeTriggerMessage(const uint8_t bytes[kTriggerMessageSize]);
 
 // The capture tool's end, drained by the same rules as the region's slot: at most
 // kMostMessagesPerDrain per drain, short and oversized messages skipped, a deaf slot made anew.
-// The last message decides. True when trigger differs afterwards.
+// The last message decides. True when trigger differs afterwards; taken, unless null, gets how
+// many messages left the slot.
 MailslotHandle CreateTriggerMailslot();
-bool DrainTriggerMessages(MailslotHandle& slot, Region& trigger);
+bool DrainTriggerMessages(MailslotHandle& slot, Region& trigger, uint32_t* taken = nullptr);
 // Sends trigger, each field cut to its low 16 bits; false when it did not reach the slot.
 bool SendTriggerMessage(const Region& trigger);

@@ -51,6 +51,15 @@ int32_t ReadSetting(const char* section, const char* key, int32_t defaultValue) 
   return ProfileReadInt(section, key, defaultValue, kSettingsPath);
 }
 
+// A file's value beyond the range is taken at its nearest end: the link could not carry it, and
+// the arithmetic on it (a frame around it, a band inside it) would overflow.
+int32_t ReadRectangleSetting(const RectangleSetting& k) {
+  const int32_t value = ReadSetting(k.section, k.key, k.defaultValue);
+  if (value < kLeastRectangleValue) return kLeastRectangleValue;
+  if (value > kGreatestRectangleValue) return kGreatestRectangleValue;
+  return value;
+}
+
 bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
 
 bool IsHostChar(char c) {
@@ -62,7 +71,7 @@ bool IsHostChar(char c) {
 
 void LoadSettings(Settings& target, SettingsReader reader) {
   for (const RectangleSetting& k : kRectangleSettings)
-    target.*k.rectangle.*k.side = ReadSetting(k.section, k.key, k.defaultValue);
+    target.*k.rectangle.*k.side = ReadRectangleSetting(k);
   for (const HueSetting& k : kHueSettings)
     target.*k.field = ReadSetting("COLOR", k.key, k.defaultValue);
   target.interval = kDefaultInterval;
@@ -70,6 +79,7 @@ void LoadSettings(Settings& target, SettingsReader reader) {
   target.history = kDefaultHistory;
   target.autoCapture = kDefaultAutoCapture;
   target.settle = kDefaultSettle;
+  target.learn = kDefaultLearn;
   for (const HotKeySetting& k : kHotKeySettings) {
     target.*k.field = k.defaultValue;
     target.*k.written = false;
@@ -92,6 +102,7 @@ void LoadSettings(Settings& target, SettingsReader reader) {
   target.autoCapture = ReadSetting("SETTING", "AUTO", kDefaultAutoCapture ? 1 : 0) != 0;
   target.settle = ReadSetting("SETTING", "SETTLE", kDefaultSettle);
   if (target.settle < 0) target.settle = 0;
+  target.learn = ReadSetting("SETTING", "LEARN", kDefaultLearn ? 1 : 0) != 0;
   // The key combinations are kept as written, even empty: the capture session parses them, and an
   // empty AUTOKEY or UNDOKEY asks for no key at all. A value that fills the buffer may be cut
   // off; it keeps the default rather than pass for a shorter combination. An empty value is
@@ -118,7 +129,7 @@ bool LoadTriggerSection(Region& trigger) {
     char text[2];
     ProfileReadString(k.section, k.key, "\x01", text, sizeof text, kSettingsPath);
     if (text[0] != '\x01') named = true;
-    trigger.*k.side = ReadSetting(k.section, k.key, 0);
+    trigger.*k.side = ReadRectangleSetting(k);
   }
   return named;
 }
@@ -135,9 +146,22 @@ bool SaveSelectorSettings(const Settings& source, bool withTrigger) {
 }
 
 bool SaveTriggerCleared() {
-  Region ignored;
-  if (!LoadTriggerSection(ignored)) return true;
-  return ProfileWriteStrings({{"TRIGGER", "W", "0"}, {"TRIGGER", "H", "0"}}, kSettingsPath);
+  // Decided on the file as read under the write's lock: a trigger the selector saved a moment
+  // before is cleared, not left standing.
+  std::vector<std::string> keys;
+  for (const RectangleSetting& k : kRectangleSettings)
+    if (k.rectangle == &Settings::trigger) keys.push_back(k.key);
+  return ProfileWriteStringsIfNamed({{"TRIGGER", "W", "0"}, {"TRIGGER", "H", "0"}}, "TRIGGER", keys,
+                                    kSettingsPath);
+}
+
+bool SaveLearnedColors(const Settings& source) {
+  std::vector<ProfileEdit> edits;
+  for (const HueSetting& k : kHueSettings)
+    edits.push_back({"COLOR", k.key, std::to_string(source.*k.field)});
+  // Only a file that asks for learning is told to stop: one that never named LEARN stays so.
+  if (ReadSetting("SETTING", "LEARN", 0) != 0) edits.push_back({"SETTING", "LEARN", "0"});
+  return ProfileWriteStrings(edits, kSettingsPath);
 }
 
 bool IsPlainHostName(const std::string& host) {

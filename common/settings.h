@@ -39,6 +39,7 @@ struct Settings {
   bool undoKeyWritten;
   bool autoKeyWritten;
   int32_t settle;  // SETTLE: milliseconds a new pair must hold still, at least 0
+  bool learn;      // LEARN: learn the game's colours from the start
   // LANGUAGE: "en" for the English texts, anything else the Japanese ones. Both programs read it.
   Language language;
 };
@@ -57,6 +58,7 @@ extern const char* const kDefaultUndoKey;  // "ALT+F2"
 extern const char* const kEnglishLanguageValue;  // "en"
 const bool kDefaultAutoCapture = false;
 const bool kDefaultHistory = true;
+const bool kDefaultLearn = false;
 // Longer than a still frame of a slide (a game animating at 30 frames a second holds each for
 // 33 ms), far shorter than a pair stays on display.
 const int32_t kDefaultSettle = 120;
@@ -71,7 +73,9 @@ const int32_t kDefaultHuePurple = 288;
 const int32_t kLeastInterval = 16;
 
 // The rectangles' keys, one row each, in the order the selector's save writes them: REGION X, Y,
-// W, H, then WINDOW and TRIGGER the same way. Read and written by this one table.
+// W, H, then WINDOW and TRIGGER the same way. Read and written by this one table. A value read
+// is taken into the range the region link carries (kLeastRectangleValue to
+// kGreatestRectangleValue), so that no sum or difference of two sides can overflow.
 struct RectangleSetting {
   const char* section;
   const char* key;
@@ -80,6 +84,8 @@ struct RectangleSetting {
   int32_t defaultValue;
 };
 const int32_t kRectangleSettingCount = 12;
+const int32_t kLeastRectangleValue = INT16_MIN;
+const int32_t kGreatestRectangleValue = INT16_MAX;
 extern const RectangleSetting kRectangleSettings[kRectangleSettingCount];
 
 // The reference hues' COLOR keys, row i for the colour numbered i + 1 (red 1, green 2, blue 3,
@@ -109,7 +115,7 @@ extern const HotKeySetting kHotKeySettings[kHotKeySettingCount];
 
 // Every field from the file, defaults for what is missing (TRIGGER: all 0, off). Both read
 // LANGUAGE; the capture tool also reads the rest of SETTING (INTERVAL with its floor, HOST,
-// HOTKEY, AUTO, AUTOKEY, UNDOKEY, SETTLE), which the selector never looks at.
+// HOTKEY, AUTO, AUTOKEY, UNDOKEY, SETTLE, LEARN), which the selector never looks at.
 void LoadSettings(Settings& target, SettingsReader reader);
 
 // TRIGGER X, Y, W, H into trigger, 0 for a missing key; true when the file names any of them.
@@ -125,6 +131,12 @@ bool SaveSelectorSettings(const Settings& source, bool withTrigger);
 // replacement, when the file names a trigger; a file without one is left alone. False when it
 // could not be written.
 bool SaveTriggerCleared();
+
+// The end of learning the colours: COLOR's five keys from source's hues and, when the file asks
+// for learning from the start (LEARN other than 0), LEARN=0, in one replacement of the file, so
+// that the next start classifies by the learned hues without learning again. False when it could
+// not be written; the file is then as it was.
+bool SaveLearnedColors(const Settings& source);
 
 // A plain host name, optionally with :port: letters, digits, dots and hyphens, at most 253
 // characters before the port. Anything else could smuggle a path or query into the address.

@@ -20,7 +20,8 @@ void RemakeSlot(MailslotHandle& slot, const char* name) {
 }  // namespace
 
 uint32_t DrainMailslot(MailslotHandle& slot, const char* name, uint32_t messageSize,
-                       const std::function<void(const uint8_t* bytes)>& apply) {
+                       const std::function<void(const uint8_t* bytes)>& apply, bool* remade) {
+  if (remade) *remade = false;
   uint32_t nextSize = 0;
   uint32_t count = 0;
   if (!MailslotQuery(slot, &nextSize, &count)) return 0;
@@ -29,6 +30,7 @@ uint32_t DrainMailslot(MailslotHandle& slot, const char* name, uint32_t messageS
     // The zero-byte message that left this state is gone with the slot.
     if (IsDeafSlotState(nextSize, count)) {
       RemakeSlot(slot, name);
+      if (remade) *remade = true;
       return drained + 1;
     }
     if (count == 0 || nextSize == kMailslotNoMessage) return drained;
@@ -50,6 +52,7 @@ uint32_t DrainMailslot(MailslotHandle& slot, const char* name, uint32_t messageS
     // one for ever.
     if (!ok || read != nextSize) {
       RemakeSlot(slot, name);
+      if (remade) *remade = true;
       return drained + 1;
     }
     if (!MailslotQuery(slot, &nextSize, &count)) return drained + 1;

@@ -17,8 +17,10 @@ const uint32_t kMostMessagesPerDrain = 64;
 // reports a message and yields none, or the state a zero-byte message leaves under Wine) is
 // made anew under name, so later messages arrive again. Returns how many messages it took from
 // the slot, read or lost with a slot made anew; kMostMessagesPerDrain means more may wait.
+// remade, unless null, says whether the slot was made anew: what the writer sent before is lost.
 uint32_t DrainMailslot(MailslotHandle& slot, const char* name, uint32_t messageSize,
-                       const std::function<void(const uint8_t* bytes)>& apply);
+                       const std::function<void(const uint8_t* bytes)>& apply,
+                       bool* remade = nullptr);
 
 // When the reader asks its slot whether anything waits. The selector announces every message it
 // writes with a window message, so a tick with nothing announced can leave the slot alone: under

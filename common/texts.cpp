@@ -16,6 +16,7 @@ constexpr TextRow kTexts[kTextIdCount] = {
     {TextId::CopyAddressButton, "URL生成", "Copy URL"},
     {TextId::SelectRegionButton, "領域選択", "Select region"},
     {TextId::SwitchAutoMenuItem, "自動記録", "Hands-free recording"},
+    {TextId::SwitchLearningMenuItem, "色を覚える", "Learn colours"},
     {TextId::SetTriggerMenuItem, "トリガー範囲を設定", "Set trigger rectangle"},
     {TextId::ClearTriggerMenuItem, "トリガー範囲を解除", "Clear trigger rectangle"},
     {TextId::AddressCopiedMessage, "クリップボードにコピーしました", "Copied to the clipboard"},
@@ -25,6 +26,9 @@ constexpr TextRow kTexts[kTextIdCount] = {
     {TextId::AddressNotCopiedCaption, "エラー", "Error"},
     {TextId::SelectorTitle, "領域選択", "Select region"},
     {TextId::TriggerFrameTitle, "トリガー範囲", "Trigger rectangle"},
+    {TextId::SettingsNotSavedMessage, "setting.ini に保存できませんでした",
+     "Could not save setting.ini"},
+    {TextId::SettingsNotSavedCaption, "確認", "Confirm"},
 };
 
 constexpr bool RowsInIdOrder() {

@@ -13,6 +13,7 @@ enum class TextId {
   CopyAddressButton,
   SelectRegionButton,
   SwitchAutoMenuItem,
+  SwitchLearningMenuItem,
   SetTriggerMenuItem,
   ClearTriggerMenuItem,
   AddressCopiedMessage,
@@ -21,9 +22,11 @@ enum class TextId {
   AddressNotCopiedCaption,
   SelectorTitle,
   TriggerFrameTitle,
+  SettingsNotSavedMessage,  // the selector's save could not be written
+  SettingsNotSavedCaption,
 };
 // One past the last id, for walking the table.
-const int kTextIdCount = static_cast<int>(TextId::TriggerFrameTitle) + 1;
+const int kTextIdCount = static_cast<int>(TextId::SettingsNotSavedCaption) + 1;
 
 // Never null.
 const char* Text(TextId id, Language language);

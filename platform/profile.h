@@ -35,3 +35,9 @@ struct ProfileEdit {
 // single writes one after another would leave. False when the file could not be written (it is
 // then unchanged).
 bool ProfileWriteStrings(const std::vector<ProfileEdit>& edits, const char* path);
+
+// As ProfileWriteStrings, but only when the file, as read under the lock, names at least one of
+// keys in section; otherwise it is left alone and the result is true. The decision is taken on
+// the file as it is at the write, so another program's write just before it counts.
+bool ProfileWriteStringsIfNamed(const std::vector<ProfileEdit>& edits, const char* section,
+                                const std::vector<std::string>& keys, const char* path);

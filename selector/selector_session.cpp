@@ -15,22 +15,58 @@ void StreamTrigger(SelectorSession& s, const WindowMeasurement* triggerFrame) {
   SendTriggerMessage(s.settings.trigger);
 }
 
-// The capture tool hears of a message only once it is in the slot.
-SelectorEffects SendAndAnnounceRegion(SelectorSession& s, int32_t flag) {
-  SelectorEffects effects;
-  if (!SendRegionMessage(s.settings.region, flag)) return effects;
+// The capture tool hears of a message only once it is in the slot; one announcement stands for
+// both slots, which it reads on the same tick.
+void Announce(const SelectorSession& s, SelectorEffects& effects) {
   effects.announce = s.captureWindow ? Announcement::ToKnownWindow : Announcement::LookUpWindow;
   effects.announceTo = s.captureWindow;
+}
+
+SelectorEffects SendAndAnnounceRegion(SelectorSession& s, int32_t flag) {
+  SelectorEffects effects;
+  if (SendRegionMessage(s.settings.region, flag)) Announce(s, effects);
+  return effects;
+}
+
+// Flag 1 whatever the size did, so the capture tool then holds the rectangle in full.
+SelectorEffects SendWholeRectangle(SelectorSession& s, const WindowMeasurement& window) {
+  ApplyWindowMeasurement(s.settings, window);
+  return SendAndAnnounceRegion(s, 1);
+}
+
+SelectorStart LoadAndRun(SelectorSession& s) {
+  LoadSettings(s.settings, SettingsReader::Selector);
+  s.trigger.save = LoadTriggerSection(s.settings.trigger);
+  return SelectorStart::Run;
+}
+
+// The close's one path, also taken when the session ends: the last rectangle, the trigger once
+// more, the save, and the end a close takes after it.
+SelectorEffects SendLastAndSave(SelectorSession& s, const WindowMeasurement& window,
+                                const WindowMeasurement* triggerFrame) {
+  SelectorEffects effects = SendWholeRectangle(s, window);
+  StreamTrigger(s, triggerFrame);
+  const bool saved = SaveSelectorSettings(s.settings, s.trigger.save);
+  effects.end = saved ? SelectorEnd::Quit : SelectorEnd::QuitThenTellNotSaved;
   return effects;
 }
 
 }  // namespace
 
-SelectorStart StartSelectorSession(SelectorSession& s, bool anotherSelectorRuns) {
-  if (anotherSelectorRuns) return SelectorStart::AnotherRuns;
-  LoadSettings(s.settings, SettingsReader::Selector);
-  s.trigger.save = LoadTriggerSection(s.settings.trigger);
-  return SelectorStart::Run;
+SelectorStart StartSelectorSession(SelectorSession& s, SelectorMutex mutex) {
+  switch (mutex) {
+    case SelectorMutex::Taken:
+      return LoadAndRun(s);
+    case SelectorMutex::HeldByAnother:
+      return SelectorStart::AnotherRuns;
+    case SelectorMutex::Unavailable:
+      break;
+  }
+  return SelectorStart::LookForAnother;
+}
+
+SelectorStart SelectorLookedForAnother(SelectorSession& s, bool anotherWindowShows) {
+  return anotherWindowShows ? SelectorStart::AnotherRuns : LoadAndRun(s);
 }
 
 bool SelectorShowsTrigger(const SelectorSession& s) { return s.trigger.shown; }
@@ -52,6 +88,10 @@ SelectorEffects SelectorAnnounced(SelectorSession&, bool posted) {
 
 void SelectorCaptureLookedUp(SelectorSession& s, NativeWindow found) { s.captureWindow = found; }
 
+SelectorEffects SelectorRegionRequested(SelectorSession& s, const WindowMeasurement& window) {
+  return SendWholeRectangle(s, window);
+}
+
 SelectorEffects SelectorTriggerRequest(SelectorSession& s, int32_t request,
                                        const WindowMeasurement* triggerFrame) {
   // As the player left it, before a hide keeps it or a clear drops it.
@@ -62,7 +102,8 @@ SelectorEffects SelectorTriggerRequest(SelectorSession& s, int32_t request,
   if (steps.place) effects.triggerInner = TriggerFramePlacement(s.settings);
   effects.showTrigger = steps.show;
   effects.hideTrigger = steps.hide;
-  if (steps.sendCleared) SendTriggerMessage(s.settings.trigger);
+  // Announced like the stream, so that the capture tool need not read the slot on every tick.
+  if (steps.sendCleared && SendTriggerMessage(s.settings.trigger)) Announce(s, effects);
   return effects;
 }
 
@@ -72,11 +113,15 @@ void SelectorTriggerFrameGone(SelectorSession& s, const WindowMeasurement* trigg
 
 SelectorEffects SelectorClose(SelectorSession& s, const WindowMeasurement& window,
                               const WindowMeasurement* triggerFrame) {
-  ApplyWindowMeasurement(s.settings, window);
-  // Always the full rectangle last, so the capture tool ends with the final size.
-  SelectorEffects effects = SendAndAnnounceRegion(s, 1);
-  StreamTrigger(s, triggerFrame);
-  SaveSelectorSettings(s.settings, s.trigger.save);
-  effects.quit = true;
+  return SendLastAndSave(s, window, triggerFrame);
+}
+
+SelectorEffects SelectorSessionEnds(SelectorSession& s, bool ending,
+                                    const WindowMeasurement& window,
+                                    const WindowMeasurement* triggerFrame) {
+  if (!ending) return SelectorEffects();
+  SelectorEffects effects = SendLastAndSave(s, window, triggerFrame);
+  // The system ends the program, and tells no one of a failed save.
+  effects.end = SelectorEnd::RunOn;
   return effects;
 }

@@ -19,8 +19,24 @@ struct SelectorSession {
   NativeWindow captureWindow = nullptr;
 };
 
+// What this start found of the mutex the running selector holds (kSelectorMutexName), taken
+// before any window exists, so that two starts within a moment cannot both miss each other.
+enum class SelectorMutex {
+  Taken,          // this start holds it: no other selector runs
+  HeldByAnother,  // another selector runs, or is starting
+  Unavailable,    // it could not be made: only a lookup of the selector's window can tell
+};
+
 // Whether this start runs: the selector runs once, however often it is started.
-enum class SelectorStart { Run, AnotherRuns };
+enum class SelectorStart {
+  Run,
+  // Bring the running selector's main window to the front (restored if minimised), then end
+  // with exit code 0.
+  AnotherRuns,
+  // Look for the selector's main window by its class, then tell the session with
+  // SelectorLookedForAnother whether there is one.
+  LookForAnother,
+};
 
 // How the capture tool hears that its slot holds a region message.
 enum class Announcement {
@@ -32,6 +48,15 @@ enum class Announcement {
   LookUpWindow,
 };
 
+// Whether the program goes on after the event.
+enum class SelectorEnd {
+  RunOn,
+  Quit,  // the message loop ends; the program exits with 0
+  // The same, and once the loop has ended and no window of the program is left, the box that
+  // says setting.ini could not be saved: the capture tool, waiting for the close, is not held.
+  QuitThenTellNotSaved,
+};
+
 // What the window does, in this order.
 struct SelectorEffects {
   Announcement announce = Announcement::None;
@@ -41,13 +66,16 @@ struct SelectorEffects {
   Region triggerInner = {0, 0, 0, 0};
   bool showTrigger = false;
   bool hideTrigger = false;
-  bool quit = false;  // the program ends with exit code 0
+  SelectorEnd end = SelectorEnd::RunOn;
 };
 
-// Before any window exists: with another selector's window there, nothing is read and the
-// program ends; otherwise the settings and the trigger section are loaded, and the main window
-// goes where settings.window says.
-SelectorStart StartSelectorSession(SelectorSession& session, bool anotherSelectorRuns);
+// Before any window exists: when another selector runs, nothing is read and the program ends;
+// otherwise the settings and the trigger section are loaded, and the main window goes where
+// settings.window says.
+SelectorStart StartSelectorSession(SelectorSession& session, SelectorMutex mutex);
+
+// What the lookup of SelectorStart::LookForAnother found; never LookForAnother again.
+SelectorStart SelectorLookedForAnother(SelectorSession& session, bool anotherWindowShows);
 
 // Whether the trigger frame shows: the events below take its measurement only then, and the
 // window measures it only then.
@@ -58,6 +86,10 @@ bool SelectorShowsTrigger(const SelectorSession& session);
 // the frame is not measured; the last measurement then stands.
 SelectorEffects SelectorTick(SelectorSession& session, const WindowMeasurement& window,
                              const WindowMeasurement* triggerFrame);
+
+// The capture tool asks for the whole rectangle (it knows no size yet): measured now, sent once
+// with flag 1 and announced. Later ticks flag what changes from this rectangle on.
+SelectorEffects SelectorRegionRequested(SelectorSession& session, const WindowMeasurement& window);
 
 // Whether the post of an Announcement::ToKnownWindow reached the window.
 SelectorEffects SelectorAnnounced(SelectorSession& session, bool posted);
@@ -74,6 +106,14 @@ SelectorEffects SelectorTriggerRequest(SelectorSession& session, int32_t request
 void SelectorTriggerFrameGone(SelectorSession& session, const WindowMeasurement* triggerFrame);
 
 // The main window is destroyed, measured one last time: the full rectangle (flag 1, whatever the
-// size did), the trigger once more while it shows, then the save, then the end.
+// size did), the trigger once more while it shows, then the save, then the end; a save that
+// could not be written is told once the windows are gone.
 SelectorEffects SelectorClose(SelectorSession& session, const WindowMeasurement& window,
                               const WindowMeasurement* triggerFrame);
+
+// The system's session ends (ending true) or an ending was called off (false). Ending, the
+// selector does what its close does, short of the end: the program may be stopped at any moment
+// after this, and a box then would hold up the logoff, so a failed save is not told.
+SelectorEffects SelectorSessionEnds(SelectorSession& session, bool ending,
+                                    const WindowMeasurement& window,
+                                    const WindowMeasurement* triggerFrame);

@@ -11,6 +11,7 @@
 #include "capture/simulator_link.h"
 #include "common/region_link.h"
 #include "platform/clipboard.h"
+#include "platform/file_store.h"
 #include "platform/hot_keys.h"
 #include "platform/surface.h"
 #include "support/clipboard_fixture.h"
@@ -86,6 +87,36 @@ class SessionTest : public ::testing::Test {
     FAIL() << "the capture never showed " << upper << " over " << lower;
   }
   std::string HistoryText() { return ReadFileBytes(workDir.path() / "history.txt"); }
+  std::string SettingText() { return ReadFileBytes(workDir.path() / "setting.ini"); }
+  // Ticks until the capture buffer holds the picture of upper over lower, pixel for pixel at
+  // the middle of each half: what a recognition makes of it is what the test is about.
+  void TickUntilCopied(ColorValue upper, ColorValue lower) {
+    for (int i = 0; i < 200; ++i) {
+      Tick();
+      ColorValue top = 0, bottom = 0;
+      SurfaceReadPixels(session.captureBuffer.dc, 25, 25, 1, 1, &top);
+      SurfaceReadPixels(session.captureBuffer.dc, 25, 75, 1, 1, &bottom);
+      if (top == upper && bottom == lower) return;
+      SleepMilliseconds(10);
+    }
+    FAIL() << "the capture never showed " << upper << " over " << lower;
+  }
+  void TickUntilCornerIs(ColorValue color) {
+    for (int i = 0; i < 200; ++i) {
+      Tick();
+      ColorValue corner = 0;
+      SurfaceReadPixels(session.captureBuffer.dc, 0, 0, 1, 1, &corner);
+      if (corner == color) return;
+      SleepMilliseconds(10);
+    }
+    FAIL() << "the capture's corner never showed " << color;
+  }
+  // Shows upper over lower and captures it by the key.
+  SessionEffects CaptureShown(ColorValue upper, ColorValue lower) {
+    ScopedScreenPicture shown(kLeft, kTop, 50, 100, CellsPicture(upper, lower));
+    TickUntilCopied(upper, lower);
+    return SessionRunCommand(session, kCommandCapture);
+  }
 
   ScopedWorkDir workDir;
   CaptureSession session;
@@ -127,6 +158,12 @@ TEST_F(SessionTest, TitleAtStartNamesWhatTheSettingsAndTheKeysGive) {
       {"AUTO=1\r\n[TRIGGER]\r\nX=10\r\nY=10\r\nW=0\r\nH=32\r\n", false, "Glimmerdeck - auto - 0"},
       {"AUTO=1\r\nHOTKEY=CTRL+ALT+F7\r\n[TRIGGER]\r\nW=120\r\nH=32\r\n", true,
        "Glimmerdeck - auto - 0 - trigger - CTRL+ALT+F7 unavailable", "キャプチャ(CTRL+ALT+F7)"},
+      // Learning the colours from the start says how far it is, after the trigger.
+      {"LEARN=1\r\n", false, "Glimmerdeck - colours 0/5"},
+      {"LEARN=0\r\n", false, "Glimmerdeck"},
+      {"AUTO=1\r\nLEARN=1\r\nHOTKEY=CTRL+ALT+F7\r\n[TRIGGER]\r\nW=120\r\nH=32\r\n", true,
+       "Glimmerdeck - auto - 0 - trigger - colours 0/5 - CTRL+ALT+F7 unavailable",
+       "キャプチャ(CTRL+ALT+F7)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.settingLines);
@@ -135,6 +172,8 @@ TEST_F(SessionTest, TitleAtStartNamesWhatTheSettingsAndTheKeysGive) {
     EXPECT_EQ(c.title, session.title);
     EXPECT_EQ(session.title != "Glimmerdeck", effects.setTitle);
     EXPECT_EQ(c.caption, SessionCaptureCaption(session, Language::Japanese));
+    // The menu item is checked at start when learning is.
+    EXPECT_EQ(SessionLearning(session), effects.learningSwitched);
     EndSession(session);
     started = false;
     session = CaptureSession();
@@ -444,6 +483,210 @@ TEST_F(SessionTest, ATickWritesWhatDidNotReachTheHistoryAndTheTitleSaysSoMeanwhi
       << HistoryText();
 }
 
+// A game whose colours sit away from the references: red 357, orange 30 (the defaults read it
+// as red), green 137, blue 202, purple 295, each one flat colour of that hue.
+const ColorValue kGameRed = MakeColor(255, 0, 13);
+const ColorValue kGameOrange = MakeColor(255, 128, 0);
+const ColorValue kGameGreen = MakeColor(0, 255, 72);
+const ColorValue kGameBlue = MakeColor(0, 161, 255);
+const ColorValue kGamePurple = MakeColor(234, 0, 255);
+const std::string kLearnedColor =
+    "[COLOR]\r\nRED=357\r\nGREEN=137\r\nBLUE=202\r\nYELLOW=30\r\nPURPLE=295\r\n";
+
+// The address part of the list "u/l u/l ...", as history.txt holds it.
+std::string AddressOf(const std::string& codes) {
+  std::string address = "?_";
+  for (size_t at = 0; at + 3 <= codes.size(); at += 4)
+    address += PairCode(codes[at + 2] - '0', codes[at] - '0');
+  return address;
+}
+
+// The orange game pair by pair while learning, with the list and the title after each: a colour
+// is known from its third cell, orange alone is red until a red is known, and then every pair
+// recorded so far is decided again.
+struct LearnedStep {
+  ColorValue upper;
+  ColorValue lower;
+  const char* codes;
+  const char* title;
+};
+const LearnedStep kOrangeGame[] = {
+    {kGameOrange, kGameGreen, "1/2 ", "Glimmerdeck - colours 0/5"},
+    {kGameOrange, kGameBlue, "1/2 1/3 ", "Glimmerdeck - colours 0/5"},
+    {kGameOrange, kGamePurple, "1/2 1/3 1/5 ", "Glimmerdeck - colours 1/5"},
+    {kGameRed, kGameGreen, "1/2 1/3 1/5 1/2 ", "Glimmerdeck - colours 1/5"},
+    {kGameRed, kGameGreen, "1/2 1/3 1/5 1/2 1/2 ", "Glimmerdeck - colours 2/5"},
+    {kGameRed, kGameBlue, "4/2 4/3 4/5 1/2 1/2 1/3 ", "Glimmerdeck - colours 3/5"},
+    {kGameGreen, kGameBlue, "4/2 4/3 4/5 1/2 1/2 1/3 2/3 ", "Glimmerdeck - colours 4/5"},
+    {kGamePurple, kGamePurple, "4/2 4/3 4/5 1/2 1/2 1/3 2/3 5/5 ", "Glimmerdeck"},
+};
+
+TEST_F(SessionTest, LearningDecidesEveryLearnedPairAgainAndEndsInColour) {
+  Start("LEARN=1\r\n");
+  for (const LearnedStep& step : kOrangeGame) {
+    SCOPED_TRACE(step.codes);
+    const SessionEffects after = CaptureShown(step.upper, step.lower);
+    EXPECT_EQ(step.codes, Codes(session.list));
+    EXPECT_EQ(step.title, session.title);
+    // The list's one line always shows the latest decision.
+    const std::string text = HistoryText();
+    EXPECT_EQ(text.size(), text.find('\n') + 1) << text;
+    EXPECT_NE(std::string::npos, text.find(AddressOf(step.codes) + "\r\n")) << text;
+    EXPECT_EQ(!SessionLearning(session), after.learningSwitched);
+  }
+  EXPECT_EQ(SettingFile("LEARN=0\r\n") + kLearnedColor, SettingText());
+
+  // From now on COLOR's rule on the learned hues, and no more learning at the next start.
+  CaptureShown(kGameOrange, kGameRed);
+  EXPECT_EQ("4/1 ", Codes(session.list).substr(Codes(session.list).size() - 4));
+  EndSession(session);
+  session = CaptureSession();
+  effects = StartSession(session, ClipboardOwnerWindow(), DesktopWindow());
+  EXPECT_FALSE(SessionLearning(session));
+  EXPECT_EQ("Glimmerdeck", session.title);
+  CaptureShown(kGameOrange, kGamePurple);
+  EXPECT_EQ("4/5 ", Codes(session.list));
+}
+
+TEST_F(SessionTest, TheMenuItemLearnsTheColoursOfTheFollowingPairsUntilChosenAgain) {
+  Start("");
+  CaptureShown(kGameOrange, kGameOrange);  // before learning: stays as it was decided
+  SessionEffects chosen = SessionRunCommand(session, kCommandSwitchLearning);
+  EXPECT_TRUE(chosen.learningSwitched);
+  EXPECT_TRUE(SessionLearning(session));
+  EXPECT_EQ("Glimmerdeck - colours 0/5", session.title);
+  // With fewer than two colours known, choosing it again goes on learning.
+  EXPECT_TRUE(SessionRunCommand(session, kCommandSwitchLearning).learningSwitched);
+  EXPECT_TRUE(SessionLearning(session));
+
+  for (int i = 0; i < 3; ++i) CaptureShown(kGameOrange, kGameGreen);
+  EXPECT_EQ("Glimmerdeck - colours 2/5", session.title);
+  // An undone pair's cells no longer count.
+  SessionRunCommand(session, kCommandUndo);
+  EXPECT_EQ("1/1 1/2 1/2 ", Codes(session.list));
+  EXPECT_EQ("Glimmerdeck - colours 0/5", session.title);
+  CaptureShown(kGameOrange, kGameGreen);
+  EXPECT_EQ("Glimmerdeck - colours 2/5", session.title);
+
+  chosen = SessionRunCommand(session, kCommandSwitchLearning);
+  EXPECT_TRUE(chosen.learningSwitched);
+  EXPECT_FALSE(SessionLearning(session));
+  EXPECT_EQ("Glimmerdeck", session.title);
+  // Orange seen alone is red; the colours not learned keep their references; no LEARN added.
+  EXPECT_EQ(SettingFile("") +
+                "[COLOR]\r\nRED=30\r\nGREEN=137\r\nBLUE=216\r\nYELLOW=72\r\n"
+                "PURPLE=288\r\n",
+            SettingText());
+  EXPECT_EQ("1/1 1/2 1/2 1/2 ", Codes(session.list));
+}
+
+TEST_F(SessionTest, LearnedColoursThatCannotBeSavedAreSaidAndSavedAtALaterCapture) {
+  Start("LEARN=1\r\n");
+  const std::filesystem::path file = workDir.path() / "setting.ini";
+  const std::string before = SettingText();
+  std::filesystem::permissions(file,
+                               std::filesystem::perms::owner_write |
+                                   std::filesystem::perms::group_write |
+                                   std::filesystem::perms::others_write,
+                               std::filesystem::perm_options::remove);
+  for (const LearnedStep& step : kOrangeGame) CaptureShown(step.upper, step.lower);
+  EXPECT_EQ("Glimmerdeck - colours not saved", session.title);
+  EXPECT_FALSE(SessionLearning(session));
+  EXPECT_EQ(before, SettingText());
+  // Still read-only: said again, and the learned hues stay in use.
+  CaptureShown(kGameOrange, kGameRed);
+  EXPECT_EQ("Glimmerdeck - colours not saved", session.title);
+  EXPECT_EQ(before, SettingText());
+
+  std::filesystem::permissions(file, std::filesystem::perms::owner_write,
+                               std::filesystem::perm_options::add);
+  const SessionEffects saved = CaptureShown(kGameOrange, kGameRed);
+  EXPECT_TRUE(saved.setTitle);
+  EXPECT_EQ("Glimmerdeck", session.title);
+  EXPECT_EQ(SettingFile("LEARN=0\r\n") + kLearnedColor, SettingText());
+  EXPECT_EQ("4/2 4/3 4/5 1/2 1/2 1/3 2/3 5/5 4/1 4/1 ", Codes(session.list));
+}
+
+// Hands-free recording while learning: when a pair's cells make the matching move, the pair on
+// display is the one just recorded under its new name, not a new pair.
+TEST_F(SessionTest, HandsFreeRecordingFollowsTheMatchingWhileLearning) {
+  Start("AUTO=1\r\nLEARN=1\r\n");
+  ScopedScreenPicture empty(kLeft, kTop, 50, 100, std::vector<ColorValue>(50 * 100, 0));
+  TickUntilCopied(0, 0);
+  const struct {
+    ColorValue upper, lower;
+    const char* codes;
+  } pairs[] = {
+      {kGameRed, kGameGreen, "1/2 "},
+      {kGameRed, kGameGreen, "1/2 1/2 "},
+      {kGameOrange, kGameBlue, "1/2 1/2 1/3 "},
+      {kGameOrange, kGameBlue, "1/2 1/2 1/3 1/3 "},
+      // Red and orange are known now: orange is yellow, this pair included.
+      {kGameOrange, kGameRed, "1/2 1/2 4/3 4/3 4/1 "},
+  };
+  for (const auto& p : pairs) {
+    SCOPED_TRACE(p.codes);
+    // Each after an empty box, recorded once it has held still.
+    {
+      ScopedScreenPicture gap(kLeft, kTop, 50, 100, std::vector<ColorValue>(50 * 100, 0));
+      TickUntilCopied(0, 0);
+      for (int i = 0; i < 3; ++i) Tick();
+    }
+    ScopedScreenPicture shown(kLeft, kTop, 50, 100, CellsPicture(p.upper, p.lower));
+    TickUntilCopied(p.upper, p.lower);
+    const size_t before = session.list.pairs.size();
+    for (int i = 0; i < 40 && session.list.pairs.size() == before; ++i) Tick();
+    // Held on long after its settle time with a glint in its corner coming and going, so that
+    // the picture is looked at again: never taken again.
+    std::vector<ColorValue> glinting = CellsPicture(p.upper, p.lower);
+    glinting[0] = MakeColor(250, 250, 250);
+    for (int round = 0; round < 3; ++round) {
+      ScopedScreenPicture glint(kLeft, kTop, 50, 100, glinting);
+      TickUntilCornerIs(glinting[0]);
+      for (int i = 0; i < 10; ++i) Tick();
+      HideScreenPicture(glint.picture);
+      glint.picture = nullptr;
+      TickUntilCornerIs(p.upper);
+      for (int i = 0; i < 10; ++i) Tick();
+    }
+    EXPECT_EQ(p.codes, Codes(session.list));
+  }
+  EXPECT_EQ("Glimmerdeck - auto - 5 - colours 2/5", session.title);
+}
+
+// Not learning, a palette the references do not fit is said until RESET.
+TEST_F(SessionTest, APaletteTheReferencesDoNotFitIsSaidUntilReset) {
+  const struct {
+    const char* name;
+    std::vector<ColorValue> cells;  // upper, lower, upper, lower...
+    const char* title;
+  } cases[] = {
+      {"the references' own colours",
+       {kRed, MakeColor(0, 255, 102), kBlue, MakeColor(0, 102, 255), MakeColor(204, 255, 0),
+        MakeColor(204, 0, 255), kRed, kRed, MakeColor(0, 255, 102), MakeColor(0, 102, 255)},
+       "Glimmerdeck"},
+      {"orange read as red as often as red",
+       {kGameRed, kGameOrange, kGameOrange, kGameRed, kGameRed, kGameOrange},
+       "Glimmerdeck - colours uncertain"},
+      // Orange alone and only twice: not yet two colours, and 30 is not near the boundary.
+      {"orange twice", {kGameOrange, kGameGreen, kGameOrange, kGameBlue}, "Glimmerdeck"},
+      {"once, near where red and yellow meet",
+       {MakeColor(255, 140, 0), kGameGreen},
+       "Glimmerdeck - colours uncertain"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Start("");
+    for (size_t i = 0; i + 1 < c.cells.size(); i += 2) CaptureShown(c.cells[i], c.cells[i + 1]);
+    EXPECT_EQ(c.title, session.title);
+    SessionRunCommand(session, kCommandReset);
+    EXPECT_EQ("Glimmerdeck", session.title);
+    EndSession(session);
+    started = false;
+    session = CaptureSession();
+  }
+}
+
 // The selector closes first, so that its last rectangle and its save are done before the
 // capture tool writes for the last time and quits.
 TEST_F(SessionTest, ClosingClosesTheSelectorFirstAndThenWritesWhatIsNotOnDisk) {
@@ -460,6 +703,90 @@ TEST_F(SessionTest, ClosingClosesTheSelectorFirstAndThenWritesWhatIsNotOnDisk) {
   SessionSelectorClosed(session);
   EXPECT_NE(std::string::npos, HistoryText().find("?_" + std::string(PairCode(2, 1)) + "\r\n"))
       << HistoryText();
+}
+
+// The system's session ends: the process may be ended without a WM_DESTROY, so what is not on
+// disk is written now. A session end that was called off writes nothing.
+TEST_F(SessionTest, TheSystemSessionEndingWritesWhatIsNotOnDisk) {
+  for (const bool ending : {false, true}) {
+    SCOPED_TRACE(ending ? "ending" : "called off");
+    Start("");
+    ScopedScreenPicture shown(kLeft, kTop, 50, 100, CellsPicture(kRed, kGreen));
+    TickUntilShown(1, 2);
+    std::filesystem::create_directory(workDir.path() / "history.txt");
+    SessionRunCommand(session, kCommandCapture);
+    std::filesystem::remove(workDir.path() / "history.txt");
+    SessionEnding(session, ending);
+    EXPECT_EQ(ending, std::filesystem::exists(workDir.path() / "history.txt"));
+    if (ending) {
+      EXPECT_NE(std::string::npos, HistoryText().find("?_" + std::string(PairCode(2, 1)) + "\r\n"))
+          << HistoryText();
+    }
+    EndSession(session);
+    started = false;
+    session = CaptureSession();
+    std::filesystem::remove(workDir.path() / "history.txt");
+  }
+}
+
+// The region's slot is this Glimmerdeck's, or another's (a second Glimmerdeck). Whoever has it
+// asks the selector for its whole rectangle as it gets it, and closes the selector at the end;
+// one without says so, and takes the slot over once the other has gone.
+TEST_F(SessionTest, OnlyTheGlimmerdeckWithTheRegionSlotAsksForTheRectangleAndClosesTheSelector) {
+  const struct {
+    const char* name;
+    bool slotTaken;  // by another Glimmerdeck before the start
+  } cases[] = {{"alone", false}, {"beside another Glimmerdeck", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MailslotHandle other = c.slotTaken ? CreateRegionMailslot() : nullptr;
+    Start("INTERVAL=50\r\n");
+    EXPECT_EQ(!c.slotTaken, effects.requestRegion);
+    EXPECT_EQ(c.slotTaken ? "Glimmerdeck - no region link" : "Glimmerdeck", session.title);
+    EXPECT_EQ(!c.slotTaken, SessionClose(session).closeSelector);
+    int requests = 0;
+    for (int i = 0; i < 3 * kSlotPollMilliseconds / 50; ++i) requests += Tick().requestRegion;
+    EXPECT_EQ(0, requests) << "asked again with nothing new";
+    if (c.slotTaken) {
+      // The other one has gone: the slot is ours by the next poll, and the selector is asked.
+      MailslotClose(other);
+      for (int i = 0; i <= kSlotPollMilliseconds / 50; ++i) {
+        const SessionEffects tick = Tick();
+        requests += tick.requestRegion;
+        EXPECT_EQ(tick.requestRegion, tick.setTitle);
+      }
+      EXPECT_EQ(1, requests);
+      EXPECT_EQ("Glimmerdeck", session.title);
+      EXPECT_TRUE(SessionClose(session).closeSelector);
+      ASSERT_TRUE(SendRegionMessage({kLeft + 100, kTop, 60, 120}, 1));
+      SessionRegionSent(session);
+      Tick();
+      EXPECT_EQ(60, session.settings.region.w) << "the slot taken over is read";
+      ASSERT_TRUE(SendTriggerMessage({400, 250, 80, 60}));
+      SessionRegionSent(session);
+      Tick();
+      EXPECT_EQ(400, session.settings.trigger.x) << "and so is the trigger's";
+    }
+    EndSession(session);
+    started = false;
+    session = CaptureSession();
+  }
+}
+
+// A selector that could not be started is named in the title until one could, and the request
+// that wanted it is given up rather than waited for.
+TEST_F(SessionTest, ASelectorThatCouldNotBeStartedIsNamedAndNotWaitedFor) {
+  Start("");
+  SessionRunCommand(session, kCommandSetTrigger);
+  ASSERT_TRUE(SessionSelectorLookedUp(session, false).startSelector);
+  const SessionEffects failed = SessionSelectorStarted(session, false);
+  EXPECT_TRUE(failed.setTitle);
+  EXPECT_EQ("Glimmerdeck - selector not started", session.title);
+  EXPECT_FALSE(Tick().postToSelector);
+  SessionRunCommand(session, kCommandSelectRegion);
+  const SessionEffects started = SessionSelectorStarted(session, true);
+  EXPECT_TRUE(started.setTitle);
+  EXPECT_EQ("Glimmerdeck", session.title);
 }
 
 TEST_F(SessionTest, CopyingTheAddressSaysWhetherItReachedTheClipboard) {
@@ -689,9 +1016,13 @@ TEST_F(SessionTest, ClearingTheTriggerTurnsItOffAtOnceAndLeavesTheSaveToTheSelec
     const char* name;
     bool selectorRunning;
     const char* triggerAfter;  // in setting.ini once the window has looked
+    bool fileLocked = false;   // another program is writing setting.ini all along
+    const char* titleAfter = "Glimmerdeck - auto - 0";
   } cases[] = {
       {"selector running: it saves the cleared rectangle", true, "W=60\r\nH=90"},
       {"no selector: written here", false, "W=0\r\nH=0"},
+      {"no selector, the file held: the title says so", false, "W=60\r\nH=90", true,
+       "Glimmerdeck - auto - 0 - settings not saved"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -707,11 +1038,25 @@ TEST_F(SessionTest, ClearingTheTriggerTurnsItOffAtOnceAndLeavesTheSaveToTheSelec
     EXPECT_EQ(0, session.settings.trigger.h);
     EXPECT_TRUE(clear.postToSelector);
     EXPECT_EQ(kTriggerFrameClear, clear.selectorRequest);
+    FileLock other;
+    if (c.fileLocked) {
+      ASSERT_TRUE(FileLockTake(kSettingsPath, 0, other));
+    }
     EXPECT_FALSE(SessionSelectorLookedUp(session, c.selectorRunning).startSelector);
+    if (c.fileLocked) FileLockRelease(other);
+    EXPECT_EQ(c.titleAfter, session.title);
     EXPECT_FALSE(Tick().postToSelector);
     const std::string file = ReadFileBytes(workDir.path() / "setting.ini");
     EXPECT_NE(std::string::npos, file.find(std::string("X=700\r\nY=300\r\n") + c.triggerAfter))
         << file;
+    if (c.fileLocked) {
+      // The next clear that reaches the file takes the word back.
+      SessionRunCommand(session, kCommandClearTrigger);
+      SessionSelectorLookedUp(session, false);
+      EXPECT_EQ("Glimmerdeck - auto - 0", session.title);
+      EXPECT_NE(std::string::npos,
+                ReadFileBytes(workDir.path() / "setting.ini").find("X=700\r\nY=300\r\nW=0\r\nH=0"));
+    }
     EndSession(session);
     started = false;
     session = CaptureSession();
@@ -721,13 +1066,16 @@ TEST_F(SessionTest, ClearingTheTriggerTurnsItOffAtOnceAndLeavesTheSaveToTheSelec
 TEST_F(SessionTest, ATickFollowsTheTriggerTheSelectorSends) {
   Start("AUTO=1\r\n");
   EXPECT_EQ("Glimmerdeck - auto - 0", session.title);
-  // Until the frame is asked for, no tick reads its slot: a message waits there unread.
-  SendTriggerMessage({400, 250, 80, 60});
-  EXPECT_FALSE(Tick().setTitle);
-  EXPECT_FALSE(IsTriggerSet(session.settings.trigger));
-  SessionRunCommand(session, kCommandSetTrigger);
-  SendTriggerMessage({410, 260, 70, 50});
+  Tick();
+  // A frame shown for an earlier Glimmerdeck streams too: followed before this run asks for it.
+  ASSERT_TRUE(SendTriggerMessage({400, 250, 80, 60}));
+  SessionRegionSent(session);
   EXPECT_TRUE(Tick().setTitle);
+  EXPECT_EQ(400, session.settings.trigger.x);
+  SessionRunCommand(session, kCommandSetTrigger);
+  ASSERT_TRUE(SendTriggerMessage({410, 260, 70, 50}));
+  SessionRegionSent(session);
+  EXPECT_FALSE(Tick().setTitle) << "the same title for a moved trigger";
   EXPECT_EQ("Glimmerdeck - auto - 0 - trigger", session.title);
   EXPECT_EQ(410, session.settings.trigger.x);
   EXPECT_EQ(260, session.settings.trigger.y);
@@ -736,9 +1084,50 @@ TEST_F(SessionTest, ATickFollowsTheTriggerTheSelectorSends) {
   // The region is another channel: untouched.
   EXPECT_EQ(kLeft, session.settings.region.x);
 
-  SendTriggerMessage({410, 260, 0, 0});
+  ASSERT_TRUE(SendTriggerMessage({410, 260, 0, 0}));
+  SessionRegionSent(session);
   EXPECT_TRUE(Tick().setTitle);
   EXPECT_EQ("Glimmerdeck - auto - 0", session.title);
+}
+
+// A selector streaming its trigger frame writes a message per tick, whether or not this run
+// asked for the frame. The slot is emptied on the tick after each announcement, and without
+// any by the poll, so it never holds more than a poll's worth.
+TEST_F(SessionTest, TheTriggerSlotNeverFillsUpWhetherOrNotTheFrameWasAskedFor) {
+  const struct {
+    const char* name;
+    bool announced;  // as the selector announces its region message of the same tick
+    bool frameAsked;
+  } cases[] = {
+      {"announced, frame never asked for", true, false},
+      {"unannounced, frame never asked for", false, false},
+      {"announced, frame asked for", true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Start("INTERVAL=50\r\n");
+    const int32_t pollTicks = kSlotPollMilliseconds / 50;
+    if (c.frameAsked) SessionRunCommand(session, kCommandSetTrigger);
+    Tick();
+    int32_t waitedTicks = 0, mostWaited = 0;
+    const int32_t streamed = 3 * pollTicks;
+    for (int32_t i = 0; i < streamed; ++i) {
+      ASSERT_TRUE(SendTriggerMessage({400 + i, 250, 80, 60}));
+      if (c.announced) SessionRegionSent(session);
+      Tick();
+      uint32_t nextSize = 0, count = 0;
+      ASSERT_TRUE(MailslotQuery(session.triggerMailslot, &nextSize, &count));
+      waitedTicks = count == 0 ? 0 : waitedTicks + 1;
+      if (waitedTicks > mostWaited) mostWaited = waitedTicks;
+    }
+    EXPECT_LE(mostWaited, c.announced ? 0 : pollTicks);
+    // The last message counts once read.
+    for (int32_t i = 0; i <= pollTicks; ++i) Tick();
+    EXPECT_EQ(400 + streamed - 1, session.settings.trigger.x);
+    EndSession(session);
+    started = false;
+    session = CaptureSession();
+  }
 }
 
 }  // namespace

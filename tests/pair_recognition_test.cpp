@@ -11,6 +11,7 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "capture/image_buffer.h"
@@ -435,11 +436,22 @@ TEST_F(PairRecognitionTest, OnePassMatchesTheTwoConversionsBitForBit) {
         const ColorPair expected =
             RecognizePairConvertingTwice(capture_, picture.hues, views.hue ? &oldHue : nullptr,
                                          views.classes ? &oldClass : nullptr);
+        PairHues cellHues;
         const ColorPair got =
             RecognizePair(capture_, picture.hues, classes, views.hue ? &hueView : nullptr,
-                          views.classes ? &classView : nullptr);
+                          views.classes ? &classView : nullptr, &cellHues);
         EXPECT_EQ(expected.upper, got.upper);
         EXPECT_EQ(expected.lower, got.lower);
+        // The sums a cell's mean hue is made of, from the class cache, as each pixel gives them.
+        const PairHues expectedHues = CellHuesPixelByPixel(capture_, picture.hues);
+        for (ColorId id = 0; id <= kColorCount; ++id) {
+          for (const auto& area : {std::make_pair(&expectedHues.upper, &cellHues.upper),
+                                   std::make_pair(&expectedHues.lower, &cellHues.lower)}) {
+            EXPECT_EQ(area.first->pixels[id], area.second->pixels[id]) << "colour " << id;
+            EXPECT_EQ(area.first->east[id], area.second->east[id]) << "colour " << id;
+            EXPECT_EQ(area.first->north[id], area.second->north[id]) << "colour " << id;
+          }
+        }
         ExpectView(hueView, "hue view",
                    [](int32_t x, int32_t y) { return SurfaceGetPixel(oldHue.dc, x, y); });
         ExpectView(classView, "class view",

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/region_link.h"
+#include "platform/file_store.h"
 #include "platform/mailslot.h"
 #include "support/test_support.h"
 
@@ -69,7 +70,7 @@ class SelectorSessionTest : public ::testing::Test {
   }
   void Start(const std::string& file) {
     WriteFileBytes(workDir.path() / "setting.ini", file);
-    ASSERT_EQ(SelectorStart::Run, StartSelectorSession(session, false));
+    ASSERT_EQ(SelectorStart::Run, StartSelectorSession(session, SelectorMutex::Taken));
   }
   std::string SettingFile() { return ReadFileBytes(workDir.path() / "setting.ini"); }
 
@@ -79,30 +80,68 @@ class SelectorSessionTest : public ::testing::Test {
   SelectorSession session;
 };
 
+// The mutex decides; only where it could not be made does a lookup of the window.
 TEST_F(SelectorSessionTest, AStartBesideAnotherSelectorReadsNothing) {
   const std::string file =
       "[WINDOW]\r\nX=70\r\nY=80\r\nW=300\r\nH=200\r\n[TRIGGER]\r\nX=1\r\nY=2\r\nW=3\r\nH=4\r\n";
+  enum class Lookup { NotAsked, FindsAWindow, FindsNone };
+  const std::vector<int32_t> unread = {0, 0, 0, 0};
   const struct {
     const char* name;
     bool withFile;
-    bool anotherRuns;
+    SelectorMutex mutex;
+    Lookup lookup;
     SelectorStart start;
     std::vector<int32_t> window;
     std::vector<int32_t> trigger;
     bool saveTrigger;
   } cases[] = {
-      {"alone", true, false, SelectorStart::Run, {70, 80, 300, 200}, {1, 2, 3, 4}, true},
-      {"beside another", true, true, SelectorStart::AnotherRuns, {0, 0, 0, 0}, {0, 0, 0, 0}, false},
-      {"alone, no file", false, false, SelectorStart::Run, {0, 0, 50, 100}, {0, 0, 0, 0}, false},
+      {"alone",
+       true,
+       SelectorMutex::Taken,
+       Lookup::NotAsked,
+       SelectorStart::Run,
+       {70, 80, 300, 200},
+       {1, 2, 3, 4},
+       true},
+      {"beside another", true, SelectorMutex::HeldByAnother, Lookup::NotAsked,
+       SelectorStart::AnotherRuns, unread, unread, false},
+      {"no mutex, another's window", true, SelectorMutex::Unavailable, Lookup::FindsAWindow,
+       SelectorStart::AnotherRuns, unread, unread, false},
+      {"no mutex, no other window",
+       true,
+       SelectorMutex::Unavailable,
+       Lookup::FindsNone,
+       SelectorStart::Run,
+       {70, 80, 300, 200},
+       {1, 2, 3, 4},
+       true},
+      {"alone, no file",
+       false,
+       SelectorMutex::Taken,
+       Lookup::NotAsked,
+       SelectorStart::Run,
+       {0, 0, 50, 100},
+       {0, 0, 0, 0},
+       false},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
     ScopedWorkDir dir;
     if (c.withFile) WriteFileBytes(dir.path() / "setting.ini", file);
     SelectorSession s;
-    EXPECT_EQ(c.start, StartSelectorSession(s, c.anotherRuns)) << c.name;
-    EXPECT_EQ(c.window, Fields(s.settings.window)) << c.name;
-    EXPECT_EQ(c.trigger, Fields(s.settings.trigger)) << c.name;
-    EXPECT_EQ(c.saveTrigger, s.trigger.save) << c.name;
+    SelectorStart start = StartSelectorSession(s, c.mutex);
+    if (c.lookup == Lookup::NotAsked) {
+      EXPECT_NE(SelectorStart::LookForAnother, start);
+    } else {
+      ASSERT_EQ(SelectorStart::LookForAnother, start);
+      EXPECT_EQ(unread, Fields(s.settings.window)) << "read before the lookup";
+      start = SelectorLookedForAnother(s, c.lookup == Lookup::FindsAWindow);
+    }
+    EXPECT_EQ(c.start, start);
+    EXPECT_EQ(c.window, Fields(s.settings.window));
+    EXPECT_EQ(c.trigger, Fields(s.settings.trigger));
+    EXPECT_EQ(c.saveTrigger, s.trigger.save);
   }
 }
 
@@ -124,7 +163,7 @@ TEST_F(SelectorSessionTest, EachTickSendsTheClientAreaWithTheSizeFlag) {
     const SelectorEffects effects = SelectorTick(session, t.measured, nullptr);
     EXPECT_EQ(std::vector<std::string>{Bytes(t.sent, t.flag)}, Take(regionSlot)) << t.name;
     EXPECT_NE(Announcement::None, effects.announce) << t.name;
-    EXPECT_FALSE(effects.quit) << t.name;
+    EXPECT_EQ(SelectorEnd::RunOn, effects.end) << t.name;
     EXPECT_TRUE(Take(triggerSlot).empty()) << t.name;
   }
   EXPECT_EQ((std::vector<int32_t>{-308, -23, 276, 128}), Fields(session.settings.window));
@@ -170,7 +209,7 @@ TEST_F(SelectorSessionTest, TheCaptureWindowIsKeptUntilAPostToItFails) {
   };
   for (const auto& c : cases) {
     SelectorSession s;
-    ASSERT_EQ(SelectorStart::Run, StartSelectorSession(s, false));
+    ASSERT_EQ(SelectorStart::Run, StartSelectorSession(s, SelectorMutex::Taken));
     for (size_t i = 0; i < c.steps.size(); ++i) {
       const Step& step = c.steps[i];
       SelectorEffects effects;
@@ -211,7 +250,7 @@ TEST_F(SelectorSessionTest, NoCaptureToolNoAnnouncement) {
   const SelectorEffects closing = SelectorClose(session, At(40, 50, 200, 100), nullptr);
   EXPECT_EQ(Announcement::None, closing.announce);
   // Saved all the same.
-  EXPECT_TRUE(closing.quit);
+  EXPECT_EQ(SelectorEnd::Quit, closing.end);
   EXPECT_NE(std::string::npos, SettingFile().find("[REGION]\r\nX=40\r\nY=50\r\n")) << SettingFile();
 }
 
@@ -223,7 +262,7 @@ TEST_F(SelectorSessionTest, ClosingSendsTheFullRectangleOnceThenSaves) {
   const SelectorEffects closing = SelectorClose(session, At(15, 25, 200, 100), nullptr);
   EXPECT_EQ(std::vector<std::string>{Bytes({15, 25, 200, 100}, 1)}, Take(regionSlot));
   EXPECT_NE(Announcement::None, closing.announce);
-  EXPECT_TRUE(closing.quit);
+  EXPECT_EQ(SelectorEnd::Quit, closing.end);
   EXPECT_TRUE(Take(triggerSlot).empty());
   EXPECT_EQ(
       "[REGION]\r\nX=15\r\nY=25\r\nW=200\r\nH=100\r\n"
@@ -236,6 +275,158 @@ const WindowMeasurement kFrame1 = At(500, 50, 120, 40);
 const std::vector<int32_t> kInner1 = {504, 54, 112, 32};
 const WindowMeasurement kFrame2 = At(600, 60, 100, 30);
 const std::vector<int32_t> kInner2 = {604, 64, 92, 22};
+
+// A capture tool that knows no size asks; the answer is the whole rectangle once, whatever the
+// size did, and the ticks after it flag only a change from what was answered.
+TEST_F(SelectorSessionTest, ARequestIsAnsweredWithOneWholeRectangle) {
+  enum class Event { Tick, Request };
+  struct Step {
+    Event event;
+    WindowMeasurement measured;
+    Region sent;
+    uint8_t flag;
+  };
+  const struct {
+    const char* name;
+    std::vector<Step> steps;
+  } cases[] = {
+      {"at the file's size",
+       {{Event::Request, At(40, 50, 200, 100), {40, 50, 200, 100}, 1},
+        {Event::Tick, At(40, 50, 200, 100), {40, 50, 200, 100}, 0}}},
+      {"after a resize was sent",
+       {{Event::Tick, At(40, 50, 260, 100), {40, 50, 260, 100}, 1},
+        {Event::Tick, At(40, 50, 260, 100), {40, 50, 260, 100}, 0},
+        {Event::Request, At(40, 50, 260, 100), {40, 50, 260, 100}, 1},
+        {Event::Tick, At(45, 50, 260, 100), {45, 50, 260, 100}, 0}}},
+      {"resized since the last tick",
+       {{Event::Tick, At(40, 50, 200, 100), {40, 50, 200, 100}, 0},
+        {Event::Request, At(-5, 6, 300, 120), {-5, 6, 300, 120}, 1},
+        {Event::Tick, At(-5, 6, 300, 120), {-5, 6, 300, 120}, 0},
+        {Event::Tick, At(-5, 6, 300, 121), {-5, 6, 300, 121}, 1}}},
+      {"asked twice",
+       {{Event::Request, At(40, 50, 200, 100), {40, 50, 200, 100}, 1},
+        {Event::Request, At(40, 50, 200, 100), {40, 50, 200, 100}, 1}}},
+  };
+  for (const auto& c : cases) {
+    ScopedWorkDir dir;
+    WriteFileBytes(dir.path() / "setting.ini", kRegionLines);
+    SelectorSession s;
+    ASSERT_EQ(SelectorStart::Run, StartSelectorSession(s, SelectorMutex::Taken));
+    for (size_t i = 0; i < c.steps.size(); ++i) {
+      const Step& step = c.steps[i];
+      const std::string where = std::string(c.name) + ", step " + std::to_string(i);
+      const SelectorEffects effects = step.event == Event::Request
+                                          ? SelectorRegionRequested(s, step.measured)
+                                          : SelectorTick(s, step.measured, nullptr);
+      EXPECT_EQ(std::vector<std::string>{Bytes(step.sent, step.flag)}, Take(regionSlot)) << where;
+      EXPECT_NE(Announcement::None, effects.announce) << where;
+      EXPECT_EQ(SelectorEnd::RunOn, effects.end) << where;
+    }
+    EXPECT_TRUE(Take(triggerSlot).empty()) << c.name;
+    EXPECT_EQ(kRegionLines, ReadFileBytes(dir.path() / "setting.ini")) << c.name;
+  }
+}
+
+// The close and the session's end take one path: the last rectangle with flag 1, the trigger
+// once more while it shows, the save. Only the close ends the program, and only the close tells
+// of a save that could not be written (another writer holds setting.ini).
+TEST_F(SelectorSessionTest, TheSessionsEndSavesAsTheCloseDoes) {
+  const std::string before =
+      std::string(kRegionLines) + "[TRIGGER]\r\nX=300\r\nY=40\r\nW=80\r\nH=20\r\n";
+  const std::string saved =
+      "[REGION]\r\nX=15\r\nY=25\r\nW=200\r\nH=100\r\n"
+      "[TRIGGER]\r\nX=504\r\nY=54\r\nW=112\r\nH=32\r\n"
+      "[WINDOW]\r\nX=7\r\nY=-5\r\nW=216\r\nH=138\r\n";
+  enum class Event { Close, SessionEnds, EndingCalledOff };
+  const struct {
+    const char* name;
+    Event event;
+    bool fileHeld;
+    SelectorEnd end;
+    bool sends;
+    const std::string& file;
+  } cases[] = {
+      {"closed", Event::Close, false, SelectorEnd::Quit, true, saved},
+      {"closed, file held", Event::Close, true, SelectorEnd::QuitThenTellNotSaved, true, before},
+      {"session ends", Event::SessionEnds, false, SelectorEnd::RunOn, true, saved},
+      {"session ends, file held", Event::SessionEnds, true, SelectorEnd::RunOn, true, before},
+      {"ending called off", Event::EndingCalledOff, false, SelectorEnd::RunOn, false, before},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScopedWorkDir dir;
+    WriteFileBytes(dir.path() / "setting.ini", before);
+    SelectorSession s;
+    ASSERT_EQ(SelectorStart::Run, StartSelectorSession(s, SelectorMutex::Taken));
+    SelectorTriggerRequest(s, kTriggerFrameShow, nullptr);
+    SelectorTick(s, At(15, 25, 200, 100), &kFrame1);
+    Take(regionSlot);
+    TakeTriggers(triggerSlot);
+
+    FileLock other;
+    if (c.fileHeld) {
+      ASSERT_TRUE(FileLockTake(kSettingsPath, 0, other));
+    }
+    SelectorEffects effects;
+    switch (c.event) {
+      case Event::Close:
+        effects = SelectorClose(s, At(15, 25, 200, 100), &kFrame1);
+        break;
+      case Event::SessionEnds:
+        effects = SelectorSessionEnds(s, true, At(15, 25, 200, 100), &kFrame1);
+        break;
+      case Event::EndingCalledOff:
+        effects = SelectorSessionEnds(s, false, At(15, 25, 200, 100), &kFrame1);
+        break;
+    }
+    if (c.fileHeld) FileLockRelease(other);
+
+    EXPECT_EQ(c.end, effects.end);
+    EXPECT_EQ(c.sends ? std::vector<std::string>{Bytes({15, 25, 200, 100}, 1)}
+                      : std::vector<std::string>{},
+              Take(regionSlot));
+    EXPECT_EQ(
+        c.sends ? std::vector<std::vector<int32_t>>{kInner1} : std::vector<std::vector<int32_t>>{},
+        TakeTriggers(triggerSlot));
+    EXPECT_EQ(c.sends, effects.announce != Announcement::None);
+    EXPECT_EQ(c.file, ReadFileBytes(dir.path() / "setting.ini"));
+  }
+}
+
+// Values near the 32-bit limits in the file: the frame is placed within the range the link
+// carries, and the frame around it is computed without overflow (the sanitizer build says).
+TEST_F(SelectorSessionTest, AFrameFromFarOutValuesStaysInTheLinksRange) {
+  const char* const kMin = "-2147483648";
+  const char* const kMax = "2147483647";
+  const struct {
+    const char* name;
+    std::string file;
+    std::vector<int32_t> inner;
+    std::vector<int32_t> outer;  // around inner, for kFrame1's 8-pixel edges and 30-pixel caption
+  } cases[] = {
+      {"the trigger at both ends",
+       std::string("[TRIGGER]\r\nX=") + kMin + "\r\nY=" + kMax + "\r\nW=" + kMax + "\r\nH=" + kMax +
+           "\r\n",
+       {-32768, 32767, 32767, 32767},
+       {-32768 - 12, 32767 - 34, 32767 + 24, 32767 + 46}},
+      {"beside a region at the far end",
+       std::string("[REGION]\r\nX=") + kMax + "\r\nY=" + kMin + "\r\nW=" + kMax + "\r\nH=" + kMax +
+           "\r\n",
+       {32767 + 32767 + 40, -32768, 32767, 32767},
+       {32767 + 32767 + 40 - 12, -32768 - 34, 32767 + 24, 32767 + 46}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScopedWorkDir dir;
+    WriteFileBytes(dir.path() / "setting.ini", c.file);
+    SelectorSession s;
+    ASSERT_EQ(SelectorStart::Run, StartSelectorSession(s, SelectorMutex::Taken));
+    const SelectorEffects effects = SelectorTriggerRequest(s, kTriggerFrameShow, nullptr);
+    ASSERT_TRUE(effects.placeTrigger);
+    EXPECT_EQ(c.inner, Fields(effects.triggerInner));
+    EXPECT_EQ(c.outer, Fields(TriggerFrameOuter(effects.triggerInner, kFrame1)));
+  }
+}
 
 // Each step as the window gives it; a frame measurement where the session does not show the
 // frame must be ignored. After the last step the selector closes with closeFrame.
@@ -320,7 +511,7 @@ TEST_F(SelectorSessionTest, TheTriggerStreamsWhileShownAndOnceAtTheClose) {
     ScopedWorkDir dir;
     WriteFileBytes(dir.path() / "setting.ini", std::string(kRegionLines) + c.trigger);
     SelectorSession s;
-    ASSERT_EQ(SelectorStart::Run, StartSelectorSession(s, false));
+    ASSERT_EQ(SelectorStart::Run, StartSelectorSession(s, SelectorMutex::Taken));
     for (size_t i = 0; i < c.steps.size(); ++i) {
       const Step& step = c.steps[i];
       SelectorEffects effects;
@@ -349,6 +540,10 @@ TEST_F(SelectorSessionTest, TheTriggerStreamsWhileShownAndOnceAtTheClose) {
       EXPECT_EQ(step.show, effects.showTrigger) << where;
       EXPECT_EQ(step.hide, effects.hideTrigger) << where;
       EXPECT_EQ(step.sent, TakeTriggers(triggerSlot)) << where;
+      // A request announces what it sent, so the capture tool reads the slot only then.
+      if (step.event != Event::Tick && step.event != Event::FrameGone) {
+        EXPECT_EQ(!step.sent.empty(), effects.announce != Announcement::None) << where;
+      }
     }
     SelectorClose(s, At(10, 20, 200, 100), c.closeFrame);
     EXPECT_EQ(c.sentAtClose, TakeTriggers(triggerSlot)) << c.name;

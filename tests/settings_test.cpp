@@ -96,6 +96,45 @@ TEST(LoadSettings, TriggerRectangle) {
   }
 }
 
+// Every rectangle key, as both programs read it: a value the link cannot carry is taken at the
+// nearest end of its range, so sums such as a frame around the trigger cannot overflow.
+TEST(LoadSettings, RectangleValuesTakenIntoTheLinksRange) {
+  const struct {
+    const char* text;
+    int32_t expected;
+  } cases[] = {
+      {"-2147483648", -32768},
+      {"-2147483647", -32768},
+      {"-32769", -32768},
+      {"-32768", -32768},
+      {"-1", -1},
+      {"32767", 32767},
+      {"32768", 32767},
+      {"2147483646", 32767},
+      {"2147483647", 32767},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    ScopedWorkDir dir;
+    std::string file;
+    for (const RectangleSetting& k : kRectangleSettings) {
+      if (file.find(std::string("[") + k.section + "]") == std::string::npos)
+        file += std::string("[") + k.section + "]\r\n";
+      file += std::string(k.key) + "=" + c.text + "\r\n";
+    }
+    WriteFileBytes("setting.ini", file);
+    for (SettingsReader reader : {SettingsReader::CaptureTool, SettingsReader::Selector}) {
+      const Settings s = Load(reader);
+      for (const RectangleSetting& k : kRectangleSettings)
+        EXPECT_EQ(c.expected, s.*k.rectangle.*k.side) << k.section << " " << k.key;
+    }
+    Region trigger = {0, 0, 0, 0};
+    EXPECT_TRUE(LoadTriggerSection(trigger));
+    EXPECT_EQ(std::vector<int32_t>(4, c.expected),
+              (std::vector<int32_t>{trigger.x, trigger.y, trigger.w, trigger.h}));
+  }
+}
+
 TEST(LoadSettings, HuesAndPartialSections) {
   ScopedWorkDir dir;
   WriteFileBytes("setting.ini",
@@ -452,6 +491,35 @@ TEST(SaveTriggerCleared, ZeroesANamedTriggerAndLeavesOtherFilesAlone) {
   }
 }
 
+// Whether there is a trigger to clear is read under the write's lock: while another program
+// writes the file, even one without a trigger cannot be said to need nothing, since that write
+// may be adding one.
+TEST(SaveTriggerCleared, DecidesOnlyOnceTheFileIsItsOwn) {
+  const struct {
+    const char* name;
+    std::string before;  // empty: no file
+  } cases[] = {
+      {"no file", ""},
+      {"no trigger", "[REGION]\r\nX=1\r\n"},
+      {"a trigger", "[TRIGGER]\r\nX=7\r\nY=8\r\nW=30\r\nH=40\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScopedWorkDir dir;
+    if (!c.before.empty()) WriteFileBytes("setting.ini", c.before);
+    FileLock other;
+    ASSERT_TRUE(FileLockTake(kSettingsPath, 0, other));
+    EXPECT_FALSE(SaveTriggerCleared());
+    // The other program's save lands: a trigger, which the clear that follows must take away.
+    WriteFileBytes("setting.ini", c.before + "[TRIGGER]\r\nW=30\r\nH=40\r\n");
+    FileLockRelease(other);
+    EXPECT_TRUE(SaveTriggerCleared());
+    Region trigger = {1, 1, 1, 1};
+    EXPECT_TRUE(LoadTriggerSection(trigger));
+    EXPECT_FALSE(IsTriggerSet(trigger)) << ReadFileBytes("setting.ini");
+  }
+}
+
 TEST(LoadSettings, HistoryIsOnUnlessTurnedOff) {
   const struct {
     const char* file;
@@ -470,6 +538,95 @@ TEST(LoadSettings, HistoryIsOnUnlessTurnedOff) {
     EXPECT_EQ(c.expected, Load(SettingsReader::CaptureTool).history) << c.file;
     EXPECT_TRUE(Load(SettingsReader::Selector).history) << c.file;
   }
+}
+
+TEST(LoadSettings, LearningTheColoursOnlyWhenAsked) {
+  const struct {
+    const char* file;
+    bool learn;
+  } cases[] = {
+      {"", false},
+      {"[SETTING]\r\nLEARN=1\r\n", true},
+      {"[SETTING]\r\nLEARN=0\r\n", false},
+      {"[SETTING]\r\nlearn = 2\r\n", true},
+      {"[SETTING]\r\nLEARN=\r\n", false},
+      {"[COLOR]\r\nLEARN=1\r\n", false},  // only SETTING asks
+  };
+  for (const auto& c : cases) {
+    ScopedWorkDir dir;
+    WriteFileBytes("setting.ini", c.file);
+    EXPECT_EQ(c.learn, Load(SettingsReader::CaptureTool).learn) << c.file;
+    EXPECT_FALSE(Load(SettingsReader::Selector).learn) << c.file;
+  }
+}
+
+// The learned hues: COLOR's five keys and, for a file that asks to learn, LEARN=0, in one
+// replacement; every other byte stays.
+TEST(SaveLearnedColors, WritesColourAndEndsLearningInOneReplacement) {
+  const std::string learned = "RED=357\r\nGREEN=137\r\nBLUE=202\r\nYELLOW=30\r\nPURPLE=295\r\n";
+  const struct {
+    const char* name;
+    std::string before;  // empty: no file
+    std::string after;
+  } cases[] = {
+      {"no file", "", "[COLOR]\r\n" + learned},
+      {"asked to learn, COLOR in part, comments kept",
+       "; mine\r\n[SETTING]\r\nAUTO=1\r\nLEARN=1\r\nHOST=h\r\n[COLOR]\r\nYELLOW = 72\r\n"
+       "; hand\r\nRED=0\r\n[TRIGGER]\r\nW=5\r\n",
+       "; mine\r\n[SETTING]\r\nAUTO=1\r\nLEARN=0\r\nHOST=h\r\n[COLOR]\r\nYELLOW=30\r\n"
+       "; hand\r\nRED=357\r\nGREEN=137\r\nBLUE=202\r\nPURPLE=295\r\n[TRIGGER]\r\nW=5\r\n"},
+      {"learning by the menu: LEARN=0 stays as written",
+       "[SETTING]\nLEARN=0\n[COLOR]\nRED=1\nGREEN=2\nBLUE=3\nYELLOW=4\nPURPLE=5\n",
+       "[SETTING]\nLEARN=0\n[COLOR]\nRED=357\nGREEN=137\nBLUE=202\nYELLOW=30\nPURPLE=295\n"},
+      {"no LEARN: none added", "[REGION]\r\nX=1\r\n", "[REGION]\r\nX=1\r\n[COLOR]\r\n" + learned},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScopedWorkDir dir;
+    if (!c.before.empty()) WriteFileBytes("setting.ini", c.before);
+    Settings settings = Garbage();
+    settings.hueRed = 357;
+    settings.hueGreen = 137;
+    settings.hueBlue = 202;
+    settings.hueYellow = 30;
+    settings.huePurple = 295;
+    ReplacementWatch watch;
+    watch.before = c.before;
+    EXPECT_TRUE(SaveLearnedColors(settings));
+    EXPECT_EQ(1, watch.replacements);
+    EXPECT_FALSE(watch.changedEarly);
+    EXPECT_EQ(c.after, ReadFileBytes("setting.ini"));
+    const Settings next = Load(SettingsReader::CaptureTool);
+    EXPECT_FALSE(next.learn);
+    EXPECT_EQ((std::vector<int32_t>{357, 137, 202, 30, 295}),
+              (std::vector<int32_t>{next.hueRed, next.hueGreen, next.hueBlue, next.hueYellow,
+                                    next.huePurple}));
+  }
+}
+
+TEST(SaveLearnedColors, AFileThatCannotBeWrittenStaysAsItWas) {
+  const std::string before = "[SETTING]\r\nLEARN=1\r\n[COLOR]\r\nYELLOW=72\r\n";
+  ScopedWorkDir dir;
+  WriteFileBytes("setting.ini", before);
+  Settings settings = Garbage();
+  settings.hueYellow = 30;
+  {
+    FileLock other;  // the selector in the middle of its own save
+    ASSERT_TRUE(FileLockTake(kSettingsPath, 0, other));
+    EXPECT_FALSE(SaveLearnedColors(settings));
+    FileLockRelease(other);
+  }
+  std::filesystem::permissions("setting.ini",
+                               std::filesystem::perms::owner_write |
+                                   std::filesystem::perms::group_write |
+                                   std::filesystem::perms::others_write,
+                               std::filesystem::perm_options::remove);
+  EXPECT_FALSE(SaveLearnedColors(settings));
+  EXPECT_EQ(before, ReadFileBytes("setting.ini"));
+  std::filesystem::permissions("setting.ini", std::filesystem::perms::owner_write,
+                               std::filesystem::perm_options::add);
+  EXPECT_TRUE(SaveLearnedColors(settings));
+  EXPECT_EQ(30, Load(SettingsReader::CaptureTool).hueYellow);
 }
 
 }  // namespace

@@ -27,6 +27,8 @@ TEST(Text, JapaneseTextsAreTheProgramsOwn) {
       {TextId::AddressNotCopiedCaption, "エラー"},
       {TextId::SelectorTitle, "領域選択"},
       {TextId::TriggerFrameTitle, "トリガー範囲"},
+      {TextId::SettingsNotSavedMessage, "setting.ini に保存できませんでした"},
+      {TextId::SettingsNotSavedCaption, "確認"},
   };
   for (const auto& c : cases)
     EXPECT_STREQ(Text(c.id, Language::Japanese), c.text) << static_cast<int>(c.id);

@@ -30,6 +30,25 @@ TEST(CaptureWindowTitle, NamesEachPartInItsPlace) {
   TitleParts everything = Parts(true, 5, {"ALT+F1", "ALT+F3"}, {"ALT+F2"});
   everything.trigger = true;
   everything.historyNotSaved = true;
+  everything.colors = "colours uncertain";
+  TitleParts learning = Parts(false, 12);
+  learning.colors = "colours 3/5";
+  TitleParts learningOn = Parts(true, 12);
+  learningOn.trigger = true;
+  learningOn.colors = "colours 3/5";
+  TitleParts learningKeys = Parts(true, 0, {"ALT+F1"});
+  learningKeys.colors = "colours not saved";
+  TitleParts noLink = Parts(false, 0);
+  noLink.noRegionLink = true;
+  TitleParts notStarted = Parts(true, 2);
+  notStarted.selectorNotStarted = true;
+  TitleParts settingsLost = Parts(false, 0);
+  settingsLost.settingsNotSaved = true;
+  TitleParts everyFailure = Parts(true, 5, {"ALT+F1"});
+  everyFailure.historyNotSaved = true;
+  everyFailure.noRegionLink = true;
+  everyFailure.selectorNotStarted = true;
+  everyFailure.settingsNotSaved = true;
   const struct {
     TitleParts parts;
     const char* title;
@@ -50,9 +69,18 @@ TEST(CaptureWindowTitle, NamesEachPartInItsPlace) {
       {trigger, "Glimmerdeck - auto - 37 - trigger"},
       // A trigger matters only to hands-free recording.
       {triggerOff, "Glimmerdeck"},
+      {learning, "Glimmerdeck - colours 3/5"},
+      {learningOn, "Glimmerdeck - auto - 12 - trigger - colours 3/5"},
+      {learningKeys, "Glimmerdeck - auto - 0 - colours not saved - ALT+F1 unavailable"},
       {everything,
-       "Glimmerdeck - auto - 5 - trigger - ALT+F1, ALT+F3 unavailable - ALT+F2 used twice - "
-       "history not saved"},
+       "Glimmerdeck - auto - 5 - trigger - colours uncertain - ALT+F1, ALT+F3 unavailable - "
+       "ALT+F2 used twice - history not saved"},
+      {noLink, "Glimmerdeck - no region link"},
+      {notStarted, "Glimmerdeck - auto - 2 - selector not started"},
+      {settingsLost, "Glimmerdeck - settings not saved"},
+      {everyFailure,
+       "Glimmerdeck - auto - 5 - ALT+F1 unavailable - history not saved - no region link - "
+       "selector not started - settings not saved"},
   };
   for (const auto& c : cases) EXPECT_EQ(c.title, CaptureWindowTitle(c.parts));
 }

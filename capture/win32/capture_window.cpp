@@ -29,6 +29,7 @@ struct SystemMenuItem {
 };
 const SystemMenuItem kSystemMenuItems[] = {
     {kSystemMenuSwitchAuto, kCommandSwitchAuto, TextId::SwitchAutoMenuItem},
+    {kSystemMenuSwitchLearning, kCommandSwitchLearning, TextId::SwitchLearningMenuItem},
     {kSystemMenuSetTrigger, kCommandSetTrigger, TextId::SetTriggerMenuItem},
     {kSystemMenuClearTrigger, kCommandClearTrigger, TextId::ClearTriggerMenuItem},
 };
@@ -36,16 +37,18 @@ const SystemMenuItem kSystemMenuItems[] = {
 // Registered once at start; the selector registers the same names.
 UINT triggerFrameMessage = 0;
 UINT regionSentMessage = 0;
+UINT regionRequestMessage = 0;
 
 NativeWindow AsNative(HWND window) { return reinterpret_cast<NativeWindow>(window); }
 
 // The language of every text the window shows, as the settings name it.
 Language ShownLanguage() { return session.settings.language; }
 
-void StartSelector() {
+// Whether the selector's process was started.
+bool StartSelector() {
   std::vector<char> own(32768);
   DWORD length = GetModuleFileNameA(nullptr, own.data(), static_cast<DWORD>(own.size()));
-  if (length == 0 || length >= own.size()) return;
+  if (length == 0 || length >= own.size()) return false;
   std::string path = SelectorProgramPath(std::string(own.data(), length));
   std::string commandLine = "\"" + path + "\"";
   STARTUPINFOA startup = {};
@@ -53,11 +56,12 @@ void StartSelector() {
   startup.dwFlags = STARTF_USESHOWWINDOW;
   startup.wShowWindow = SW_SHOW;
   PROCESS_INFORMATION process = {};
-  if (CreateProcessA(path.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                     &startup, &process)) {
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-  }
+  if (!CreateProcessA(path.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                      &startup, &process))
+    return false;
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  return true;
 }
 
 // Always there, so hands-free recording can be switched without taking a key from anyone, and
@@ -100,6 +104,9 @@ void Perform(HWND window, const SessionEffects& effects) {
   if (effects.autoSwitched)
     CheckMenuItem(GetSystemMenu(window, FALSE), kSystemMenuSwitchAuto,
                   MF_BYCOMMAND | (session.autoCapture.on ? MF_CHECKED : MF_UNCHECKED));
+  if (effects.learningSwitched)
+    CheckMenuItem(GetSystemMenu(window, FALSE), kSystemMenuSwitchLearning,
+                  MF_BYCOMMAND | (SessionLearning(session) ? MF_CHECKED : MF_UNCHECKED));
   // Drawn at once rather than invalidated: under Wine the round of invalidating, WM_PAINT,
   // BeginPaint and EndPaint costs seven server requests, more than the tick's screen copy, and
   // a box that changes on every tick pays it on every tick. What covers the window is still
@@ -123,11 +130,19 @@ void Perform(HWND window, const SessionEffects& effects) {
     // What it says to do never posts again, so this ends here.
     Perform(window, SessionSelectorLookedUp(session, posted));
   }
-  if (effects.startSelector) StartSelector();
-  if (effects.closeSelector) {
-    // Synchronous, so the selector has sent its last rectangle and saved before we go on.
+  if (effects.requestRegion) {
     HWND selector = FindWindowA(kSelectorWindowClass, nullptr);
-    if (selector) SendMessageA(selector, WM_CLOSE, 0, 0);
+    if (selector && regionRequestMessage) PostMessageA(selector, regionRequestMessage, 0, 0);
+  }
+  if (effects.startSelector) Perform(window, SessionSelectorStarted(session, StartSelector()));
+  if (effects.closeSelector) {
+    // Waited for, so the selector has sent its last rectangle and saved before we go on; but
+    // only so long, and not at all for a window that has stopped answering.
+    HWND selector = FindWindowA(kSelectorWindowClass, nullptr);
+    DWORD_PTR ignored = 0;
+    if (selector)
+      SendMessageTimeoutA(selector, WM_CLOSE, 0, 0, SMTO_ABORTIFHUNG,
+                          static_cast<UINT>(kSelectorCloseWait), &ignored);
   }
   if (effects.message == SessionMessage::AddressCopied)
     MessageBoxA(window, Text(TextId::AddressCopiedMessage, ShownLanguage()),
@@ -155,6 +170,7 @@ LRESULT CALLBACK CaptureWindowProc(HWND window, UINT message, WPARAM wParam, LPA
     case WM_CREATE:
       triggerFrameMessage = RegisterWindowMessageA(kTriggerFrameMessageName);
       regionSentMessage = RegisterWindowMessageA(kRegionSentMessageName);
+      regionRequestMessage = RegisterWindowMessageA(kRegionRequestMessageName);
       Perform(window, StartSession(session, AsNative(window), AsNative(GetDesktopWindow())));
       // After the start: the settings say the language of its items.
       AddSystemMenuItems(window);
@@ -189,6 +205,9 @@ LRESULT CALLBACK CaptureWindowProc(HWND window, UINT message, WPARAM wParam, LPA
       return 0;
     case WM_GETMINMAXINFO:
       reinterpret_cast<MINMAXINFO*>(lParam)->ptMaxTrackSize = {kBackBufferWidth, kBackBufferHeight};
+      return 0;
+    case WM_ENDSESSION:
+      SessionEnding(session, wParam != FALSE);
       return 0;
     case WM_DESTROY:
       Perform(window, SessionClose(session));

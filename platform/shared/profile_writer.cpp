@@ -199,7 +199,23 @@ bool ProfileWriteString(const char* section, const char* key, const char* value,
   return ProfileWriteStrings({{section, key, value}}, path);
 }
 
-bool ProfileWriteStrings(const std::vector<ProfileEdit>& edits, const char* path) {
+namespace {
+
+bool NamesAnyKey(const std::string& raw, const char* section,
+                 const std::vector<std::string>& keys) {
+  const ProfileText file = DecodeProfile(raw);
+  const std::vector<ProfileSection> sections = ParseProfile(file.text);
+  const ProfileSection* s = FindProfileSection(sections, TrimProfileName(section));
+  if (!s) return false;
+  for (const std::string& key : keys)
+    if (FindProfileKey(*s, TrimProfileName(key))) return true;
+  return false;
+}
+
+// The one write of both: under the lock, with the file read under it, edited only when the
+// condition (if any) holds for what was read.
+bool WriteUnderLock(const std::vector<ProfileEdit>& edits, const char* path, const char* section,
+                    const std::vector<std::string>* keys) {
   if (!path) return false;
   // Read under the lock, so another program's write that landed first is kept, not undone.
   FileLock lock;
@@ -208,10 +224,24 @@ bool ProfileWriteStrings(const std::vector<ProfileEdit>& edits, const char* path
   std::string bytes;
   bool exists = false;
   try {
-    written = FileLoad(path, bytes, exists) && FileReplace(path, EditProfile(bytes, edits), exists);
+    written = FileLoad(path, bytes, exists);
+    if (written && (!keys || (exists && NamesAnyKey(bytes, section, *keys))))
+      written = FileReplace(path, EditProfile(bytes, edits), exists);
   } catch (const std::bad_alloc&) {
     written = false;
   }
   FileLockRelease(lock);
   return written;
+}
+
+}  // namespace
+
+bool ProfileWriteStrings(const std::vector<ProfileEdit>& edits, const char* path) {
+  return WriteUnderLock(edits, path, nullptr, nullptr);
+}
+
+bool ProfileWriteStringsIfNamed(const std::vector<ProfileEdit>& edits, const char* section,
+                                const std::vector<std::string>& keys, const char* path) {
+  if (!section) return false;
+  return WriteUnderLock(edits, path, section, &keys);
 }

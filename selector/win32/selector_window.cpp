@@ -14,6 +14,11 @@ SelectorSession session;
 HWND triggerWindow = nullptr;
 UINT triggerFrameMessage = 0;
 UINT regionSentMessage = 0;
+UINT regionRequestMessage = 0;
+// How the message loop ended, for what comes once no window is left.
+SelectorEnd ending = SelectorEnd::RunOn;
+// Held while the selector runs (kSelectorMutexName).
+HANDLE runningMutex = nullptr;
 
 const COLORREF kKeyColor = RGB(255, 0, 0);
 // Not the key colour, and unlike the region frame's plain edge.
@@ -59,7 +64,10 @@ void Perform(const SelectorEffects& effects) {
     if (found) PostMessageA(found, regionSentMessage, 0, 0);
     SelectorCaptureLookedUp(session, AsNative(found));
   }
-  if (effects.quit) PostQuitMessage(0);
+  if (effects.end != SelectorEnd::RunOn) {
+    ending = effects.end;
+    PostQuitMessage(0);
+  }
 }
 
 void RunTriggerRequest(int32_t request) {
@@ -117,6 +125,10 @@ LRESULT CALLBACK SelectorWindowProc(HWND window, UINT message, WPARAM wParam, LP
     if (triggerWindow) RunTriggerRequest(static_cast<int32_t>(wParam));
     return 0;
   }
+  if (message == regionRequestMessage && regionRequestMessage != 0) {
+    Perform(SelectorRegionRequested(session, Measure(window)));
+    return 0;
+  }
   switch (message) {
     case WM_CREATE:
       SetLayeredWindowAttributes(window, kKeyColor, 0, LWA_COLORKEY);
@@ -130,6 +142,12 @@ LRESULT CALLBACK SelectorWindowProc(HWND window, UINT message, WPARAM wParam, LP
       Perform(SelectorTick(session, Measure(window), MeasureTriggerFrame(frame)));
       return 0;
     }
+    case WM_ENDSESSION: {
+      WindowMeasurement frame;
+      Perform(SelectorSessionEnds(session, wParam != FALSE, Measure(window),
+                                  MeasureTriggerFrame(frame)));
+      return 0;
+    }
     case WM_DESTROY: {
       WindowMeasurement frame;
       Perform(SelectorClose(session, Measure(window), MeasureTriggerFrame(frame)));
@@ -137,6 +155,22 @@ LRESULT CALLBACK SelectorWindowProc(HWND window, UINT message, WPARAM wParam, LP
     }
   }
   return DefWindowProcA(window, message, wParam, lParam);
+}
+
+SelectorMutex TakeSelectorMutex() {
+  runningMutex = CreateMutexA(nullptr, FALSE, kSelectorMutexName);
+  if (!runningMutex) return SelectorMutex::Unavailable;
+  return GetLastError() == ERROR_ALREADY_EXISTS ? SelectorMutex::HeldByAnother
+                                                : SelectorMutex::Taken;
+}
+
+HWND FindRunningSelector() { return FindWindowA(kSelectorWindowClass, nullptr); }
+
+// A selector still starting may have no window yet; it comes up in front of its own accord.
+void BringToFront(HWND running) {
+  if (!running) return;
+  if (IsIconic(running)) ShowWindow(running, SW_RESTORE);
+  SetForegroundWindow(running);
 }
 
 bool RegisterFrameClass(HINSTANCE instance, const char* name, WNDPROC procedure) {
@@ -157,11 +191,17 @@ bool RegisterFrameClass(HINSTANCE instance, const char* name, WNDPROC procedure)
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
 
-  const bool anotherRuns = FindWindowA(kSelectorWindowClass, nullptr) != nullptr;
-  if (StartSelectorSession(session, anotherRuns) == SelectorStart::AnotherRuns) return 0;
+  SelectorStart start = StartSelectorSession(session, TakeSelectorMutex());
+  if (start == SelectorStart::LookForAnother)
+    start = SelectorLookedForAnother(session, FindRunningSelector() != nullptr);
+  if (start == SelectorStart::AnotherRuns) {
+    BringToFront(FindRunningSelector());
+    return 0;
+  }
   // Before the window exists, so no request posted to it can pass unrecognised.
   triggerFrameMessage = RegisterWindowMessageA(kTriggerFrameMessageName);
   regionSentMessage = RegisterWindowMessageA(kRegionSentMessageName);
+  regionRequestMessage = RegisterWindowMessageA(kRegionRequestMessageName);
 
   if (!RegisterFrameClass(instance, kSelectorWindowClass, SelectorWindowProc)) return 0;
   if (!RegisterFrameClass(instance, kTriggerFrameWindowClass, TriggerFrameProc)) return 0;
@@ -184,5 +224,13 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     TranslateMessage(&message);
     DispatchMessageA(&message);
   }
+  // A start while the box shows is a new selector, not this one going.
+  if (runningMutex) CloseHandle(runningMutex);
+  // Owned by no window, now that there is none: the capture tool, waiting for the close, has
+  // had its answer.
+  if (ending == SelectorEnd::QuitThenTellNotSaved)
+    MessageBoxA(nullptr, Text(TextId::SettingsNotSavedMessage, language),
+                Text(TextId::SettingsNotSavedCaption, language),
+                MB_OK | MB_ICONWARNING | MB_SETFOREGROUND);
   return static_cast<int>(message.wParam);
 }

@@ -1,6 +1,6 @@
-// What learning adds to a capture, beside the plain vote of both areas it is measured against:
-// each run of equal pixels converted and classified against the references. While learning the
-// vote is the same, against the matching's hues, so what it adds is only the learning step.
+// What learning the colours adds to a capture, measured against the plain capture in the same
+// run: the recognition with both views as the session makes it, then with the hue sums from the
+// same pass, the pair learned and matched, and the list decided again when the matching moved.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -38,138 +38,99 @@ void FillBlobs() {
   SurfaceFinishDrawing(captureBuffer.dc);
 }
 
-Hsv HsvOf(ColorValue color) {
-  Hsv hsv;
-  RgbToHsv(hsv, static_cast<float>(RedOf(color) / 255.0),
-           static_cast<float>(GreenOf(color) / 255.0), static_cast<float>(BlueOf(color) / 255.0));
-  return hsv;
+// The session's capture: both views painted, against hues.
+ColorPair Capture(const ReferenceHues& hues, ClassCache& cache, PairHues* cellHues) {
+  return RecognizePair(captureBuffer, hues, cache, &hueView, &classView, cellHues);
 }
 
-bool Vivid(const Hsv& hsv) {
-  return hsv.saturation >= kVividSaturation && hsv.value >= kVividValue;
-}
-
-// One area's vote, each run of equal pixels converted once.
-ColorId Vote(const std::vector<ColorValue>& pixels, const ReferenceHues& hues) {
-  int32_t counts[kColorCount + 1] = {};
-  size_t i = 0;
-  while (i < pixels.size()) {
-    size_t end = i + 1;
-    while (end < pixels.size() && pixels[end] == pixels[i]) ++end;
-    const int32_t run = static_cast<int32_t>(end - i);
-    const Hsv hsv = HsvOf(pixels[i]);
-    const ColorId id = NearestColor(static_cast<double>(hsv.hue), hues);
-    counts[id] += run;
-    i = end;
-  }
-  ColorId winner = kColorRed;
-  for (ColorId id = kColorGreen; id <= kColorCount; ++id)
-    if (counts[id] > counts[winner]) winner = id;
-  return winner;
-}
-
-struct Areas {
-  std::vector<ColorValue> upper;
-  std::vector<ColorValue> lower;
-};
-
-void ReadAreas(Areas& areas) {
-  // The voting areas of a 50 by 100 capture, column by column as the vote reads them.
-  const int32_t left = 6, width = 38, height = 38;
-  for (std::vector<ColorValue>* area : {&areas.upper, &areas.lower}) {
-    const int32_t top = area == &areas.upper ? 6 : 56;
-    std::vector<ColorValue> rows(static_cast<size_t>(width) * height);
-    SurfaceReadPixels(captureBuffer.dc, left, top, width, height, rows.data());
-    area->resize(rows.size());
-    for (int32_t x = 0; x < width; ++x)
-      for (int32_t y = 0; y < height; ++y)
-        (*area)[static_cast<size_t>(x * height + y)] = rows[static_cast<size_t>(y * width + x)];
-  }
-}
-
-void BM_CaptureVotePlain(benchmark::State& state) {
-  FillBlobs();
-  Areas areas;
-  for (auto _ : state) {
-    ReadAreas(areas);
-    ColorPair pair;
-    pair.upper = Vote(areas.upper, kDefaultReferenceHues);
-    pair.lower = Vote(areas.lower, kDefaultReferenceHues);
-    benchmark::DoNotOptimize(pair);
-  }
-}
-BENCHMARK(BM_CaptureVotePlain);
-
-// One run of equal pixels as the vote met it.
-struct Run {
-  ColorId id;
-  Hsv hsv;
-  int32_t pixels;
-};
-
-std::vector<Run> RunsOf(const std::vector<ColorValue>& pixels, const ReferenceHues& hues) {
-  std::vector<Run> runs;
-  for (size_t i = 0, end = 0; i < pixels.size(); i = end) {
-    for (end = i + 1; end < pixels.size() && pixels[end] == pixels[i];) ++end;
-    const Hsv hsv = HsvOf(pixels[i]);
-    runs.push_back(
-        {NearestColor(static_cast<double>(hsv.hue), hues), hsv, static_cast<int32_t>(end - i)});
-  }
-  return runs;
-}
-
-ColorId WinnerOfRuns(const std::vector<Run>& runs) {
-  int32_t counts[kColorCount + 1] = {};
-  for (const Run& r : runs) counts[r.id] += r.pixels;
-  ColorId winner = kColorRed;
-  for (ColorId id = kColorGreen; id <= kColorCount; ++id)
-    if (counts[id] > counts[winner]) winner = id;
-  return winner;
-}
-
-// What learning adds to each capture beside the vote, with a list of the given length already
-// recorded in the orange palette: each vivid run's hue summed while the vote meets it, the two
-// cell hues, the pair learned and matched, and the list decided again, then taken back so that
-// every step sees a list of the same length.
-void BM_CaptureLearningStep(benchmark::State& state) {
-  FillBlobs();
-  const bool redecideAlways = state.range(1) != 0;
+// A learning with pairs recorded in the orange palette, and the hues it classifies by.
+ColorLearning OrangeLearning(int64_t pairs) {
   const double palette[5] = {357, 30, 137, 202, 295};
   ColorLearning learning;
   StartColorLearning(learning, kDefaultReferenceHues);
-  for (int64_t i = 0; i < state.range(0); ++i) {
+  for (int64_t i = 0; i < pairs; ++i) {
     const KeptCell lower = {CellSource::kHue, kColorNone, palette[i % 5] + (i % 3)};
     const KeptCell upper = {CellSource::kHue, kColorNone, palette[(i * 3 + 1) % 5] - (i % 2)};
     LearnPair(learning, {lower, upper});
   }
+  return learning;
+}
+
+// The baseline: a capture while the colours are neither learned nor watched.
+void BM_CapturePlain(benchmark::State& state) {
+  FillBlobs();
+  const ReferenceHues hues = CurrentMatching(OrangeLearning(20)).hues;
+  static ClassCache cache = {};
+  for (auto _ : state) benchmark::DoNotOptimize(Capture(hues, cache, nullptr));
+}
+BENCHMARK(BM_CapturePlain);
+
+// A capture while learning, with a list of the given length already recorded: the capture with
+// its hue sums, the two cell hues, the pair learned and matched, the list decided again (only
+// when the matching moved, redecided:0, as after most captures; or always, redecided:1), then
+// taken back so that every step sees a list of the same length.
+void BM_CaptureLearning(benchmark::State& state) {
+  FillBlobs();
+  const bool redecideAlways = state.range(1) != 0;
+  ColorLearning learning = OrangeLearning(state.range(0));
   const ReferenceHues hues = CurrentMatching(learning).hues;
-  Areas areas;
-  ReadAreas(areas);
-  const std::vector<Run> upperRuns = RunsOf(areas.upper, hues);
-  const std::vector<Run> lowerRuns = RunsOf(areas.lower, hues);
-  const ColorId upper = WinnerOfRuns(upperRuns);
-  const ColorId lower = WinnerOfRuns(lowerRuns);
+  static ClassCache cache = {};
   for (auto _ : state) {
-    AreaHues upperHues = {};
-    AreaHues lowerHues = {};
-    for (const Run& r : upperRuns)
-      if (Vivid(r.hsv)) AddAreaHue(upperHues, r.id, r.hsv.hue, r.pixels);
-    for (const Run& r : lowerRuns)
-      if (Vivid(r.hsv)) AddAreaHue(lowerHues, r.id, r.hsv.hue, r.pixels);
-    const ColorMatching matching =
-        LearnPair(learning, {KeptCellOf(lowerHues, lower), KeptCellOf(upperHues, upper)});
+    PairHues cellHues;
+    const ColorPair pair = Capture(hues, cache, &cellHues);
+    const ColorMatching matching = LearnPair(
+        learning, {KeptCellOf(cellHues.lower, pair.lower), KeptCellOf(cellHues.upper, pair.upper)});
     if (redecideAlways || !SameHues(matching.hues, hues))
       benchmark::DoNotOptimize(RedecidedPairs(learning.pairs, matching.hues));
     ForgetLastPair(learning);
   }
 }
-// Redecided 0: the list is decided again only when the matching changed, as after most captures
-// it has not; 1: on every capture.
-BENCHMARK(BM_CaptureLearningStep)
+BENCHMARK(BM_CaptureLearning)
     ->ArgNames({"pairs", "redecided"})
     ->Args({20, 0})
     ->Args({20, 1})
     ->Args({200, 0})
     ->Args({200, 1});
+
+// What a capture while learning adds after its pass, on its own: the cell hues from sums the
+// pass gave, the pair learned and matched, the list decided again when the matching moved, then
+// taken back.
+void BM_LearningStepAlone(benchmark::State& state) {
+  FillBlobs();
+  ColorLearning learning = OrangeLearning(state.range(0));
+  const ReferenceHues hues = CurrentMatching(learning).hues;
+  static ClassCache cache = {};
+  PairHues cellHues;
+  const ColorPair pair = Capture(hues, cache, &cellHues);
+  for (auto _ : state) {
+    const ColorMatching matching = LearnPair(
+        learning, {KeptCellOf(cellHues.lower, pair.lower), KeptCellOf(cellHues.upper, pair.upper)});
+    if (!SameHues(matching.hues, hues))
+      benchmark::DoNotOptimize(RedecidedPairs(learning.pairs, matching.hues));
+    ForgetLastPair(learning);
+  }
+}
+BENCHMARK(BM_LearningStepAlone)->ArgName("pairs")->Arg(20)->Arg(200);
+
+// A capture while not learning: the hue sums and the palette check of both cells, with the
+// cells of up to a hundred earlier pairs checked already.
+void BM_CaptureWatched(benchmark::State& state) {
+  FillBlobs();
+  static ClassCache cache = {};
+  PaletteCheck check;
+  ResetPaletteCheck(check);
+  int32_t checked = 0;
+  for (auto _ : state) {
+    PairHues cellHues;
+    const ColorPair pair = Capture(kDefaultReferenceHues, cache, &cellHues);
+    CheckRecordedCell(check, KeptCellOf(cellHues.lower, pair.lower), kDefaultReferenceHues);
+    CheckRecordedCell(check, KeptCellOf(cellHues.upper, pair.upper), kDefaultReferenceHues);
+    if (++checked == 100) {
+      ResetPaletteCheck(check);
+      checked = 0;
+    }
+  }
+}
+BENCHMARK(BM_CaptureWatched);
 
 }  // namespace

@@ -387,6 +387,20 @@ const size_t kPebGdiTableOffset = 0xF8;
 FARPROC NtFunction(const char* name) { return GetProcAddress(GetModuleHandleA("ntdll.dll"), name); }
 }  // namespace
 
+std::vector<std::string> ReadMailslot(HANDLE slot) {
+  std::vector<std::string> messages;
+  DWORD next = 0, count = 0;
+  while (GetMailslotInfo(slot, nullptr, &next, &count, nullptr) && count &&
+         next != MAILSLOT_NO_MESSAGE) {
+    std::string bytes(next, '\0');
+    DWORD read = 0;
+    if (!ReadFile(slot, &bytes[0], next, &read, nullptr)) break;
+    bytes.resize(read);
+    messages.push_back(bytes);
+  }
+  return messages;
+}
+
 long KernelHandleCount(DWORD processId) {
   QuerySystemInformationFn query = reinterpret_cast<QuerySystemInformationFn>(
       reinterpret_cast<void*>(NtFunction("NtQuerySystemInformation")));

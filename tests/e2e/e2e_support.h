@@ -154,6 +154,9 @@ bool ClientAreaIs(HWND window, int x, int y, int width, int height);
 // Places the client area and waits until the window reports it there.
 bool PlaceClientAreaAndWait(HWND window, int x, int y, int width, int height, DWORD milliseconds);
 
+// Every message waiting in a mailslot of ours, oldest first, each as read whole.
+std::vector<std::string> ReadMailslot(HANDLE slot);
+
 // Object counts of another process, for leak checks. Wine's GetGuiResources and
 // GetProcessHandleCount always say 0, so these read what Wine does keep: the system's handle
 // list and the process's own GDI handle table. -1 when the count cannot be read.

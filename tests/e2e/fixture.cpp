@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <cstdlib>
+#include <initializer_list>
 
 #include "fixture_ids.h"
 
@@ -132,12 +133,103 @@ void DrawField(HDC dc, LPARAM field) {
 bool game = false;
 LPARAM field = 0;
 
+// The other game's palette (kShowPaletteFrame): its colour numbers' hue ranges, in degrees.
+bool palette = false;
+const int kPaletteHues[6][2] = {{0, 0}, {355, 360}, {135, 140}, {200, 205}, {25, 35}, {290, 300}};
+
+COLORREF HsvColor(double hue, double saturation, double value) {
+  const double h = (hue >= 360 ? hue - 360 : hue) / 60;
+  const int sector = static_cast<int>(h);
+  const double f = h - sector;
+  const double p = value * (1 - saturation), q = value * (1 - saturation * f),
+               t = value * (1 - saturation * (1 - f));
+  double r = value, g = t, b = p;
+  switch (sector) {
+    case 1:
+      r = q, g = value, b = p;
+      break;
+    case 2:
+      r = p, g = value, b = t;
+      break;
+    case 3:
+      r = p, g = q, b = value;
+      break;
+    case 4:
+      r = t, g = p, b = value;
+      break;
+    case 5:
+      r = value, g = p, b = q;
+      break;
+  }
+  return RGB(static_cast<int>(r * 255 + 0.5), static_cast<int>(g * 255 + 0.5),
+             static_cast<int>(b * 255 + 0.5));
+}
+
+// One blob of colour number in the box (left, top, width x height): shaded from the top of its
+// hue range and full light down to the bottom of the range and darker, a dark outline, two white
+// eyes with dark pupils.
+void DrawPaletteCell(HDC dc, int left, int top, int width, int height, unsigned number) {
+  const int right = left + width - 1, bottom = top + height - 1;
+  const int corner = width * 2 / 3;
+  HRGN blob = CreateRoundRectRgn(left + 1, top + 1, right + 1, bottom + 1, corner, corner);
+  SelectClipRgn(dc, blob);
+  const int lo = kPaletteHues[number][0], hi = kPaletteHues[number][1];
+  for (int y = top; y < bottom; y += 3) {
+    const double along = static_cast<double>(y - top) / height;
+    RECT band = {left, y, right + 1, y + 3};
+    HBRUSH brush =
+        CreateSolidBrush(HsvColor(hi - (hi - lo) * along, 0.9 - 0.15 * along, 1.0 - 0.25 * along));
+    FillRect(dc, &band, brush);
+    DeleteObject(brush);
+  }
+  SelectClipRgn(dc, nullptr);
+  HBRUSH outline = CreateSolidBrush(RGB(30, 20, 24));
+  FrameRgn(dc, blob, outline, 2, 2);
+  DeleteObject(outline);
+  DeleteObject(blob);
+  // Two eyes of about a tenth of the cell each.
+  const int eye = width * 4 / 25;
+  HGDIOBJ oldPen = SelectObject(dc, GetStockObject(NULL_PEN));
+  HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(WHITE_BRUSH));
+  for (int side : {-1, 1}) {
+    const int cx = left + width / 2 + side * width * 11 / 50, cy = top + height * 2 / 5;
+    SelectObject(dc, GetStockObject(WHITE_BRUSH));
+    Ellipse(dc, cx - eye, cy - eye, cx + eye, cy + eye);
+    SelectObject(dc, GetStockObject(BLACK_BRUSH));
+    Ellipse(dc, cx - 2, cy - 1, cx + 3, cy + 4);
+  }
+  SelectObject(dc, oldBrush);
+  SelectObject(dc, oldPen);
+}
+
+// kShowFrame's box in the other game's palette, without effects.
+void DrawPaletteBox(HDC dc, int width, int height, WPARAM frame) {
+  const int shade = 16 + 8 * static_cast<int>((frame >> 24) & 0xF);
+  RECT all = {0, 0, width, height};
+  HBRUSH ground = CreateSolidBrush(RGB(shade, shade, shade + 8));
+  FillRect(dc, &all, ground);
+  DeleteObject(ground);
+  HRGN clip = CreateRectRgn(0, 0, width, height);
+  SelectClipRgn(dc, clip);
+  const int offset = static_cast<int>((frame >> 16) & 0xFF);
+  const int slot = height / 2;
+  for (int i = 0; i < 4; ++i) {
+    const unsigned number = static_cast<unsigned>((frame >> (4 * i)) & 0xF);
+    if (number >= 1 && number <= 5) DrawPaletteCell(dc, 0, i * slot - offset, width, slot, number);
+    SelectClipRgn(dc, clip);
+  }
+  SelectClipRgn(dc, nullptr);
+  DeleteObject(clip);
+}
+
 // Drawn off screen and shown in one copy, so that no screen copy catches half a frame.
 void PaintFrame(HDC target, int width, int height) {
   HDC dc = CreateCompatibleDC(target);
   HBITMAP bitmap = CreateCompatibleBitmap(target, width, height);
   HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
-  if (game) {
+  if (palette) {
+    DrawPaletteBox(dc, width, height, frame);
+  } else if (game) {
     RECT all = {0, 0, width, height};
     HBRUSH back = CreateSolidBrush(RGB(40, 40, 60));
     FillRect(dc, &all, back);
@@ -220,6 +312,7 @@ void StepPlay(HWND window) {
     field = static_cast<LPARAM>(bits);
     framed = true;
     game = true;
+    palette = false;
     InvalidateRect(window, nullptr, FALSE);
     UpdateWindow(window);
   }
@@ -304,6 +397,7 @@ LRESULT CALLBACK FixtureProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
       effects = lParam;
       framed = true;
       game = false;
+      palette = false;
       InvalidateRect(window, nullptr, FALSE);
       UpdateWindow(window);
       return 1;
@@ -313,6 +407,15 @@ LRESULT CALLBACK FixtureProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
       field = lParam;
       framed = true;
       game = true;
+      palette = false;
+      InvalidateRect(window, nullptr, FALSE);
+      UpdateWindow(window);
+      return 1;
+    case kShowPaletteFrame:
+      StopPlay(window);
+      frame = wParam;
+      framed = true;
+      palette = true;
       InvalidateRect(window, nullptr, FALSE);
       UpdateWindow(window);
       return 1;

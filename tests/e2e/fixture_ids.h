@@ -19,6 +19,13 @@ const UINT kSetCells = WM_APP;
 // picture moved by signed pixels right in bits 16-23 and down in bits 24-31 (a shake).
 const UINT kShowFrame = WM_APP + 1;
 
+// Shows one frame of a next-pair box of another game, whose colours are not the references':
+// red (hues 355-360), orange (25-35), green (135-140), blue (200-205) and purple (290-300), each
+// cell a shaded blob with a dark outline and two big white eyes (about a fifth of the cell).
+// wParam as kShowFrame's, the colour numbers 1..5 standing for red, green, blue, orange and
+// purple: orange is that game's fourth colour, where the references have yellow.
+const UINT kShowPaletteFrame = WM_APP + 3;
+
 // Shows one frame of a game instead, a field beside its next-pair box, drawn in one copy so that
 // no screen copy catches the field of one frame and the box of another. The field, at the
 // window's left, is kGameColumns x kGameRows cells of kGameCell pixels under a bright frame

@@ -12,6 +12,7 @@
 namespace {
 
 const UINT kShowFrame = WM_APP + 1;
+const UINT kShowPaletteFrame = WM_APP + 3;
 
 // A pair as upper then lower colour number, 1..5 red, green, blue, yellow, purple.
 struct Pair {
@@ -61,9 +62,9 @@ class HandsFree : public ::testing::Test {
 
   // Shows a frame and waits until Glimmerdeck's capture view (the first view, under the buttons)
   // shows exactly what the fixture shows: a tick has then captured it and fed it to the detector.
-  bool ShowAndWaitSeen(WPARAM frame, LPARAM effects = 0) {
+  bool ShowAndWaitSeen(WPARAM frame, LPARAM effects = 0, UINT message = kShowFrame) {
     DWORD_PTR ignored;
-    if (!SendMessageTimeoutW(box, kShowFrame, frame, effects, SMTO_BLOCK, 5000, &ignored))
+    if (!SendMessageTimeoutW(box, message, frame, effects, SMTO_BLOCK, 5000, &ignored))
       return false;
     POINT view = {5, 20 + 5};
     ClientToScreen(window, &view);
@@ -253,6 +254,83 @@ TEST_F(HandsFree, AnAnimatedGameRecordsEachPairOnce) {
   expected += Code(next);
 
   EXPECT_EQ(Title(), AutoTitle(3));
+  EXPECT_EQ(CopyAddress(), expected);
+}
+
+// Another game's palette, orange where the references have yellow: learned from the start
+// (LEARN=1) while recording hands-free, the list names the game's own colours, COLOR keeps them
+// and the next start records the same palette without learning.
+TEST_F(HandsFree, AnotherGamesColoursAreLearnedWhileRecordingAndKept) {
+  const COLORREF ground = RGB(16, 16, 24);
+  box = ShowCells(cells, kCellsX, kCellsY, kCellsW, kCellsH, ground, ground, folder);
+  ASSERT_TRUE(box);
+  ASSERT_TRUE(SendMessageW(box, kShowPaletteFrame, FrameOf({0, 0}, {0, 0}, 0, 0), 0));
+  const std::wstring settings = folder + L"\\setting.ini";
+  WriteTextFile(settings, HandsFreeSettings() + "LEARN=1\r\n");
+  // Each pair after an empty box in two shades, held until the title counts it (with whatever
+  // the colours' part says after the count).
+  const auto deal = [&](const std::vector<Pair>& sequence, std::string& expected) {
+    for (size_t i = 0; i < sequence.size(); ++i) {
+      SCOPED_TRACE("pair " + std::to_string(i));
+      const Pair none = {0, 0};
+      if (!ShowAndWaitSeen(FrameOf(none, none, 0, 0), 0, kShowPaletteFrame) ||
+          !ShowAndWaitSeen(FrameOf(none, none, 0, 1), 0, kShowPaletteFrame) ||
+          !ShowAndWaitSeen(FrameOf(sequence[i], none, 0, 0), 0, kShowPaletteFrame))
+        return false;
+      const std::wstring counted = AutoTitle((expected.size() - (sizeof kPrefix - 1)) / 2 + 1);
+      if (!WaitUntil(
+              [&] {
+                const std::wstring title = Title();
+                return title == counted || title.rfind(counted + L" - ", 0) == 0;
+              },
+              20000))
+        return false;
+      expected += Code(sequence[i]);
+    }
+    return true;
+  };
+
+  glimmerdeck = Launch(L"Glimmerdeck.exe", L"", folder);
+  ASSERT_TRUE(WaitUntil(
+      [&] { return (window = FindProcessWindow(glimmerdeck.id, kCaptureClass.c_str())); }, 30000));
+  ASSERT_TRUE(WaitForTitle(AutoTitle(0) + L" - colours 0/5")) << Title();
+  // Orange three times before any red: it reads as red until a red is known, then every pair
+  // is decided again. All five are known at the eighth pair; the last four follow COLOR.
+  const std::vector<Pair> learned = {{4, 2}, {4, 3}, {2, 4}, {5, 3}, {1, 2}, {1, 5},
+                                     {3, 1}, {5, 4}, {2, 1}, {5, 3}, {4, 4}, {1, 2}};
+  std::string expected = kPrefix;
+  ASSERT_TRUE(deal(learned, expected)) << Title();
+  EXPECT_EQ(Title(), AutoTitle(learned.size()));
+  EXPECT_EQ(CopyAddress(), expected);
+  EXPECT_EQ(LastHistoryAddress(folder), expected);
+  const struct {
+    const char* key;
+    int least, most;
+  } hues[] = {{"RED", 355, 360},
+              {"GREEN", 135, 140},
+              {"BLUE", 200, 205},
+              {"YELLOW", 25, 35},
+              {"PURPLE", 290, 300}};
+  for (const auto& h : hues) {
+    int hue = static_cast<int>(GetPrivateProfileIntA(
+        "COLOR", h.key, -1, std::string(settings.begin(), settings.end()).c_str()));
+    if (hue == 0) hue = 360;
+    EXPECT_TRUE(hue >= h.least && hue <= h.most) << h.key << "=" << hue;
+  }
+  EXPECT_NE(std::string::npos, ReadTextFile(settings).find("LEARN=0\r\n"));
+  Kill(glimmerdeck);
+
+  // The next start classifies by COLOR: the same palette exactly, and nothing learned.
+  ASSERT_TRUE(SendMessageW(box, kShowPaletteFrame, FrameOf({0, 0}, {0, 0}, 0, 0), 0));
+  glimmerdeck = Launch(L"Glimmerdeck.exe", L"", folder);
+  ASSERT_TRUE(WaitUntil(
+      [&] { return (window = FindProcessWindow(glimmerdeck.id, kCaptureClass.c_str())); }, 30000));
+  ASSERT_TRUE(WaitForTitle(AutoTitle(0))) << Title();
+  lastSeen.clear();
+  const std::vector<Pair> again = {{4, 1}, {1, 4}, {3, 5}, {2, 4}, {5, 1}, {4, 3}};
+  expected = kPrefix;
+  ASSERT_TRUE(deal(again, expected)) << Title();
+  EXPECT_EQ(Title(), AutoTitle(again.size()));
   EXPECT_EQ(CopyAddress(), expected);
 }
 

@@ -340,6 +340,13 @@ TEST_F(Robustness, BrokenSettingsFilesStillStartBothPrograms) {
     }
 
     PostMessageW(selector, WM_CLOSE, 0, 0);
+    if (!c.saved) {
+      // Told once the window is gone; the program ends when the player has seen it.
+      const MessageBoxSeen box = WaitForMessageBox(scopewick.id, kWindowWait);
+      EXPECT_TRUE(box.box) << "a save that could not be written, and no word of it";
+      EXPECT_EQ(box.text, L"setting.ini に保存できませんでした");
+      if (box.box) AnswerMessageBox(box.box);
+    }
     EXPECT_EQ(WaitForExit(scopewick, kExitWait), 0);
     if (lock != INVALID_HANDLE_VALUE) CloseHandle(lock);
 
@@ -732,8 +739,8 @@ TEST_F(Robustness, SecondCaptureToolRunsOnItsFileWhileTheFirstKeepsTheSlot) {
   HWND otherWindow = StartCaptureTool(other, second);
   ASSERT_TRUE(otherWindow);
   MoveWindowTo(otherWindow, 900, 300);
-  // The first holds ALT+F1 too.
-  EXPECT_EQ(WindowText(otherWindow), kCaptureTitle + L" - ALT+F1 unavailable");
+  // The first holds ALT+F1 too, and the slot.
+  EXPECT_EQ(WindowText(otherWindow), kCaptureTitle + L" - ALT+F1 unavailable - no region link");
 
   ASSERT_TRUE(ShowCells(session, kCellsX, kCellsY, kCellsW, kCellsH, kGreen, kBlue));
   ASSERT_TRUE(ShowCells(session, 200, 300, 100, 120, kRed, kYellow));
@@ -758,9 +765,13 @@ TEST_F(Robustness, SecondCaptureToolRunsOnItsFileWhileTheFirstKeepsTheSlot) {
   ASSERT_TRUE(Command(firstWindow, kCommandCapture));
   EXPECT_EQ(CopyAddressConfirmed(firstWindow, session.glimmerdeck.id),
             kPrefix + Code(kPurple, kRed) + Code(kYellow, kGreen));
-  // Either capture tool closes "the" selector when it ends: it finds it by class name alone.
+  // Only the one the selector steers closes it when it ends. The close is waited for, so a
+  // selector the second had closed would have no window once the second has gone.
   PostMessageW(otherWindow, WM_CLOSE, 0, 0);
   EXPECT_EQ(WaitForExit(other, kExitWait), 0);
+  EXPECT_TRUE(IsWindow(selector)) << "the second closed the first one's selector";
+  PostMessageW(firstWindow, WM_CLOSE, 0, 0);
+  EXPECT_EQ(WaitForExit(session.glimmerdeck, kExitWait), 0);
   EXPECT_EQ(WaitForExit(scopewick, kExitWait), 0);
 }
 

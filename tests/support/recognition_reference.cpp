@@ -1,5 +1,6 @@
 #include "support/recognition_reference.h"
 
+#include "capture/color_learning.h"
 #include "platform/surface.h"
 
 namespace {
@@ -90,6 +91,28 @@ ColorPair RecognizePairConvertingTwice(const ImageBuffer& capture, const Referen
   pair.lower = lower;
   pair.upper = upper;
   return pair;
+}
+
+PairHues CellHuesPixelByPixel(const ImageBuffer& capture, const ReferenceHues& hues) {
+  PairHues sums = PairHues();
+  const int32_t w = capture.width, h = capture.height;
+  const int32_t left = w / 8, width = w - 2 * (w / 8), height = h / 2 - 2 * (h / 16);
+  const struct {
+    int32_t top;
+    AreaHues* sums;
+  } areas[] = {{h / 16, &sums.upper}, {h / 2 + h / 16, &sums.lower}};
+  for (const auto& area : areas) {
+    for (int32_t y = area.top; y < area.top + height; ++y) {
+      for (int32_t x = left; x < left + width; ++x) {
+        const ColorValue color = SurfaceGetPixel(capture.dc, x, y);
+        const ColorValue classified = Classified(color, hues);
+        if (classified & kVividBit)
+          AddAreaHue(*area.sums, static_cast<ColorId>(classified & (kVividBit - 1)),
+                     ColorToHsv(color).hue, 1);
+      }
+    }
+  }
+  return sums;
 }
 
 CellRows CellRowsPixelByPixel(const ImageBuffer& capture, const ReferenceHues& hues) {

@@ -9,3 +9,6 @@ ColorPair RecognizePairConvertingTwice(const ImageBuffer& capture, const Referen
 // The rows RecognizeClearPair fills, counted one pixel at a time over the voting areas' columns
 // of every row.
 CellRows CellRowsPixelByPixel(const ImageBuffer& capture, const ReferenceHues& hues);
+// The hue sums RecognizePair fills, each vivid pixel of the voting areas converted and added on
+// its own.
+PairHues CellHuesPixelByPixel(const ImageBuffer& capture, const ReferenceHues& hues);
