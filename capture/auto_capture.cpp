@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "platform/surface.h"
 
@@ -94,82 +95,23 @@ bool AsGoodAs(const Match& a, const Match& b) {
 
 bool Within(const Match& m, int32_t percent) { return m.differing * 100 <= m.vivid * percent; }
 
-// The trigger pairing: fed what the box did and whether the trigger fired, it answers through
-// unmetFiring and repeatSeen.
-
-// What the box shows at a step, as far as a firing needs to know.
-enum class BoxView {
-  Interrupted,      // a gap longer than the longest transition is under way
-  SeenPairSettled,  // the seen pair, judged and stable
-  Other,
-};
-
-enum class BoxEvent {
-  RecordedChange,        // the box's own evidence recorded a change from the seen pair
-  SeenTaken,             // the pair on display became the seen one: what came before is gone
-  BackFromInterruption,  // the field may show again what a pause screen hid
-};
-
-void ForgetFirings(TriggerPairing& p) {
-  p.waiting = WaitingFiring::None;
-  p.unmetFiring = false;
-}
-
-void NoteBoxEvent(TriggerPairing& p, const AutoCaptureTicks& ticks, BoxEvent event) {
-  if (event == BoxEvent::RecordedChange) {
-    // A firing waiting for this record is its own; otherwise the record waits for one.
-    const bool met = p.waiting != WaitingFiring::None || p.unmetFiring;
-    p.recordOpenTicksLeft = met ? 0 : ticks.triggerMerge;
-    return;
-  }
-  if (event == BoxEvent::BackFromInterruption) p.mutedTicksLeft = ticks.quietAfterInterruption;
-  ForgetFirings(p);
-}
-
-// Once per step. A firing that the box's last record has not met yet is that record's own; any
-// other waits for the next record, for triggerMerge.
-void StepTriggerPairing(TriggerPairing& p, const AutoCaptureTicks& ticks, BoxView box, bool fired) {
-  const bool recordOpen = p.recordOpenTicksLeft > 0;
-  if (recordOpen) --p.recordOpenTicksLeft;
-  p.repeatSeen = false;
-  if (p.mutedTicksLeft > 0) --p.mutedTicksLeft;
-  if (p.waiting != WaitingFiring::None && ++p.waitedTicks > ticks.triggerMerge) {
-    p.waiting = WaitingFiring::None;
-    p.unmetFiring = true;
-  }
-  // An interruption under way: what the field shows meanwhile is no new pair.
-  if (box == BoxView::Interrupted) ForgetFirings(p);
-  if (!fired || p.mutedTicksLeft > 0 || box == BoxView::Interrupted) return;
-  if (recordOpen) {
-    p.recordOpenTicksLeft = 0;
-    return;
-  }
-  // A second firing before the first met a record: the first stands on its own. Over the seen
-  // pair it was that pair again, whatever the box shows now.
-  if (p.waiting == WaitingFiring::OverSeenPair) p.repeatSeen = true;
-  if (p.waiting == WaitingFiring::OverOtherPicture) p.unmetFiring = true;
-  p.waiting = box == BoxView::SeenPairSettled ? WaitingFiring::OverSeenPair
-                                              : WaitingFiring::OverOtherPicture;
-  p.waitedTicks = 0;
-}
-
 // The box.
 
 bool ShowsSeenPair(const AutoCapture& s) {
   return s.last.clear && s.seen.hasSeen && SamePair(s.last.pair, s.seen.pair);
 }
 
-BoxView ViewOfBox(const AutoCapture& s) {
-  if (s.seen.gapTicks > s.ticks.longestGap) return BoxView::Interrupted;
-  if (ShowsSeenPair(s) && s.last.judged && s.last.stableTicks >= s.ticks.settle)
-    return BoxView::SeenPairSettled;
-  return BoxView::Other;
+void EndGap(AutoCapture& s) {
+  if (s.seen.gapTicks > s.ticks.longestGap) s.seen.quietTicksLeft = s.ticks.quietAfterInterruption;
+  s.seen.gapTicks = 0;
 }
 
-void EndGap(AutoCapture& s) {
-  if (s.seen.gapTicks > s.ticks.longestGap)
-    NoteBoxEvent(s.pairing, s.ticks, BoxEvent::BackFromInterruption);
-  s.seen.gapTicks = 0;
+// What the box shows after the step, as the rhythm needs to know: a pause screen over box and
+// field goes away and the field shows its falling pair again.
+BoxView ViewOfBox(const AutoCapture& s) {
+  if (s.seen.gapTicks > s.ticks.longestGap || s.seen.quietTicksLeft > 0)
+    return BoxView::Interrupted;
+  return s.seen.gapTicks > 0 ? BoxView::Away : BoxView::Showing;
 }
 
 // The picture on display becomes the seen one, and what came before it is forgotten.
@@ -181,7 +123,6 @@ void TakeShownAsSeen(AutoCapture& s) {
   s.seen.transition = false;
   EndGap(s);
   s.seen.travelRows = 0;
-  NoteBoxEvent(s.pairing, s.ticks, BoxEvent::SeenTaken);
 }
 
 // A gap ends when the seen pair shows clear again; one of a transition's length was one.
@@ -248,19 +189,30 @@ void LookAt(AutoCapture& s, const ImageBuffer& capture, const ReferenceHues& hue
   if (shift != 0) NoteMove(s.seen, shift, capture.height);
 }
 
-// The stable clear pair on display is judged once: true when it is to be recorded.
-bool Judge(AutoCapture& s) {
+// The stable clear pair on display is judged once: recorded when no pair was seen yet (the first
+// pair changed from nothing) or when it differs from the seen pair or a transition came.
+BoxRecord Judge(AutoCapture& s, ColorPair* pair) {
   LastCapture& last = s.last;
-  if (!last.clear || last.stableTicks < s.ticks.settle) return false;
-  // A firing that met no change of the box: the pair on display is new, judged or not.
-  if (last.judged && !s.pairing.unmetFiring) return false;
+  if (!last.clear || last.stableTicks < s.ticks.settle || last.judged) return BoxRecord::None;
   last.judged = true;
-  const bool boxSays = !s.seen.hasSeen || !SamePair(last.pair, s.seen.pair) || s.seen.transition;
-  const bool record = boxSays || s.pairing.unmetFiring;
-  // The first pair recorded is no change of the box: there was no pair before it to change from.
-  if (boxSays && s.seen.hasSeen) NoteBoxEvent(s.pairing, s.ticks, BoxEvent::RecordedChange);
+  *pair = last.pair;
+  BoxRecord record = BoxRecord::None;
+  if (!s.seen.hasSeen)
+    record = BoxRecord::First;
+  else if (!SamePair(last.pair, s.seen.pair) || s.seen.transition)
+    record = BoxRecord::Changed;
   TakeShownAsSeen(s);
   return record;
+}
+
+void TakeRecords(const std::vector<RhythmRecord>& from, std::vector<ColorPair>& to) {
+  for (const RhythmRecord& r : from) to.push_back(r.pair);
+}
+
+void NoteEvent(AutoCapture& s, RhythmEvent event, std::vector<ColorPair>& records) {
+  std::vector<RhythmRecord> out;
+  NoteTriggerRhythmEvent(s.rhythm, event, out);
+  TakeRecords(out, records);
 }
 
 }  // namespace
@@ -302,55 +254,71 @@ int32_t ShiftBetween(const CellRows& before, const CellRows& after, int32_t heig
   return Followed(still) && Within(still, kMovedDifferencePercent) ? 0 : kUnknownShift;
 }
 
-bool TakeRepeatedPair(AutoCapture& state, ColorPair* pair) {
-  if (!state.pairing.repeatSeen) return false;
-  state.pairing.repeatSeen = false;
-  *pair = state.seen.pair;
-  return true;
-}
-
 void StartAutoCapture(AutoCapture& state, bool on, int32_t interval, int32_t settleMs) {
   state = AutoCapture();
   state.on = on;
   state.ticks.settle = TicksFor(settleMs, interval, kLeastSettleTicks);
   state.ticks.longestGap = TicksFor(kLongestGapMs, interval, kShortestTransitionTicks);
-  state.ticks.triggerMerge = TicksFor(kTriggerMergeMs, interval, 1);
   state.ticks.quietAfterInterruption = TicksFor(kTriggerQuietAfterInterruptionMs, interval, 1);
+  StartTriggerRhythm(state.rhythm, interval, state.ticks.settle);
 }
 
-void SwitchAutoCapture(AutoCapture& state, bool on) {
-  if (on && !state.on) {
+void SwitchAutoCapture(AutoCapture& state, bool on, std::vector<ColorPair>& records) {
+  if (on == state.on) return;
+  NoteEvent(state, on ? RhythmEvent::SwitchOn : RhythmEvent::SwitchOff, records);
+  if (on) {
     AutoCapture fresh;
     fresh.ticks = state.ticks;
+    fresh.rhythm = std::move(state.rhythm);
     fresh.seen.takeShownTicksLeft = 1;
-    state = fresh;
+    state = std::move(fresh);
   }
   state.on = on;
 }
 
-void NoteManualCapture(AutoCapture& state) {
-  if (state.on && !state.last.pixels.empty()) TakeShownAsSeen(state);
+void NoteManualCapture(AutoCapture& state, std::vector<ColorPair>& records) {
+  if (!state.on) return;
+  NoteEvent(state, RhythmEvent::ManualCapture, records);
+  if (!state.last.pixels.empty()) TakeShownAsSeen(state);
 }
 
-void NoteRegionChange(AutoCapture& state) {
+void NoteListReset(AutoCapture& state) {
+  std::vector<ColorPair> dropped;
+  if (state.on) NoteEvent(state, RhythmEvent::Reset, dropped);
+}
+
+void NoteRegionChange(AutoCapture& state, std::vector<ColorPair>& records) {
+  if (!state.on) return;
+  NoteEvent(state, RhythmEvent::RegionChange, records);
   // The capture right after the change and every one up to SETTLE later.
-  if (state.on) state.seen.takeShownTicksLeft = CountUp(state.ticks.settle);
+  state.seen.takeShownTicksLeft = CountUp(state.ticks.settle);
 }
 
-bool StepAutoCapture(AutoCapture& s, const ImageBuffer& capture, const ReferenceHues& hues,
-                     ClassCache& cache, bool triggerFired) {
-  if (!s.on || !capture.bits || capture.width <= 0 || capture.height <= 0) return false;
+void NoteTriggerChange(AutoCapture& state, std::vector<ColorPair>& records) {
+  if (state.on) NoteEvent(state, RhythmEvent::RegionChange, records);
+}
+
+void StepAutoCapture(AutoCapture& s, const ImageBuffer& capture, const ReferenceHues& hues,
+                     ClassCache& cache, bool triggerFired, std::vector<ColorPair>& records) {
+  if (!s.on || !capture.bits || capture.width <= 0 || capture.height <= 0) return;
   LookAt(s, capture, hues, cache);
   FollowGap(s);
-  StepTriggerPairing(s.pairing, s.ticks, ViewOfBox(s), triggerFired);
+  if (s.seen.quietTicksLeft > 0) --s.seen.quietTicksLeft;
   // The motion of one slide, not the shakes of a whole game.
   if (s.last.stableTicks >= s.ticks.settle) s.seen.travelRows = 0;
+  RhythmTick tick;
   if (s.seen.takeShownTicksLeft > 0) {
     --s.seen.takeShownTicksLeft;
     TakeShownAsSeen(s);
-    return false;
+  } else {
+    tick.boxRecord = Judge(s, &tick.boxPair);
   }
-  return Judge(s);
+  tick.fired = triggerFired;
+  tick.seen = s.seen.pair;
+  tick.view = ViewOfBox(s);
+  std::vector<RhythmRecord> out;
+  StepTriggerRhythm(s.rhythm, tick, out);
+  TakeRecords(out, records);
 }
 
 void ReclassifyLastCapture(AutoCapture& s, const ImageBuffer& capture, const ReferenceHues& hues,

@@ -5,6 +5,7 @@
 #include "capture/color_model.h"
 #include "capture/image_buffer.h"
 #include "capture/pair_recognition.h"
+#include "capture/trigger_rhythm.h"
 
 // Hands-free recording: fed the capture buffer once per tick, it tells when the next-pair box
 // has come to show a new pair, so that the window records it.
@@ -22,16 +23,14 @@
 // kLongestGapMs, or a slide (the cells moved half a cell or more in one direction). A longer
 // gap is an interruption (another window, a pause menu) and a shorter one a glitch.
 //
-// With a trigger rectangle (trigger_watch.h), a firing is a transition too, for games that swap
-// their box in one frame: a firing and a pair the box records within kTriggerMergeMs of each
-// other, in either order, are one transition. A firing that no record of the box meets in that
-// time records the pair on display once it is stable, even when it is the seen pair.
+// With a trigger rectangle (trigger_watch.h), the box's records and the trigger's firings are
+// paired by the game's own rhythm (trigger_rhythm.h): an entry with no change of the box at the
+// game's offset is an equal neighbour. Without one, the box's records are recorded as they come.
 
 // The times hands-free recording works with, in ticks of the capture timer.
 struct AutoCaptureTicks {
   int32_t settle = 0;                  // SETTLE: a clear pair stable this long is judged
   int32_t longestGap = 0;              // kLongestGapMs
-  int32_t triggerMerge = 0;            // kTriggerMergeMs
   int32_t quietAfterInterruption = 0;  // kTriggerQuietAfterInterruptionMs
 };
 
@@ -53,19 +52,7 @@ struct SeenPair {
   int32_t gapTicks = 0;     // the current run of captures not showing the seen pair clear
   int32_t travelRows = 0;   // rows the cells moved in one direction since the box last rested
   int32_t takeShownTicksLeft = 0;  // coming captures whose pair on display is taken as seen
-};
-
-// The trigger's firings paired with the box's own records of a change from the seen pair. Its
-// rule is two functions of auto_capture.cpp, fed what the box shows and did and whether the
-// trigger fired; the box's step reads only unmetFiring and repeatSeen.
-enum class WaitingFiring { None, OverSeenPair, OverOtherPicture };
-struct TriggerPairing {
-  int32_t mutedTicksLeft = 0;       // captures in which firings count for nothing
-  int32_t recordOpenTicksLeft = 0;  // captures in which a firing is the box's last record's own
-  WaitingFiring waiting = WaitingFiring::None;  // a firing no record has met yet, and over what
-  int32_t waitedTicks = 0;                      // captures it has waited
-  bool unmetFiring = false;  // a firing no record met: the next stable pair is new
-  bool repeatSeen = false;   // at this step: the seen pair came again, and the box shows the next
+  int32_t quietTicksLeft = 0;      // captures after an interruption whose firings count for nothing
 };
 
 struct AutoCapture {
@@ -73,14 +60,12 @@ struct AutoCapture {
   AutoCaptureTicks ticks;
   LastCapture last;
   SeenPair seen;
-  TriggerPairing pairing;
+  TriggerRhythm rhythm;
 };
 
 // A gap up to this long is a transition between two pairs (an empty box lasts up to about a
 // second); a longer one is another window or a pause screen over the box.
 const int32_t kLongestGapMs = 1500;
-// A firing of the trigger rectangle and a record of the box this close are one transition.
-const int32_t kTriggerMergeMs = 500;
 // After the box comes back from an interruption, the field shows again what it showed before
 // (a pause menu over both goes away): firings within this time are no new pair.
 const int32_t kTriggerQuietAfterInterruptionMs = 1500;
@@ -109,28 +94,33 @@ const int32_t kUnknownShift = INT32_MIN;
 int32_t ShiftBetween(const CellRows& before, const CellRows& after, int32_t height,
                      int32_t direction);
 
+// The functions below that take records append to them the pairs to record now, in list order,
+// before whatever the caller records itself.
+
 // At program start (the list is empty): off, or on with no pair seen, so that the first clear
 // pair to be stable on display, already there or the first to appear, is recorded.
 void StartAutoCapture(AutoCapture& state, bool on, int32_t interval, int32_t settleMs);
 // When the player switches recording on or off (key or menu). On takes the pair on display at
-// the next step as seen; off forgets it all.
-void SwitchAutoCapture(AutoCapture& state, bool on);
-// Right after a manual capture of the buffer the last step saw: that pair is taken as seen.
-// An undo or a RESET of the list needs no call: the pair on display is the one last seen, which
-// is not recorded again, or one still arriving, which is recorded when it settles.
-void NoteManualCapture(AutoCapture& state);
+// the next step as seen and learns the game's rhythm again; off forgets it all, and gives what
+// the box found while on.
+void SwitchAutoCapture(AutoCapture& state, bool on, std::vector<ColorPair>& records);
+// Right before a manual capture of the buffer the last step saw: that pair is taken as seen, and
+// what waits for its firing comes before the manual record. An undo needs no call: the pair on
+// display is the one last seen, which is not recorded again, or one still arriving, which is
+// recorded when it settles.
+void NoteManualCapture(AutoCapture& state, std::vector<ColorPair>& records);
+// When RESET cleared the list: what still waits was dealt before and is dropped.
+void NoteListReset(AutoCapture& state);
 // When the watched rectangle has changed, before the next step: until SETTLE after the last
 // change, the pair on display is taken as seen (a selector moved by the player shows no pair).
-void NoteRegionChange(AutoCapture& state);
-// One tick, right after the capture; true when the capture shows a new pair to record now. The
-// window then records RecognizePair of the same buffer, which gives the pair judged here.
+void NoteRegionChange(AutoCapture& state, std::vector<ColorPair>& records);
+// When the trigger rectangle was set, moved or cleared: its firings teach the rhythm again.
+void NoteTriggerChange(AutoCapture& state, std::vector<ColorPair>& records);
+// One tick, right after the capture. A pair the box records is the one RecognizePair gives for
+// that capture; with a trigger it may come some ticks later, paired with its firing.
 // triggerFired: the trigger rectangle fired at this tick (StepTriggerWatch).
-bool StepAutoCapture(AutoCapture& state, const ImageBuffer& capture, const ReferenceHues& hues,
-                     ClassCache& cache, bool triggerFired = false);
-// Right after a step: whether a pair is to be recorded before the capture's, and which. Two
-// firings closer than kTriggerMergeMs, the first over the seen pair with no change of the box:
-// equal neighbours, and the next pair came before the box could show the first on its own.
-bool TakeRepeatedPair(AutoCapture& state, ColorPair* pair);
+void StepAutoCapture(AutoCapture& state, const ImageBuffer& capture, const ReferenceHues& hues,
+                     ClassCache& cache, bool triggerFired, std::vector<ColorPair>& records);
 // The hues changed under the picture the last step saw (the colours learned further): capture,
 // still holding it, is classified again by the new hues, and the seen pair, when it was that
 // picture's, takes its new name, so that the same cells are not taken for a new pair.

@@ -155,29 +155,57 @@ void NoteRecordedCells(CaptureSession& s, const KeptPair& kept, SessionEffects& 
   if (c.mode == ColorsMode::kNotSaved) SaveColors(s);
 }
 
-void CapturePair(CaptureSession& s, SessionEffects& effects) {
-  PairHues cellHues;
-  const ColorPair pair = RecognizePair(s.captureBuffer, SessionHues(s), s.classes, &s.hueView,
-                                       &s.classView, &cellHues);
+// A pair recorded from the capture that shows it: its cells are learned or checked.
+void RecordCapturedPair(CaptureSession& s, const ColorPair& pair, const PairHues& cellHues,
+                        SessionEffects& effects) {
   AppendPair(s.list, pair);
   NoteRecordedCells(
       s, {KeptCellOf(cellHues.lower, pair.lower), KeptCellOf(cellHues.upper, pair.upper)}, effects);
   KeepHistory(s);
 }
 
-// A pair hands-free recording records again without a capture of its own: it is the pair last
-// recorded, so while learning it keeps that pair's cells (or, with none, its vote).
-void RecordRepeatedPair(CaptureSession& s, const ColorPair& pair) {
+void CapturePair(CaptureSession& s, SessionEffects& effects) {
+  PairHues cellHues;
+  const ColorPair pair = RecognizePair(s.captureBuffer, SessionHues(s), s.classes, &s.hueView,
+                                       &s.classView, &cellHues);
+  RecordCapturedPair(s, pair, cellHues, effects);
+}
+
+// A pair hands-free recording records without a capture that shows it: one that waited for its
+// firing, or the pair dealt again. While learning it keeps the cells of the pair last recorded
+// when it is that pair again, and its vote otherwise.
+void RecordHeldPair(CaptureSession& s, const ColorPair& pair) {
+  const bool again = !s.list.pairs.empty() && s.list.pairs.back().lower == pair.lower &&
+                     s.list.pairs.back().upper == pair.upper;
   AppendPair(s.list, pair);
   SessionColors& c = s.colors;
   if (c.mode == ColorsMode::kLearning) {
     const KeptCell lower = {CellSource::kVote, pair.lower, 0.0};
     const KeptCell upper = {CellSource::kVote, pair.upper, 0.0};
     const KeptPair kept =
-        c.learning.pairs.empty() ? KeptPair{lower, upper} : c.learning.pairs.back();
+        again && !c.learning.pairs.empty() ? c.learning.pairs.back() : KeptPair{lower, upper};
     Rematch(s, LearnPair(c.learning, kept));
   }
   KeepHistory(s);
+}
+
+// What hands-free recording gives to record, in its order. The newest may be the pair the tick's
+// capture shows, recorded as a capture of it with the views painted; the others came earlier.
+void RecordAutoPairs(CaptureSession& s, const std::vector<ColorPair>& pairs,
+                     SessionEffects& effects) {
+  if (pairs.empty()) return;
+  PairHues cellHues;
+  const ColorPair shown = RecognizePair(s.captureBuffer, SessionHues(s), s.classes, &s.hueView,
+                                        &s.classView, &cellHues);
+  for (size_t i = 0; i < pairs.size(); ++i) {
+    const bool captured =
+        i + 1 == pairs.size() && pairs[i].lower == shown.lower && pairs[i].upper == shown.upper;
+    if (captured)
+      RecordCapturedPair(s, shown, cellHues, effects);
+    else
+      RecordHeldPair(s, pairs[i]);
+  }
+  UpdateTitle(s, effects);
 }
 
 // The keys of the table that the settings ask for, each registered unless an earlier row names
@@ -294,6 +322,7 @@ SessionEffects StartSession(CaptureSession& s, NativeWindow window, NativeWindow
 SessionEffects SessionTick(CaptureSession& s, int32_t clientWidth, int32_t clientHeight) {
   SessionEffects effects;
   for (SessionHotKey& k : s.hotKeys) NoteHotKeyReleased(k);
+  std::vector<ColorPair> autoPairs;
   if (SlotQueryDue(s.regionWatch)) {
     if (s.regionLink == RegionLink::Missing) {
       // On the poll: the Glimmerdeck that had the slots may have gone.
@@ -304,7 +333,7 @@ SessionEffects SessionTick(CaptureSession& s, int32_t clientWidth, int32_t clien
       bool remade = false;
       const bool moved = DrainRegionMessages(s.regionMailslot, s.settings.region, &taken, &remade);
       NoteSlotDrained(s.regionWatch, taken);
-      if (moved) NoteRegionChange(s.autoCapture);
+      if (moved) NoteRegionChange(s.autoCapture, autoPairs);
       if (remade) RegionSlotMade(s, effects);
     }
   }
@@ -327,16 +356,8 @@ SessionEffects SessionTick(CaptureSession& s, int32_t clientWidth, int32_t clien
     fired = StepTriggerWatch(s.trigger, s.triggerBuffer, TriggerCopySize(s.settings.trigger), hues,
                              s.classes);
   }
-  const bool record = StepAutoCapture(s.autoCapture, s.captureBuffer, hues, s.classes, fired);
-  ColorPair repeated;
-  if (TakeRepeatedPair(s.autoCapture, &repeated)) {
-    RecordRepeatedPair(s, repeated);
-    UpdateTitle(s, effects);
-  }
-  if (record) {
-    CapturePair(s, effects);
-    UpdateTitle(s, effects);
-  }
+  StepAutoCapture(s.autoCapture, s.captureBuffer, hues, s.classes, fired, autoPairs);
+  RecordAutoPairs(s, autoPairs, effects);
   // A write put off by another program's (or a failed one) is tried again on every tick.
   if (HistoryTick(s.history, kHistoryPath)) UpdateTitle(s, effects);
   // Once the window shows a whole paint, a change of the views alone redraws just those views.
@@ -356,10 +377,13 @@ void SessionRegionSent(CaptureSession& s) {
 SessionEffects SessionRunCommand(CaptureSession& s, CaptureCommand command) {
   SessionEffects effects;
   switch (command) {
-    case kCommandCapture:
+    case kCommandCapture: {
+      std::vector<ColorPair> waiting;
+      NoteManualCapture(s.autoCapture, waiting);
+      RecordAutoPairs(s, waiting, effects);
       CapturePair(s, effects);
-      NoteManualCapture(s.autoCapture);
       break;
+    }
     case kCommandUndo:
       // The learned pairs are the list's last: the one undone no longer counts.
       if (s.colors.mode == ColorsMode::kLearning && !s.list.pairs.empty() &&
@@ -375,6 +399,7 @@ SessionEffects SessionRunCommand(CaptureSession& s, CaptureCommand command) {
     case kCommandReset:
       EndHistoryList(s.history, s.list, s.settings.host, kHistoryPath);
       ResetPairs(s.list);
+      NoteListReset(s.autoCapture);
       ForgetPairs(s.colors.learning);
       ResetPaletteCheck(s.colors.check);
       break;
@@ -387,11 +412,14 @@ SessionEffects SessionRunCommand(CaptureSession& s, CaptureCommand command) {
     case kCommandSelectRegion:
       effects.startSelector = true;
       break;
-    case kCommandSwitchAuto:
-      SwitchAutoCapture(s.autoCapture, !s.autoCapture.on);
+    case kCommandSwitchAuto: {
+      std::vector<ColorPair> found;
+      SwitchAutoCapture(s.autoCapture, !s.autoCapture.on, found);
+      RecordAutoPairs(s, found, effects);
       DisarmTriggerWatch(s.trigger);
       effects.autoSwitched = true;
       break;
+    }
     case kCommandSetTrigger:
       RequestSelector(s, kTriggerFrameShow, effects);
       break;
@@ -513,6 +541,9 @@ SessionEffects SessionSetTrigger(CaptureSession& s, const Region& trigger) {
   if (!SameRegion(next, now)) {
     s.settings.trigger = next;
     StartTriggerWatch(s.trigger, s.settings.interval, s.settings.settle);
+    std::vector<ColorPair> waiting;
+    NoteTriggerChange(s.autoCapture, waiting);
+    RecordAutoPairs(s, waiting, effects);
   }
   UpdateTitle(s, effects);
   return effects;

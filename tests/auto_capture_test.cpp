@@ -151,8 +151,8 @@ void Draw(ImageBuffer& buffer, const Frame& f) {
 
 // What happens before a tick's capture: a player's action, as the window handles it.
 // Region: the selector has moved the watched rectangle (the window drained a region message).
-// Fire: the trigger rectangle fires at the first of the ticks.
-enum class Action { None, SwitchOn, SwitchOff, Undo, Manual, Reset, Region, Fire };
+// Trigger: the trigger rectangle was set or moved. Fire: it fires at the first of the ticks.
+enum class Action { None, SwitchOn, SwitchOff, Undo, Manual, Reset, Region, Trigger, Fire };
 
 struct Step {
   Frame frame;
@@ -247,45 +247,49 @@ Outcome Play(const std::vector<Step>& steps, bool startOn) {
       last = step.frame;
       drawn = true;
     }
+    std::vector<ColorPair> records;
     switch (step.action) {
       case Action::None:
         break;
       case Action::SwitchOn:
-        SwitchAutoCapture(state, true);
+        SwitchAutoCapture(state, true, records);
         break;
       case Action::SwitchOff:
-        SwitchAutoCapture(state, false);
+        SwitchAutoCapture(state, false, records);
         break;
       case Action::Undo:
         if (!out.list.empty()) out.list.pop_back();
         break;
       case Action::Manual:
-        out.list.push_back(
-            Code(RecognizePair(capture, kDefaultReferenceHues, classes, nullptr, nullptr)));
-        NoteManualCapture(state);
+        NoteManualCapture(state, records);
         break;
       case Action::Reset:
         out.list.clear();
+        NoteListReset(state);
         break;
       case Action::Region:
-        NoteRegionChange(state);
+        NoteRegionChange(state, records);
+        break;
+      case Action::Trigger:
+        NoteTriggerChange(state, records);
         break;
       case Action::Fire:
         break;
     }
+    for (const ColorPair& pair : records) {
+      out.list.push_back(Code(pair));
+      out.recordedByAuto.push_back(Code(pair));
+    }
+    if (step.action == Action::Manual)
+      out.list.push_back(
+          Code(RecognizePair(capture, kDefaultReferenceHues, classes, nullptr, nullptr)));
     for (int32_t t = 0; t < step.ticks; ++t) {
       const bool fired = step.action == Action::Fire && t == 0;
-      const bool record = StepAutoCapture(state, capture, kDefaultReferenceHues, classes, fired);
-      ColorPair repeated;
-      if (TakeRepeatedPair(state, &repeated)) {
-        out.list.push_back(Code(repeated));
-        out.recordedByAuto.push_back(Code(repeated));
-      }
-      if (record) {
-        const std::string code =
-            Code(RecognizePair(capture, kDefaultReferenceHues, classes, nullptr, nullptr));
-        out.list.push_back(code);
-        out.recordedByAuto.push_back(code);
+      records.clear();
+      StepAutoCapture(state, capture, kDefaultReferenceHues, classes, fired, records);
+      for (const ColorPair& pair : records) {
+        out.list.push_back(Code(pair));
+        out.recordedByAuto.push_back(Code(pair));
       }
     }
   }
@@ -889,123 +893,163 @@ TEST(AutoCapture, ARegionChangeShowsNoNewPair) {
   });
 }
 
-// A box that shows the following pair in the frame the current one enters the field: with
-// equal neighbours it never changes, and only the trigger rectangle's firing tells.
-TEST(AutoCapture, FiringsOfTheTriggerPairWithTheBoxsChanges) {
-  const Frame rg = Shown("rg"), by = Shown("by");
-  auto fire = [](const Frame& f, int32_t ticks) { return Do(Action::Fire, f, ticks); };
-  RunCases({
-      {"a box that swaps in one frame, equal neighbours fired alone",
-       true,
-       Sequence()
-           .Then(Hold(kEmpty, 10))
-           .Then(Hold(rg, 40))
-           .Then(fire(by, 40))
-           .Then(fire(by, 40))
-           .Then(fire(by, 40))
-           .Then(fire(rg, 40)),
-       {"rg", "by", "by", "by", "rg"}},
-      {"firing before the swap, by a few ticks and by 0.4 s",
-       true,
-       Sequence()
-           .Then(Hold(kEmpty, 10))
-           .Then(Hold(rg, 40))
-           .Then(fire(rg, 3))
-           .Then(Hold(by, 40))
-           .Then(fire(by, 16))
-           .Then(Hold(rg, 40)),
-       {"rg", "by", "rg"}},
-      {"firing with the swap and after it, by a few ticks and by 0.4 s",
-       true,
-       Sequence()
-           .Then(Hold(kEmpty, 10))
-           .Then(Hold(rg, 40))
-           .Then(fire(by, 40))
-           .Then(Hold(rg, 3))
-           .Then(fire(rg, 40))
-           .Then(Hold(by, 16))
-           .Then(fire(by, 40)),
-       {"rg", "by", "rg", "by"}},
-      {"equal neighbours fired 0.3 s apart, and a swap at the second",
-       true,
-       Sequence().Then(Hold(kEmpty, 10)).Then(Hold(rg, 40)).Then(fire(rg, 12)).Then(fire(by, 40)),
-       {"rg", "rg", "by"}},
-      {"a box that also slides, the firing at its start, its middle or its end",
-       true,
-       Sequence()
-           .Then(Hold(kEmpty, 10))
-           .Then(Hold(rg, 40))
-           .Then(fire({Look::Pair, "rg", "rg", 25, 0, Style::Round}, 2))
-           .Then(Slide("rg", "rg", 4, 2))
-           .Then(Hold(rg, 40))
-           .Then(Slide("rg", "by", 4, 2))
-           .Then(fire({Look::Pair, "rg", "by", 90, 0, Style::Round}, 2))
-           .Then(Hold(by, 40))
-           .Then(Slide("by", "by", 4, 2))
-           .Then(fire(by, 40)),
-       {"rg", "rg", "by", "by"}},
-      {"a box that empties between pairs, fired as it empties",
-       true,
-       Sequence()
-           .Then(Hold(kEmpty, 10))
-           .Then(Hold(rg, 40))
-           .Then(fire(kEmpty, 30))
-           .Then(Hold(rg, 40))
-           .Then(fire(kEmpty, 10))
-           .Then(Hold(by, 40)),
-       {"rg", "rg", "by"}},
-      // A pause screen over the box and the field: the field shows its falling pair again.
-      {"an interruption: firings while it lasts and just after it are no new pair",
-       true,
-       Sequence()
-           .Then(Hold(kEmpty, 10))
-           .Then(Hold(rg, 40))
-           .Then(Hold(Plain(Look::Pause), 70))
-           .Then(fire(Plain(Look::Pause), 30))
-           .Then(Hold(rg, 5))
-           .Then(fire(rg, 20))
-           .Then(fire(rg, 40))
-           .Then(fire(rg, 40)),
-       {"rg", "rg"}},
-      {"the first record changes from no pair: it meets no firing",
-       true,
-       Sequence().Then(Hold(kEmpty, 10)).Then(Hold(rg, 8)).Then(fire(by, 8)).Then(fire(by, 40)),
-       {"rg", "by", "by"}},
-      {"no firing at all: the box alone decides",
-       true,
-       Sequence()
-           .Then(Hold(kEmpty, 10))
-           .Then(Hold(rg, 40))
-           .Then(Hold(by, 40))
-           .Then(Slide("by", "by", 4, 1))
-           .Then(Hold(by, 40)),
-       {"rg", "by", "by"}},
-      {"a firing over a pair still settling, then one after the box's record",
-       true,
-       Sequence()
-           .Then(Hold(kEmpty, 10))
-           .Then(Hold(rg, 40))
-           .Then(Hold(by, 2))
-           .Then(fire(by, 6))
-           .Then(fire(by, 40)),
-       {"rg", "by", "by"}},
-      {"undo after a firing's record: the pair on display stays off the list",
-       true,
-       Sequence()
-           .Then(Hold(kEmpty, 10))
-           .Then(Hold(rg, 40))
-           .Then(fire(rg, 40))
-           .Then(Do(Action::Undo, rg, 40)),
-       {"rg"}},
-      {"a manual capture meets the firing before it",
-       true,
-       Sequence()
-           .Then(Hold(kEmpty, 10))
-           .Then(Hold(rg, 40))
-           .Then(fire(rg, 3))
-           .Then(Do(Action::Manual, rg, 40)),
-       {"rg", "rg"}},
-  });
+// A game on the tick clock, for the trigger: one step a tick. The box shows the first dealt pair
+// after an empty start; at each change k it goes to pair k (swapping in one frame, sliding, or
+// emptying first), and pair k-1 enters the field lead ticks after the change (negative: before
+// it), which fires the trigger. Changes follow one another by the gaps, cycled.
+enum class Motion { Swap, Slide, Empty };
+
+struct Dealt {
+  std::vector<Step> ticks;
+  std::vector<size_t> changes;  // the tick of each change; 0 for the first pair
+};
+
+std::vector<std::string> Words(const std::string& text) {
+  std::vector<std::string> words;
+  for (size_t i = 0; i + 1 < text.size() + 1; i += 3) words.push_back(text.substr(i, 2));
+  return words;
+}
+
+void ShowFor(std::vector<Step>& ticks, const Frame& frame, int32_t count) {
+  for (int32_t i = 0; i < count; ++i) ticks.push_back(Hold(frame, 1));
+}
+
+// An action at a tick of the game; the game's pictures go on around it.
+void At(Dealt& game, size_t tick, Action action) {
+  while (game.ticks.size() <= tick) game.ticks.push_back(Hold(game.ticks.back().frame, 1));
+  EXPECT_EQ(Action::None, game.ticks[tick].action) << "two actions at tick " << tick;
+  game.ticks[tick].action = action;
+}
+
+Dealt Deal(const std::string& pairs, int32_t lead, Motion motion,
+           const std::vector<int32_t>& gaps = {40}, bool fires = true) {
+  const std::vector<std::string> dealt = Words(pairs);
+  Dealt game;
+  ShowFor(game.ticks, kEmpty, 10);
+  ShowFor(game.ticks, Shown(dealt[0]), 60);
+  game.changes.push_back(0);
+  std::vector<size_t> entries;
+  for (size_t k = 1; k < dealt.size(); ++k) {
+    game.changes.push_back(game.ticks.size());
+    entries.push_back(static_cast<size_t>(static_cast<int32_t>(game.ticks.size()) + lead));
+    std::vector<Step> change;
+    if (motion == Motion::Slide) change = Slide(dealt[k - 1], dealt[k], 4, 2);
+    if (motion == Motion::Empty) ShowFor(change, kEmpty, 12);
+    const int32_t gap = gaps[(k - 1) % gaps.size()];
+    game.ticks.insert(game.ticks.end(), change.begin(), change.end());
+    ShowFor(game.ticks, Shown(dealt[k]), gap - static_cast<int32_t>(change.size()));
+  }
+  // Long enough for the last records to come.
+  ShowFor(game.ticks, Shown(dealt.back()), 200);
+  for (size_t tick : entries)
+    if (fires) At(game, tick, Action::Fire);
+  return game;
+}
+
+std::string Listed(const std::vector<std::string>& list) {
+  std::string text;
+  for (const std::string& pair : list) text += (text.empty() ? "" : " ") + pair;
+  return text;
+}
+
+// Entries once a second, or a player letting each pair fall for up to a second more.
+const std::vector<int32_t> kOnceASecond = {40};
+const std::vector<int32_t> kLetFall = {40, 71, 53, 82, 46, 64, 77};
+
+// Equal neighbours two and three in a row, after the pairs that teach the rhythm.
+const char kDealt[] = "rg by yp gr pb yr yr br br br gb bp pp pp yg";
+
+TEST(AutoCapture, WithATriggerEachDealtPairIsRecordedOnceByTheGamesRhythm) {
+  const struct {
+    const char* name;
+    int32_t lead;  // ticks of 24 ms from the change to the entry
+    Motion motion;
+  } timings[] = {
+      {"a box that swaps as the pair enters", 0, Motion::Swap},
+      {"a box that swaps 0.9 s before the entry", 38, Motion::Swap},
+      {"a box that swaps 1.4 s before the entry", 58, Motion::Swap},
+      {"a box that swaps 0.3 s after the entry", -12, Motion::Swap},
+      {"a box that slides as the pair enters", 0, Motion::Slide},
+      {"a box that slides 0.5 s before the entry", 20, Motion::Slide},
+      {"a box that empties as the pair enters", 0, Motion::Empty},
+  };
+  for (const auto& t : timings) {
+    for (const auto& gaps : {kOnceASecond, kLetFall}) {
+      SCOPED_TRACE(std::string(t.name) + (gaps.size() > 1 ? ", let fall" : ", once a second"));
+      EXPECT_EQ(kDealt, Listed(Play(Deal(kDealt, t.lead, t.motion, gaps).ticks, true).list));
+    }
+  }
+  // With no firing the box alone decides: a box that swaps in one frame shows no equal neighbour.
+  EXPECT_EQ("rg by yp gr pb yr br gb bp pp yg",
+            Listed(Play(Deal(kDealt, 38, Motion::Swap, kLetFall, false).ticks, true).list));
+  EXPECT_EQ(kDealt, Listed(Play(Deal(kDealt, 0, Motion::Slide, kLetFall, false).ticks, true).list));
+}
+
+TEST(AutoCapture, UntilTheRhythmIsLearnedTheBoxDecidesAlone) {
+  // The first pair recorded meets no firing, and an equal neighbour among the first pairs is
+  // missed; none is recorded twice, and once the rhythm is known none is missed.
+  for (int32_t lead : {0, 38, -12}) {
+    SCOPED_TRACE(lead);
+    EXPECT_EQ(
+        "rg by yp gr pb yr yr br br",
+        Listed(Play(Deal("rg by by yp gr pb yr yr br br", lead, Motion::Swap).ticks, true).list));
+    EXPECT_EQ("rg rg by", Listed(Play(Deal("rg rg by", lead, Motion::Slide).ticks, true).list));
+  }
+}
+
+TEST(AutoCapture, APauseScreenOverBoxAndFieldIsNoNewPair) {
+  // After the rhythm is known: the field shows its falling pair again as the pause goes; the
+  // equal neighbour dealt after it is still recorded.
+  Dealt game = Deal("rg by yp gr pb yr bp bp gy", 38, Motion::Swap, {40, 40, 40, 40, 40, 200});
+  const size_t pause = game.changes[6] + 45;
+  for (size_t t = pause; t < pause + 80; ++t) game.ticks[t].frame = Plain(Look::Pause);
+  for (size_t t : {pause, pause + 30, pause + 85}) At(game, t, Action::Fire);
+  EXPECT_EQ("rg by yp gr pb yr bp bp gy", Listed(Play(game.ticks, true).list));
+}
+
+TEST(AutoCapture, PlayerActionsWhileRecordsWaitForTheirFirings) {
+  // The box swaps 1.4 s before each entry, once a second: at the action, 10 ticks after the last
+  // change, the last two pairs the box found still wait for their firings.
+  const char dealt[] = "rg by yp gr pb yr bp";
+  const struct {
+    const char* name;
+    Action action;
+    const char* expected;
+  } cases[] = {
+      {"a manual capture comes after them", Action::Manual, "rg by yp gr pb yr bp bp"},
+      {"an undo takes the last one recorded", Action::Undo, "rg by yp gr yr bp"},
+      {"RESET drops them with the list", Action::Reset, ""},
+      {"switching off records them", Action::SwitchOff, "rg by yp gr pb yr bp"},
+      {"a region change records them", Action::Region, "rg by yp gr pb yr bp"},
+      {"a trigger change records them", Action::Trigger, "rg by yp gr pb yr bp"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Dealt game = Deal(dealt, 58, Motion::Swap);
+    At(game, game.changes.back() + 10, c.action);
+    EXPECT_EQ(c.expected, Listed(Play(game.ticks, true).list));
+  }
+
+  // What the rhythm keeps: through RESET an equal neighbour right after is recorded; switching
+  // off and on, or moving the trigger, learns it again, and one right after is missed.
+  const char longer[] = "rg by yp gr pb yr bp bp gy gy";
+  const struct {
+    const char* name;
+    std::vector<Action> actions;  // before the change to the first bp, 20 ticks apart
+    const char* expected;
+  } kept[] = {
+      {"RESET", {Action::Reset}, "bp bp gy gy"},
+      {"undo", {Action::Undo}, "rg by yp gr yr bp bp gy gy"},
+      {"off and on", {Action::SwitchOff, Action::SwitchOn}, "rg by yp gr pb yr bp gy"},
+      {"trigger moved", {Action::Trigger}, "rg by yp gr pb yr bp gy"},
+  };
+  for (const auto& c : kept) {
+    SCOPED_TRACE(c.name);
+    Dealt game = Deal(longer, 38, Motion::Swap, {40, 40, 40, 40, 40, 120});
+    size_t tick = game.changes[6] - 50;
+    for (Action action : c.actions) At(game, tick += 20, action);
+    EXPECT_EQ(c.expected, Listed(Play(game.ticks, true).list));
+  }
 }
 
 // The rows a capture's voting areas give tell how far the cells moved, and when they did not.

@@ -889,23 +889,29 @@ TEST_F(TriggerSessionTest, TheTriggerIsCopiedWhileRecordingIsOnAndItsFiringsReco
   EXPECT_EQ(MakeColor(20, 18, 30), SurfaceGetPixel(session.triggerBuffer.dc, 50, 10));
   EXPECT_EQ("", Codes(session.list)) << "switched on: the pair on display counts as seen";
 
-  // Equal neighbours: the box never changes, and each pair entering the field is recorded.
-  for (size_t count = 1; count <= 2; ++count) {
+  // A game that swaps its box as each pair enters the field. Its first pairs teach the rhythm;
+  // then equal neighbours leave the box as it was, and each entering is recorded once.
+  const ColorValue dealt[][2] = {{kBlue, kRed}, {kRed, kGreen}, {kBlue, kRed},
+                                 {kBlue, kRed}, {kBlue, kRed},  {kGreen, kBlue}};
+  std::unique_ptr<ScopedScreenPicture> shown;
+  for (const auto& pair : dealt) {
     {
       ScopedScreenPicture entering(kTriggerLeft, kTriggerTop, kTriggerW, kTriggerH,
                                    FieldPicture(true));
+      shown.reset();  // a picture hidden shows again what it covered
+      shown = std::make_unique<ScopedScreenPicture>(kLeft, kTop, 50, 100,
+                                                    CellsPicture(pair[0], pair[1]));
       TickUntilTriggerShows(true);
       EXPECT_EQ(kRed, SurfaceGetPixel(session.triggerBuffer.dc, 50, 10));
-      Ticks(session.autoCapture.ticks.triggerMerge + 5);
-      EXPECT_EQ(count, session.list.pairs.size());
+      Ticks(10);
     }
     // Leaving records nothing.
     TickUntilTriggerShows(false);
-    Ticks(session.autoCapture.ticks.triggerMerge + 5);
-    EXPECT_EQ(count, session.list.pairs.size());
+    Ticks(50);
   }
-  EXPECT_EQ("1/2 1/2 ", Codes(session.list));
-  EXPECT_EQ("Glimmerdeck - auto - 2 - trigger", session.title);
+  Ticks(100);
+  EXPECT_EQ("3/1 1/2 3/1 3/1 3/1 2/3 ", Codes(session.list));
+  EXPECT_EQ("Glimmerdeck - auto - 6 - trigger", session.title);
 }
 
 TEST_F(TriggerSessionTest, SetTriggerSettlesAfterEachMoveAndNamesItInTheTitle) {
@@ -937,7 +943,7 @@ TEST_F(TriggerSessionTest, SetTriggerSettlesAfterEachMoveAndNamesItInTheTitle) {
     Tick();
   }
   TickUntilTriggerShows(true);
-  Ticks(session.autoCapture.ticks.triggerMerge + 10);
+  Ticks(200);
   EXPECT_EQ("3/1 ", Codes(session.list));
   // Back over the ground until it rests, armed, then moved onto the cells: they were there
   // before the rectangle, so they are no entry.

@@ -11,6 +11,8 @@
 #include "bench_support.h"
 #include "capture/auto_capture.h"
 #include "capture/pair_recognition.h"
+#include "capture/trigger_watch.h"
+#include "support/test_support.h"
 
 namespace {
 
@@ -61,9 +63,12 @@ const ColorValue kBlue = MakeColor(40, 70, 230);
 void StepThrough(benchmark::State& state, std::vector<ImageBuffer>& frames, size_t count) {
   AutoCapture detector;
   StartAutoCapture(detector, true, kDefaultInterval, kDefaultSettle);
+  std::vector<ColorPair> records;
   size_t i = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(StepAutoCapture(detector, frames[i], kDefaultReferenceHues, classes));
+    records.clear();
+    StepAutoCapture(detector, frames[i], kDefaultReferenceHues, classes, false, records);
+    benchmark::DoNotOptimize(records.data());
     i = i + 1 < count ? i + 1 : 0;
   }
 }
@@ -74,13 +79,41 @@ void BM_AutoCaptureStepStill(benchmark::State& state) {
   FillBox(captureBuffer, kGreen, kBlue, 0, 0, 0);
   AutoCapture detector;
   StartAutoCapture(detector, true, kDefaultInterval, kDefaultSettle);
+  std::vector<ColorPair> records;
   for (int i = 0; i < 20; ++i)
-    StepAutoCapture(detector, captureBuffer, kDefaultReferenceHues, classes);
-  for (auto _ : state)
-    benchmark::DoNotOptimize(
-        StepAutoCapture(detector, captureBuffer, kDefaultReferenceHues, classes));
+    StepAutoCapture(detector, captureBuffer, kDefaultReferenceHues, classes, false, records);
+  for (auto _ : state) {
+    records.clear();
+    StepAutoCapture(detector, captureBuffer, kDefaultReferenceHues, classes, false, records);
+    benchmark::DoNotOptimize(records.data());
+  }
 }
 BENCHMARK(BM_AutoCaptureStepStill);
+
+// A still box as a tick of hands-free recording steps it, without a trigger (0) and with one over
+// a still field (1): the watch's step, then the box's with its firing, both fed to the rhythm.
+void BM_HandsFreeTickStill(benchmark::State& state) {
+  EnsureImageBuffers();
+  FillBox(captureBuffer, kGreen, kBlue, 0, 0, 0);
+  ImageBuffer& field = KeptImageBuffer(kTriggerBufferWidth, kTriggerBufferHeight);
+  for (int32_t y = 0; y < kTriggerBufferHeight; ++y)
+    for (int32_t x = 0; x < kTriggerBufferWidth; ++x) SurfaceSetPixel(field.dc, x, y, kGround);
+  const TriggerCopy copy = TriggerCopySize({0, 0, 192, 64});
+  const bool trigger = state.range(0) != 0;
+  AutoCapture detector;
+  StartAutoCapture(detector, true, kDefaultInterval, kDefaultSettle);
+  TriggerWatch watch;
+  StartTriggerWatch(watch, kDefaultInterval, kDefaultSettle);
+  std::vector<ColorPair> records;
+  for (auto _ : state) {
+    records.clear();
+    const bool fired =
+        trigger && StepTriggerWatch(watch, field, copy, kDefaultReferenceHues, classes);
+    StepAutoCapture(detector, captureBuffer, kDefaultReferenceHues, classes, fired, records);
+    benchmark::DoNotOptimize(records.data());
+  }
+}
+BENCHMARK(BM_HandsFreeTickStill)->ArgName("trigger")->Arg(0)->Arg(1);
 
 // A pair whose cells glitter anew on every tick: each step classifies the picture and finds
 // the cells in place.

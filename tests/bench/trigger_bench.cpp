@@ -5,6 +5,8 @@
 #include <benchmark/benchmark.h>
 
 #include "bench_support.h"
+#include "capture/auto_capture.h"
+#include "capture/trigger_rhythm.h"
 #include "capture/trigger_watch.h"
 #include "support/screen_fixture.h"
 #include "support/test_support.h"
@@ -50,5 +52,35 @@ void BM_TriggerWatchStep(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_TriggerWatchStep)->ArgName("changing")->Arg(0)->Arg(1);
+
+// The rhythm's step alone: idle (0), and in a game (1) that changes its box every 60 ticks and
+// shows each pair 38 ticks later, so that it is learned and holds records and firings to match.
+void BM_TriggerRhythmStep(benchmark::State& state) {
+  TriggerRhythm rhythm;
+  StartTriggerRhythm(rhythm, kDefaultInterval, TicksFor(kDefaultSettle, kDefaultInterval, 2));
+  const bool playing = state.range(0) != 0;
+  std::vector<RhythmRecord> records;
+  int64_t tick = 0;
+  auto step = [&] {
+    RhythmTick t;
+    const int64_t phase = tick % 60;
+    const ColorId colour = static_cast<ColorId>(1 + (tick / 60) % 5);
+    if (playing && phase == 0 && tick > 0) {
+      t.boxRecord = BoxRecord::Changed;
+      t.boxPair = {colour, colour};
+    }
+    t.fired = playing && phase == 38;
+    t.seen = {colour, colour};
+    records.clear();
+    StepTriggerRhythm(rhythm, t, records);
+    ++tick;
+  };
+  for (int i = 0; i < 1200; ++i) step();
+  for (auto _ : state) {
+    step();
+    benchmark::DoNotOptimize(records.data());
+  }
+}
+BENCHMARK(BM_TriggerRhythmStep)->ArgName("playing")->Arg(0)->Arg(1);
 
 }  // namespace

@@ -46,6 +46,13 @@ std::string Code(Pair pair) {
   return std::string(1, digits[2 * (pair.lower - 1) + 12 * (pair.upper - 1)]) + "1";
 }
 
+// A title for a failure's message (the titles tested are ASCII).
+std::string TitleOf(HWND window) {
+  std::string text;
+  for (wchar_t c : WindowText(window)) text += static_cast<char>(c);
+  return text;
+}
+
 std::wstring TriggerTitle(size_t count) {
   return L"Glimmerdeck - auto - " + std::to_wstring(count) + L" - trigger";
 }
@@ -87,9 +94,12 @@ TEST_F(Trigger, AGameThatSwapsItsBoxInOneFrameLosesNoPair) {
   const COLORREF ground = RGB(40, 40, 60);
   game = ShowCells(session, kGameX, kGameY, kGameWidth, kGameHeight, ground, ground);
   ASSERT_TRUE(game);
-  // The next pairs as the box shows them, equal neighbours among them.
+  // The next pairs as the box shows them, equal neighbours among them. Glimmerdeck learns the
+  // game's rhythm from its first two entries and may miss an equal neighbour dealt meanwhile, so
+  // the first comes three pairs later, once it has surely learned (about 2.6 s after the second).
   const std::vector<Pair> sequence = {
-      {1, 2}, {3, 4}, {3, 4}, {5, 1}, {2, 2}, {2, 2}, {2, 2}, {4, 3}, {1, 5}, {1, 5}, {3, 2},
+      {1, 2}, {3, 4}, {5, 1}, {2, 3}, {4, 5}, {4, 5},
+      {2, 2}, {2, 2}, {2, 2}, {4, 3}, {1, 5}, {1, 5},
   };
   DWORD_PTR ignored;
   ASSERT_TRUE(SendMessageTimeoutW(game, kShowGame, sequence[0].upper | sequence[0].lower << 4,
@@ -112,7 +122,7 @@ TEST_F(Trigger, AGameThatSwapsItsBoxInOneFrameLosesNoPair) {
     // In one frame: the pair appears at the top of the field and the box shows the next.
     Falling f = {entering, 2, 0, false, 15, 0};
     ASSERT_TRUE(ShowAndWaitSeen(next, f));
-    ASSERT_TRUE(WaitForTitle(TriggerTitle(i + 2))) << "title";
+    ASSERT_TRUE(WaitForTitle(TriggerTitle(i + 2))) << TitleOf(session.window);
     expected += Code(next);
     if (i % 3 == 1) {
       // Moved sideways and turned at the top, inside the rectangle.
@@ -126,8 +136,9 @@ TEST_F(Trigger, AGameThatSwapsItsBoxInOneFrameLosesNoPair) {
       f.column = 3;
       ASSERT_TRUE(ShowAndWaitSeen(next, f));
     }
-    // Falls out of the entry rows and down the field onto the stack.
-    for (f.top = 10; f.top <= 6u * kGameCell; f.top += 10) ASSERT_TRUE(ShowAndWaitSeen(next, f));
+    // Falls out of the entry rows and down the field onto the stack, in 40 frames: each is seen
+    // by a tick of its own, so pairs enter a second apart at the most, as players' games do.
+    for (f.top = 3; f.top <= 6u * kGameCell; f.top += 3) ASSERT_TRUE(ShowAndWaitSeen(next, f));
     if (i % 4 == 1) {
       // A grey cell from the opponent falls through the entry rows.
       Falling grey = kNothing;
@@ -141,5 +152,62 @@ TEST_F(Trigger, AGameThatSwapsItsBoxInOneFrameLosesNoPair) {
   EXPECT_EQ(WindowText(session.window), TriggerTitle(sequence.size()));
   EXPECT_EQ(CopyAddressConfirmed(session.window, session.glimmerdeck.id), expected);
 }
+
+// A game on the fixture's own clock: the box shows pair 0, then swaps to each next pair when the
+// last one lands, the pair after the swap shows at the top of the field leadMs later and falls for
+// a second or two. Entries follow one another every 1.2 to 3 s.
+class OwnClock : public Trigger {
+ protected:
+  void PlayAndRecord(int leadMinMs, int leadMaxMs) {
+    const COLORREF ground = RGB(40, 40, 60);
+    game = ShowCells(session, kGameX, kGameY, kGameWidth, kGameHeight, ground, ground);
+    ASSERT_TRUE(game);
+    // Equal neighbours two and three in a row, none among the first four pairs: the rule may
+    // miss one dealt while it learns the rhythm from the first two entries.
+    const std::vector<Pair> dealt = {{1, 2}, {3, 4}, {5, 1}, {2, 3}, {2, 3}, {4, 5},
+                                     {4, 5}, {4, 5}, {1, 3}, {5, 2}, {5, 2}, {3, 4}};
+    DWORD_PTR ignored;
+    ASSERT_TRUE(SendMessageTimeoutW(game, kShowGame, dealt[0].upper | dealt[0].lower << 4,
+                                    FieldOf(kNothing), SMTO_BLOCK, kReplyWait, &ignored));
+    // Over the field's top visible row, its whole width, below the frame over its top edge.
+    const std::string settings = RegionSection(kBoxX, kBoxY, kCellsW, kCellsH) +
+                                 "[SETTING]\r\nAUTO=1\r\n[TRIGGER]\r\nX=" + std::to_string(kGameX) +
+                                 "\r\nY=" + std::to_string(kGameY + kGameFrame) +
+                                 "\r\nW=" + std::to_string(kGameColumns * kGameCell) +
+                                 "\r\nH=" + std::to_string(kGameCell) + "\r\n";
+    ASSERT_TRUE(StartGlimmerdeck(session, settings));
+    ASSERT_TRUE(WaitForTitle(TriggerTitle(1))) << "title";
+
+    PlayScript script = {};
+    script.count = static_cast<int>(dealt.size());
+    for (size_t k = 0; k < dealt.size(); ++k) {
+      script.upper[k] = static_cast<unsigned char>(dealt[k].upper);
+      script.lower[k] = static_cast<unsigned char>(dealt[k].lower);
+    }
+    script.startMs = 1000;
+    script.leadMinMs = leadMinMs;
+    script.leadMaxMs = leadMaxMs;
+    script.fallMinMs = 1000;
+    script.fallMaxMs = 2000;
+    COPYDATASTRUCT data = {kPlayGameData, sizeof script, &script};
+    DWORD_PTR accepted = FALSE;
+    ASSERT_TRUE(SendMessageTimeoutW(game, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data),
+                                    SMTO_BLOCK, kReplyWait, &accepted));
+    ASSERT_TRUE(accepted) << "the fixture refused the script";
+    // Every pair's lead and fall, and the start, with room for a loaded machine.
+    const DWORD playWait = static_cast<DWORD>(script.startMs + script.count * 3000) + kScreenWait;
+    ASSERT_TRUE(WaitUntil([&] { return WindowText(game) == L"played"; }, playWait))
+        << "the fixture's title: " << TitleOf(game);
+    // The list may lag by about two seconds behind the game.
+    std::string expected = kPrefix;
+    for (const Pair& pair : dealt) expected += Code(pair);
+    EXPECT_TRUE(WaitForTitle(TriggerTitle(dealt.size()))) << TitleOf(session.window);
+    EXPECT_EQ(CopyAddressConfirmed(session.window, session.glimmerdeck.id), expected);
+  }
+};
+
+TEST_F(OwnClock, ThePairShowingAboutASecondAfterTheSwapIsRecordedOnce) { PlayAndRecord(850, 950); }
+
+TEST_F(OwnClock, ThePairShowingSoonAfterTheSwapIsRecordedOnce) { PlayAndRecord(200, 200); }
 
 }  // namespace
