@@ -374,6 +374,22 @@ void SessionRegionSent(CaptureSession& s) {
   NoteSlotAnnounced(s.triggerWatch);
 }
 
+namespace {
+
+void UndoLastPair(CaptureSession& s) {
+  // The learned pairs are the list's last: the one undone no longer counts.
+  const bool learned = s.colors.mode == ColorsMode::kLearning && !s.list.pairs.empty() &&
+                       !s.colors.learning.pairs.empty();
+  UndoPair(s.list);
+  if (learned) {
+    ForgetLastPair(s.colors.learning);
+    Rematch(s, CurrentMatching(s.colors.learning));
+  }
+  KeepHistory(s);
+}
+
+}  // namespace
+
 SessionEffects SessionRunCommand(CaptureSession& s, CaptureCommand command) {
   SessionEffects effects;
   switch (command) {
@@ -385,16 +401,7 @@ SessionEffects SessionRunCommand(CaptureSession& s, CaptureCommand command) {
       break;
     }
     case kCommandUndo:
-      // The learned pairs are the list's last: the one undone no longer counts.
-      if (s.colors.mode == ColorsMode::kLearning && !s.list.pairs.empty() &&
-          !s.colors.learning.pairs.empty()) {
-        UndoPair(s.list);
-        ForgetLastPair(s.colors.learning);
-        Rematch(s, CurrentMatching(s.colors.learning));
-      } else {
-        UndoPair(s.list);
-      }
-      KeepHistory(s);
+      UndoLastPair(s);
       break;
     case kCommandReset:
       EndHistoryList(s.history, s.list, s.settings.host, kHistoryPath);
