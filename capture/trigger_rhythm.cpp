@@ -93,7 +93,12 @@ void TryLearn(TriggerRhythm& r) {
       if (!InRange(r, first) || !InRange(r, second)) continue;
       const int64_t difference = std::llabs(first - second);
       if (difference > r.windowTicks) continue;
-      const int64_t score = Unexplained(r, second) * (r.windowTicks + 1) + difference;
+      // Within the jitter of two offsets, steadier is no evidence: when the first entries keep
+      // one beat, the offset one pair off is as steady as the game's own, so the earliest
+      // association is taken.
+      const int64_t unsteady =
+          difference > 2 * kRhythmJitterTicks ? difference - 2 * kRhythmJitterTicks : 0;
+      const int64_t score = Unexplained(r, second) * (r.windowTicks + 1) + unsteady;
       if (!found || score < bestScore) {
         found = true;
         bestBox = i;

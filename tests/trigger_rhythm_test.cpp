@@ -21,8 +21,9 @@ struct Game {
   std::vector<std::string> dealt;  // pairs as two letters, upper then lower: r g b y p
   std::vector<int32_t> leads;
   std::vector<int32_t> periods;
-  int32_t jitter = 0;   // ticks either way a firing comes late or early, and the box a tick
-  int32_t slideMs = 0;  // the box slides this long to every pair, equal neighbours too
+  int32_t firstEntryMs = 2500;  // after the first capture
+  int32_t jitter = 0;           // ticks either way a firing comes late or early, and the box a tick
+  int32_t slideMs = 0;          // the box slides this long to every pair, equal neighbours too
   // A pause screen over box and field after this entry (0: none), for pauseMs.
   size_t pauseAfter = 0;
   int32_t pauseMs = 0;
@@ -72,7 +73,7 @@ int32_t TickOf(int64_t ms, int32_t interval) { return static_cast<int32_t>(ms / 
 Timeline Play(const Game& game, int32_t interval, int32_t settleTicks) {
   const size_t n = game.dealt.size();
   std::vector<int64_t> entries(n, 0);
-  int64_t at = 2500;
+  int64_t at = game.firstEntryMs;
   for (size_t k = 1; k < n; ++k) {
     entries[k] = at;
     at += game.periods[(k - 1) % game.periods.size()];
@@ -159,6 +160,7 @@ std::string Recorded(const Game& game, int32_t interval,
 const char* const kDealt = "rg by yp pr pr gb yr yr yr bp rg rg rg rg yy bp bp gr pp pp pb";
 const std::vector<int32_t> kLetFall = {1000, 1700, 1200, 2000, 1100, 1500, 1900, 1300};
 const std::vector<int32_t> kOncePerSecond = {1000};
+
 const std::vector<int32_t> kDrift = {900, 800, 700, 600, 500, 400, 300,
                                      200, 300, 400, 500, 600, 700, 800};
 
@@ -199,6 +201,32 @@ TEST(TriggerRhythm, RecordsEachDealtPairOnceAtEveryTiming) {
       game.periods = timing.periods;
       game.jitter = timing.jitter;
       game.slideMs = timing.slideMs;
+      EXPECT_EQ(Recorded(game, interval), kDealt);
+    }
+  }
+}
+
+TEST(TriggerRhythm, AnOffsetOnePairOffIsNotLearnedFromASteadyBeat) {
+  // The game already running as the capture starts, its first pairs a steady beat apart, a tick
+  // or two of jitter as when the capture's ticks come late: the offset one pair off (each firing
+  // with the next pair's record) is as steady as the game's own, and its first firing has no
+  // record of its own only because that record would lie before the capture began.
+  const std::vector<int32_t> steadyFirst = {1600, 1600, 1200, 2000, 1100, 1700, 1400, 1900};
+  struct Case {
+    int32_t lead;
+    int32_t jitter;
+  };
+  const Case cases[] = {{200, 1}, {200, 2}, {0, 1}, {0, 2}, {900, 2}};
+  for (const int32_t interval : {24, 50}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE("lead " + std::to_string(c.lead) + ", jitter " + std::to_string(c.jitter) +
+                   ", INTERVAL " + std::to_string(interval));
+      Game game;
+      game.dealt = Split(kDealt);
+      game.leads = {c.lead};
+      game.periods = steadyFirst;
+      game.firstEntryMs = 1100;
+      game.jitter = c.jitter;
       EXPECT_EQ(Recorded(game, interval), kDealt);
     }
   }
