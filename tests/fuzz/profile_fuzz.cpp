@@ -242,7 +242,8 @@ void CheckBatch(const uint8_t* data, size_t size, const std::vector<ProfileKey>&
   std::vector<ProfileEdit> edits;
   for (size_t i = 0; i < names.size() && edits.size() < 8; ++i)
     if ((h >> (i % 32)) & 1)
-      edits.push_back({names[i].section, names[i].key, Decimal(static_cast<int32_t>(h >> i))});
+      edits.push_back(
+          {names[i].section, names[i].key, Decimal(static_cast<int32_t>(h >> (i % 32)))});
   edits.push_back({"NEW", "K", "1"});
   if (h & 0x10) edits.push_back({"REGION", "X", "2\r\n[new]"});
   edits.push_back({"new", "J", "3"});
