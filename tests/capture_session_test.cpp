@@ -62,6 +62,12 @@ class SessionTest : public ::testing::Test {
     effects = StartSession(session, ClipboardOwnerWindow(), DesktopWindow());
     started = true;
   }
+  // Ends the session so that a table's next row starts a fresh one.
+  void Stop() {
+    EndSession(session);
+    started = false;
+    session = CaptureSession();
+  }
   void TearDown() override {
     if (started) EndSession(session);
     for (int32_t id : takenIds) HotKeyUnregister(nullptr, id);
@@ -174,9 +180,7 @@ TEST_F(SessionTest, TitleAtStartNamesWhatTheSettingsAndTheKeysGive) {
     EXPECT_EQ(c.caption, SessionCaptureCaption(session, Language::Japanese));
     // The menu item is checked at start when learning is.
     EXPECT_EQ(SessionLearning(session), effects.learningSwitched);
-    EndSession(session);
-    started = false;
-    session = CaptureSession();
+    Stop();
     for (int32_t id : takenIds) HotKeyUnregister(nullptr, id);
     takenIds.clear();
   }
@@ -212,9 +216,7 @@ TEST_F(SessionTest, KeysOfHandsFreeRecordingAreTakenOnlyWhenAskedFor) {
     // A key not asked for is not named either.
     const bool on = std::string(c.settingLines).find("AUTO=1") != std::string::npos;
     EXPECT_EQ(on ? "Glimmerdeck - auto - 0" : "Glimmerdeck", session.title);
-    EndSession(session);
-    started = false;
-    session = CaptureSession();
+    Stop();
   }
 }
 
@@ -681,9 +683,7 @@ TEST_F(SessionTest, APaletteTheReferencesDoNotFitIsSaidUntilReset) {
     EXPECT_EQ(c.title, session.title);
     SessionRunCommand(session, kCommandReset);
     EXPECT_EQ("Glimmerdeck", session.title);
-    EndSession(session);
-    started = false;
-    session = CaptureSession();
+    Stop();
   }
 }
 
@@ -722,9 +722,7 @@ TEST_F(SessionTest, TheSystemSessionEndingWritesWhatIsNotOnDisk) {
       EXPECT_NE(std::string::npos, HistoryText().find("?_" + std::string(PairCode(2, 1)) + "\r\n"))
           << HistoryText();
     }
-    EndSession(session);
-    started = false;
-    session = CaptureSession();
+    Stop();
     std::filesystem::remove(workDir.path() / "history.txt");
   }
 }
@@ -767,9 +765,7 @@ TEST_F(SessionTest, OnlyTheGlimmerdeckWithTheRegionSlotAsksForTheRectangleAndClo
       Tick();
       EXPECT_EQ(400, session.settings.trigger.x) << "and so is the trigger's";
     }
-    EndSession(session);
-    started = false;
-    session = CaptureSession();
+    Stop();
   }
 }
 
@@ -991,9 +987,7 @@ TEST_F(SessionTest, SettingTheTriggerStartsTheSelectorOnceAndAsksUntilItsWindowI
     EXPECT_EQ(c.ticksWithoutSelector == 0 ? 0 : 1, starts);
     // Posted once it was found: no more.
     for (int i = 0; i < 3; ++i) EXPECT_FALSE(Tick().postToSelector);
-    EndSession(session);
-    started = false;
-    session = CaptureSession();
+    Stop();
   }
 }
 
@@ -1057,9 +1051,7 @@ TEST_F(SessionTest, ClearingTheTriggerTurnsItOffAtOnceAndLeavesTheSaveToTheSelec
       EXPECT_NE(std::string::npos,
                 ReadFileBytes(workDir.path() / "setting.ini").find("X=700\r\nY=300\r\nW=0\r\nH=0"));
     }
-    EndSession(session);
-    started = false;
-    session = CaptureSession();
+    Stop();
   }
 }
 
@@ -1124,9 +1116,7 @@ TEST_F(SessionTest, TheTriggerSlotNeverFillsUpWhetherOrNotTheFrameWasAskedFor) {
     // The last message counts once read.
     for (int32_t i = 0; i <= pollTicks; ++i) Tick();
     EXPECT_EQ(400 + streamed - 1, session.settings.trigger.x);
-    EndSession(session);
-    started = false;
-    session = CaptureSession();
+    Stop();
   }
 }
 
