@@ -172,13 +172,15 @@ int32_t Classify(LastCapture& last, const ImageBuffer& capture, const ReferenceH
 
 // Only a changed picture is kept and classified; an unchanged one is as stable as it was.
 void LookAt(AutoCapture& s, const ImageBuffer& capture, const ReferenceHues& hues,
-            ClassCache& cache) {
+            ClassCache& cache, int64_t nowMs) {
   // The screen copy may still be queued; the memory must show it before it is compared.
   SurfaceFinishDrawing(capture.dc);
   const uint32_t* frame = static_cast<const uint32_t*>(capture.bits);
   const size_t count = static_cast<size_t>(capture.width) * static_cast<size_t>(capture.height);
   std::vector<uint32_t>& kept = s.last.pixels;
   const bool first = kept.size() != count;
+  const int64_t before = first ? nowMs : s.last.at;
+  s.last.at = nowMs;
   if (!first && std::memcmp(frame, kept.data(), count * sizeof(uint32_t)) == 0) {
     s.last.stableTicks = CountUp(s.last.stableTicks);
     return;
@@ -186,6 +188,7 @@ void LookAt(AutoCapture& s, const ImageBuffer& capture, const ReferenceHues& hue
   kept.assign(frame, frame + count);
   const int32_t shift =
       Classify(s.last, capture, hues, cache, first, s.seen.travelRows < 0 ? -1 : 1);
+  if (s.last.stableTicks == 0) s.last.stableSince = before + (nowMs - before) / 2;
   if (shift != 0) NoteMove(s.seen, shift, capture.height);
 }
 
@@ -260,7 +263,7 @@ void StartAutoCapture(AutoCapture& state, bool on, int32_t interval, int32_t set
   state.ticks.settle = TicksFor(settleMs, interval, kLeastSettleTicks);
   state.ticks.longestGap = TicksFor(kLongestGapMs, interval, kShortestTransitionTicks);
   state.ticks.quietAfterInterruption = TicksFor(kTriggerQuietAfterInterruptionMs, interval, 1);
-  StartTriggerRhythm(state.rhythm, interval, state.ticks.settle);
+  StartTriggerRhythm(state.rhythm, interval);
 }
 
 void SwitchAutoCapture(AutoCapture& state, bool on, std::vector<ColorPair>& records) {
@@ -299,9 +302,10 @@ void NoteTriggerChange(AutoCapture& state, std::vector<ColorPair>& records) {
 }
 
 void StepAutoCapture(AutoCapture& s, const ImageBuffer& capture, const ReferenceHues& hues,
-                     ClassCache& cache, bool triggerFired, std::vector<ColorPair>& records) {
+                     ClassCache& cache, int64_t nowMs, bool triggerFired,
+                     std::vector<ColorPair>& records) {
   if (!s.on || !capture.bits || capture.width <= 0 || capture.height <= 0) return;
-  LookAt(s, capture, hues, cache);
+  LookAt(s, capture, hues, cache, nowMs);
   FollowGap(s);
   if (s.seen.quietTicksLeft > 0) --s.seen.quietTicksLeft;
   // The motion of one slide, not the shakes of a whole game.
@@ -312,7 +316,9 @@ void StepAutoCapture(AutoCapture& s, const ImageBuffer& capture, const Reference
     TakeShownAsSeen(s);
   } else {
     tick.boxRecord = Judge(s, &tick.boxPair);
+    tick.boxSince = s.last.stableSince;
   }
+  tick.at = nowMs;
   tick.fired = triggerFired;
   tick.seen = s.seen.pair;
   tick.view = ViewOfBox(s);

@@ -41,6 +41,8 @@ struct LastCapture {
   ColorPair pair = {0, 0};
   CellRows rows = {};
   int32_t stableTicks = 0;  // captures since the picture last changed pair or moved
+  int64_t at = 0;           // when it was made
+  int64_t stableSince = 0;  // when it came to show what it shows: midway from the capture before
   bool judged = false;      // the stable picture's pair has been judged
 };
 
@@ -118,9 +120,11 @@ void NoteRegionChange(AutoCapture& state, std::vector<ColorPair>& records);
 void NoteTriggerChange(AutoCapture& state, std::vector<ColorPair>& records);
 // One tick, right after the capture. A pair the box records is the one RecognizePair gives for
 // that capture; with a trigger it may come some ticks later, paired with its firing.
+// nowMs: when the capture was made, in milliseconds of a steady clock (the rhythm's times).
 // triggerFired: the trigger rectangle fired at this tick (StepTriggerWatch).
 void StepAutoCapture(AutoCapture& state, const ImageBuffer& capture, const ReferenceHues& hues,
-                     ClassCache& cache, bool triggerFired, std::vector<ColorPair>& records);
+                     ClassCache& cache, int64_t nowMs, bool triggerFired,
+                     std::vector<ColorPair>& records);
 // The hues changed under the picture the last step saw (the colours learned further): capture,
 // still holding it, is classified again by the new hues, and the seen pair, when it was that
 // picture's, takes its new name, so that the same cells are not taken for a new pair.

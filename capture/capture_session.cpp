@@ -319,7 +319,8 @@ SessionEffects StartSession(CaptureSession& s, NativeWindow window, NativeWindow
   return effects;
 }
 
-SessionEffects SessionTick(CaptureSession& s, int32_t clientWidth, int32_t clientHeight) {
+SessionEffects SessionTick(CaptureSession& s, int64_t nowMs, int32_t clientWidth,
+                           int32_t clientHeight) {
   SessionEffects effects;
   for (SessionHotKey& k : s.hotKeys) NoteHotKeyReleased(k);
   std::vector<ColorPair> autoPairs;
@@ -356,7 +357,7 @@ SessionEffects SessionTick(CaptureSession& s, int32_t clientWidth, int32_t clien
     fired = StepTriggerWatch(s.trigger, s.triggerBuffer, TriggerCopySize(s.settings.trigger), hues,
                              s.classes);
   }
-  StepAutoCapture(s.autoCapture, s.captureBuffer, hues, s.classes, fired, autoPairs);
+  StepAutoCapture(s.autoCapture, s.captureBuffer, hues, s.classes, nowMs, fired, autoPairs);
   RecordAutoPairs(s, autoPairs, effects);
   // A write put off by another program's (or a failed one) is tried again on every tick.
   if (HistoryTick(s.history, kHistoryPath)) UpdateTitle(s, effects);

@@ -131,8 +131,10 @@ SessionEffects StartSession(CaptureSession& session, NativeWindow window, Native
 
 // One timer tick: the region and trigger messages, a selector request still waiting, the screen
 // copy (and the trigger rectangle's, while hands-free recording is on and one is set), hands-free
-// recording, and whether the picture in a client area of this size must be painted again.
-SessionEffects SessionTick(CaptureSession& session, int32_t clientWidth, int32_t clientHeight);
+// recording, and whether the picture in a client area of this size must be painted again. nowMs:
+// the time of the tick, in milliseconds of a steady clock.
+SessionEffects SessionTick(CaptureSession& session, int64_t nowMs, int32_t clientWidth,
+                           int32_t clientHeight);
 
 // The selector's announcement of a region message: the next tick reads the slot, and the trigger's
 // slot, which the selector writes on the same ticks.

@@ -3,8 +3,6 @@
 #include <cstddef>
 #include <cstdlib>
 
-#include "capture/auto_capture.h"
-
 namespace {
 
 // How far from the offset a firing may lie: the drift of each pair since the last match (equal
@@ -12,17 +10,17 @@ namespace {
 int64_t Reach(const TriggerRhythm& r) {
   const int32_t pairs =
       r.unmatchedRun < kRhythmMostUnmatchedRun ? r.unmatchedRun : kRhythmMostUnmatchedRun;
-  return r.windowTicks + static_cast<int64_t>(r.driftTicks) * pairs;
+  return r.window + static_cast<int64_t>(kRhythmDriftMs) * pairs;
 }
 
 bool InRange(const TriggerRhythm& r, int64_t offset) {
-  return offset >= r.latestTicks && offset <= r.earliestTicks;
+  return offset >= r.latest && offset <= r.earliest;
 }
 
 void Record(TriggerRhythm& r, RhythmBoxEntry& box, std::vector<RhythmRecord>& out) {
   box.recorded = true;
   out.push_back({RhythmRecordKind::BoxPair, box.pair});
-  if (box.tick > r.lastRecordTick) r.lastRecordTick = box.tick;
+  if (box.at > r.lastRecordAt) r.lastRecordAt = box.at;
 }
 
 // Every box record still waiting is recorded, in order.
@@ -48,18 +46,17 @@ int64_t Unexplained(const TriggerRhythm& r, int64_t offset) {
   int64_t alone = 0;
   for (const int64_t f : r.firings) {
     const int64_t place = f - offset;
-    if (place < r.learnFrom || place + r.windowTicks > r.now) continue;
+    if (place < r.learnFrom || place + r.window > r.now) continue;
     bool partner = false;
     for (const RhythmBoxEntry& box : r.boxes)
-      partner =
-          partner || (box.tick >= r.learnFrom && std::llabs(box.tick - place) <= r.windowTicks);
+      partner = partner || (box.at >= r.learnFrom && std::llabs(box.at - place) <= r.window);
     if (!partner) ++alone;
   }
   for (const RhythmBoxEntry& box : r.boxes) {
-    const int64_t due = box.tick + offset;
-    if (box.tick < r.learnFrom || due < r.learnFrom || due + r.windowTicks > r.now) continue;
+    const int64_t due = box.at + offset;
+    if (box.at < r.learnFrom || due < r.learnFrom || due + r.window > r.now) continue;
     bool partner = false;
-    for (const int64_t f : r.firings) partner = partner || std::llabs(f - due) <= r.windowTicks;
+    for (const int64_t f : r.firings) partner = partner || std::llabs(f - due) <= r.window;
     if (!partner) ++alone;
   }
   return alone;
@@ -78,7 +75,7 @@ void TryLearn(TriggerRhythm& r) {
   // Firings that could pair with those records.
   size_t firstFiring = 0;
   while (!boxes.empty() && firstFiring < r.firings.size() &&
-         r.firings[firstFiring] < r.boxes[boxes.front()].tick + r.latestTicks)
+         r.firings[firstFiring] < r.boxes[boxes.front()].at + r.latest)
     ++firstFiring;
   bool found = false;
   size_t bestBox = 0, bestFiring = 0;
@@ -86,19 +83,18 @@ void TryLearn(TriggerRhythm& r) {
   for (size_t i = 0; i + 1 < boxes.size(); ++i) {
     // Every firing that could pair with the second record has come, and every record that could
     // pair with those firings.
-    if (r.now < r.boxes[boxes[i + 1]].tick + r.earliestTicks - r.latestTicks) continue;
+    if (r.now < r.boxes[boxes[i + 1]].at + r.earliest - r.latest) continue;
     for (size_t j = firstFiring; j + 1 < r.firings.size(); ++j) {
-      const int64_t first = r.firings[j] - r.boxes[boxes[i]].tick;
-      const int64_t second = r.firings[j + 1] - r.boxes[boxes[i + 1]].tick;
+      const int64_t first = r.firings[j] - r.boxes[boxes[i]].at;
+      const int64_t second = r.firings[j + 1] - r.boxes[boxes[i + 1]].at;
       if (!InRange(r, first) || !InRange(r, second)) continue;
       const int64_t difference = std::llabs(first - second);
-      if (difference > r.windowTicks) continue;
+      if (difference > r.window) continue;
       // Within the jitter of two offsets, steadier is no evidence: when the first entries keep
       // one beat, the offset one pair off is as steady as the game's own, so the earliest
       // association is taken.
-      const int64_t unsteady =
-          difference > 2 * kRhythmJitterTicks ? difference - 2 * kRhythmJitterTicks : 0;
-      const int64_t score = Unexplained(r, second) * (r.windowTicks + 1) + unsteady;
+      const int64_t unsteady = difference > 2 * r.jitter ? difference - 2 * r.jitter : 0;
+      const int64_t score = Unexplained(r, second) * (r.window + 1) + unsteady;
       if (!found || score < bestScore) {
         found = true;
         bestBox = i;
@@ -110,7 +106,7 @@ void TryLearn(TriggerRhythm& r) {
   }
   if (!found) return;
   r.state = RhythmState::Known;
-  r.offset = static_cast<int32_t>(bestOffset);
+  r.offset = bestOffset;
   r.unmatchedRun = 0;
   // The records up to the second association have had their firings, or never will.
   for (size_t i = 0; i <= boxes[bestBox + 1]; ++i) r.boxes[i].matched = true;
@@ -119,7 +115,7 @@ void TryLearn(TriggerRhythm& r) {
 }
 
 int64_t Distance(const TriggerRhythm& r, int64_t firing, const RhythmBoxEntry& box) {
-  return std::llabs(firing - box.tick - r.offset);
+  return std::llabs(firing - box.at - r.offset);
 }
 
 // Every box record that could meet this firing has come.
@@ -128,7 +124,7 @@ bool FiringComplete(const TriggerRhythm& r, int64_t firing) {
 }
 // Every firing that could meet this box record has come.
 bool BoxComplete(const TriggerRhythm& r, const RhythmBoxEntry& box) {
-  return r.now >= box.tick + r.offset + Reach(r);
+  return r.now >= box.at + r.offset + Reach(r);
 }
 
 // The unmatched box record nearest a firing's offset within reach; null when none.
@@ -166,16 +162,16 @@ void Match(TriggerRhythm& r) {
     }
     box->matched = true;
     r.unmatchedRun = 0;
-    r.offset = static_cast<int32_t>(r.firings[f] - box->tick);
+    r.offset = r.firings[f] - box->at;
     r.firings.erase(r.firings.begin() + static_cast<std::ptrdiff_t>(f));
     f = 0;
   }
 }
 
-// The pair the box showed at tick: the one before the first record after it, or the seen pair.
-ColorPair PairAt(const TriggerRhythm& r, int64_t tick, const ColorPair& seen) {
+// The pair the box showed at a time: the one before the first record after it, or the seen pair.
+ColorPair PairAt(const TriggerRhythm& r, int64_t at, const ColorPair& seen) {
   for (const RhythmBoxEntry& box : r.boxes)
-    if (box.tick > tick) return box.before;
+    if (box.at > at) return box.before;
   return seen;
 }
 
@@ -185,7 +181,7 @@ bool TimedOut(const TriggerRhythm& r, const RhythmBoxEntry& box) {
 }
 
 bool FiredAsBoxWent(const TriggerRhythm& r, int64_t firing) {
-  return r.gapStart != INT64_MAX && firing >= r.gapStart - kRhythmJitterTicks;
+  return r.gapStart != INT64_MAX && firing >= r.gapStart - r.jitter;
 }
 
 // Records in the order the box would have shown them: a box record once its firing met it or
@@ -200,12 +196,12 @@ void Emit(TriggerRhythm& r, const ColorPair& seen, std::vector<RhythmRecord>& ou
       }
     const bool firing = !r.firings.empty();
     const int64_t place = firing ? r.firings.front() - r.offset : 0;
-    if (box && (!firing || box->tick <= place)) {
+    if (box && (!firing || box->at <= place)) {
       if (!box->matched && !TimedOut(r, *box)) return;
       if (!box->matched) {
         // No firing at the offset, but one nearby that met nothing either: the rhythm moved.
         for (int64_t f : r.firings)
-          if (InRange(r, f - box->tick)) {
+          if (InRange(r, f - box->at)) {
             Relearn(r, out);
             return;
           }
@@ -220,52 +216,55 @@ void Emit(TriggerRhythm& r, const ColorPair& seen, std::vector<RhythmRecord>& ou
     // A record within any offset of the game that meets no firing of its own says the rhythm
     // moved, and this firing was that record's; one still waiting may yet meet its own. So the
     // firing waits until every record in that range has come and is decided.
-    if (r.now < firedAt - r.latestTicks) return;
+    if (r.now < firedAt - r.latest) return;
     bool moved = false;
     for (const RhythmBoxEntry& b : r.boxes) {
-      if (b.matched || !InRange(r, firedAt - b.tick)) continue;
+      if (b.matched || !InRange(r, firedAt - b.at)) continue;
       if (!TimedOut(r, b)) return;
       moved = true;
     }
     r.firings.erase(r.firings.begin());
     // Its place is behind a record already made: it cannot be told apart from that pair.
-    if (place <= r.lastRecordTick) continue;
+    if (place <= r.lastRecordAt) continue;
     if (moved) {
       Relearn(r, out);
       return;
     }
     out.push_back({RhythmRecordKind::EqualNeighbour, PairAt(r, place, seen)});
-    r.lastRecordTick = place;
+    r.lastRecordAt = place;
     ++r.unmatchedRun;
   }
 }
 
-void Prune(TriggerRhythm& r, int32_t memoryTicks) {
+void Prune(TriggerRhythm& r) {
+  const int64_t forgotten = r.now - kRhythmMemoryMs;
   size_t old = 0;
   while (old < r.boxes.size() && r.boxes[old].recorded &&
-         (r.boxes[old].tick < r.now - memoryTicks || r.boxes.size() - old > 4 * kRhythmLearnFrom))
+         (r.boxes[old].at < forgotten || r.boxes.size() - old > 4 * kRhythmLearnFrom))
     ++old;
   r.boxes.erase(r.boxes.begin(), r.boxes.begin() + static_cast<std::ptrdiff_t>(old));
   size_t stale = 0;
-  while (stale < r.firings.size() && (r.firings[stale] < r.now - memoryTicks ||
-                                      r.firings.size() - stale > 4 * kRhythmLearnFrom))
+  while (stale < r.firings.size() &&
+         (r.firings[stale] < forgotten || r.firings.size() - stale > 4 * kRhythmLearnFrom))
     ++stale;
   r.firings.erase(r.firings.begin(), r.firings.begin() + static_cast<std::ptrdiff_t>(stale));
 }
 
 }  // namespace
 
-void StartTriggerRhythm(TriggerRhythm& r, int32_t interval, int32_t settleTicks) {
+void StartTriggerRhythm(TriggerRhythm& r, int32_t interval) {
   r = TriggerRhythm();
-  r.driftTicks = TicksFor(kRhythmDriftMs, interval, 0);
-  r.windowTicks = r.driftTicks + 2 * kRhythmJitterTicks;
-  r.earliestTicks = TicksFor(kRhythmBoxBeforeEntryMs, interval, 0) - settleTicks + r.windowTicks;
-  r.latestTicks = -(TicksFor(kRhythmBoxAfterEntryMs, interval, 0) + settleTicks + r.windowTicks);
-  r.tickInterval = interval;
+  r.jitter = kRhythmJitterTicks * (interval > 0 ? interval : 1);
+  r.window = kRhythmDriftMs + 2 * r.jitter;
+  r.earliest = kRhythmBoxBeforeEntryMs + r.window;
+  r.latest = -(kRhythmBoxAfterEntryMs + r.window);
 }
 
 void StepTriggerRhythm(TriggerRhythm& r, const RhythmTick& tick, std::vector<RhythmRecord>& out) {
-  ++r.now;
+  // Ticks come in order; a clock set back is taken as no time passed.
+  const int64_t before = r.now == INT64_MIN || tick.at < r.now ? tick.at : r.now;
+  r.now = tick.at > before ? tick.at : before;
+  const int64_t eventAt = before + (r.now - before) / 2;
   if (tick.view == BoxView::Showing)
     r.gapStart = INT64_MAX;
   else if (r.gapStart == INT64_MAX)
@@ -277,19 +276,22 @@ void StepTriggerRhythm(TriggerRhythm& r, const RhythmTick& tick, std::vector<Rhy
   }
   if (tick.boxRecord == BoxRecord::First) {
     out.push_back({RhythmRecordKind::BoxPair, tick.boxPair});
-    r.lastRecordTick = r.now;
+    r.lastRecordAt = r.now;
   } else if (tick.boxRecord == BoxRecord::Changed) {
-    r.boxes.push_back({r.now, tick.boxPair, r.lastSeen, false, false});
+    // Never before the last: the records' order is the box's.
+    const int64_t at =
+        r.boxes.empty() || tick.boxSince > r.boxes.back().at ? tick.boxSince : r.boxes.back().at;
+    r.boxes.push_back({at < r.now ? at : r.now, tick.boxPair, r.lastSeen, false, false});
     if (r.state == RhythmState::Learning) Record(r, r.boxes.back(), out);
   }
-  if (tick.fired && tick.view != BoxView::Interrupted) r.firings.push_back(r.now);
+  if (tick.fired && tick.view != BoxView::Interrupted) r.firings.push_back(eventAt);
   if (r.state == RhythmState::Learning) TryLearn(r);
   if (r.state == RhythmState::Known) {
     Match(r);
     Emit(r, tick.seen, out);
   }
   r.lastSeen = tick.seen;
-  Prune(r, TicksFor(kRhythmMemoryMs, r.tickInterval, 1));
+  Prune(r);
 }
 
 void NoteTriggerRhythmEvent(TriggerRhythm& r, RhythmEvent event, std::vector<RhythmRecord>& out) {
@@ -314,6 +316,6 @@ void NoteTriggerRhythmEvent(TriggerRhythm& r, RhythmEvent event, std::vector<Rhy
       break;
   }
   r.firings.clear();
-  r.lastRecordTick = r.now;
+  r.lastRecordAt = r.now;
   r.learnFrom = r.now;
 }

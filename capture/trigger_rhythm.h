@@ -19,7 +19,11 @@
 // then is missed. Once known, the box's records wait for their firing (up to the offset), so
 // that an equal neighbour found later still takes its place before them.
 //
-// Everything is in ticks of the capture timer; nothing here reads a picture.
+// Times are milliseconds of a steady clock. An event happened between the capture that first
+// showed it and the one before, and takes the time midway: the box's record counts from the
+// captures that first showed its picture, not from the one that judged it. So neither SETTLE nor
+// late and uneven ticks stretch the offset, and what waits for a time waits that long however few
+// ticks come meanwhile. Nothing here reads a picture.
 
 // What the box's own evidence did at a tick.
 enum class BoxRecord : uint8_t {
@@ -36,8 +40,10 @@ enum class BoxView : uint8_t {
 };
 
 struct RhythmTick {
+  int64_t at = 0;  // when the tick's captures were made, in milliseconds of a steady clock
   BoxRecord boxRecord = BoxRecord::None;
   ColorPair boxPair = {0, 0};  // the pair of that record
+  int64_t boxSince = 0;        // when the box came to show the recorded picture
   bool fired = false;          // the trigger rectangle fired at this tick
   ColorPair seen = {0, 0};     // the pair the box holds as seen after this tick
   BoxView view = BoxView::Showing;
@@ -57,28 +63,28 @@ enum class RhythmState : uint8_t { Learning, Known };
 
 // A box record kept for matching, and until it is recorded.
 struct RhythmBoxEntry {
-  int64_t tick;
+  int64_t at;  // when the box first showed its picture
   ColorPair pair;
   ColorPair before;  // the seen pair just before it
   bool matched;      // has met its firing (or is no longer matched against)
   bool recorded;
 };
 
+// All times and lengths in milliseconds.
 struct TriggerRhythm {
-  int32_t tickInterval = 1;
-  int32_t driftTicks = 0;
-  int32_t windowTicks = 0;    // how far a firing may lie from the offset and still match
-  int32_t earliestTicks = 0;  // the largest offset taken for a firing after its box record
-  int32_t latestTicks = 0;    // the smallest (negative: the firing before the record)
-  int64_t now = 0;
+  int32_t jitter = 0;       // how late a capture may show an event: two ticks of INTERVAL
+  int32_t window = 0;       // how far a firing may lie from the offset and still match
+  int32_t earliest = 0;     // the largest offset taken for a firing after its box record
+  int32_t latest = 0;       // the smallest (negative: the firing before the record)
+  int64_t now = INT64_MIN;  // the time of the last tick; MIN: none yet
   RhythmState state = RhythmState::Learning;
-  int32_t offset = 0;                  // firing tick minus box record tick, when Known
-  std::vector<RhythmBoxEntry> boxes;   // oldest first
-  std::vector<int64_t> firings;        // ticks of firings no box record has met yet, oldest first
-  int64_t lastRecordTick = INT64_MIN;  // where the last record took its place
-  int64_t learnFrom = 0;               // records and firings before this teach nothing
-  int64_t gapStart = INT64_MAX;        // the first tick of the box's current gap; MAX: showing
-  int32_t unmatchedRun = 0;            // equal neighbours recorded since the last match
+  int64_t offset = 0;                 // firing time minus box record time, when Known
+  std::vector<RhythmBoxEntry> boxes;  // oldest first
+  std::vector<int64_t> firings;       // firings no box record has met yet, oldest first
+  int64_t lastRecordAt = INT64_MIN;   // where the last record took its place
+  int64_t learnFrom = INT64_MIN;      // records and firings before this teach nothing
+  int64_t gapStart = INT64_MAX;       // the first tick of the box's current gap; MAX: showing
+  int32_t unmatchedRun = 0;           // equal neighbours recorded since the last match
   ColorPair lastSeen = {0, 0};
 };
 
@@ -95,11 +101,12 @@ const int32_t kRhythmBoxAfterEntryMs = 500;
 const int32_t kRhythmMemoryMs = 12000;
 const size_t kRhythmLearnFrom = 4;  // the latest box records and firings the learning looks at
 
-// At start: nothing learned. settleTicks: how long after a change the box records it.
-void StartTriggerRhythm(TriggerRhythm& rhythm, int32_t interval, int32_t settleTicks);
+// At start: nothing learned. interval: INTERVAL, the capture period.
+void StartTriggerRhythm(TriggerRhythm& rhythm, int32_t interval);
 
 // One tick, after the box's step and the trigger's; appends what to record now, in order
-// (usually nothing or one record; a record may come up to the offset after its event).
+// (usually nothing or one record; a record may come up to the offset after its event). Ticks come
+// in the order of their times.
 void StepTriggerRhythm(TriggerRhythm& rhythm, const RhythmTick& tick,
                        std::vector<RhythmRecord>& records);
 

@@ -241,6 +241,7 @@ Outcome Play(const std::vector<Step>& steps, bool startOn) {
   Outcome out;
   bool drawn = false;
   Frame last = Plain(Look::Empty);
+  int64_t nowMs = 0;  // the ticks come on time
   for (const Step& step : steps) {
     if (!drawn || !(step.frame == last)) {
       Draw(capture, step.frame);
@@ -286,7 +287,8 @@ Outcome Play(const std::vector<Step>& steps, bool startOn) {
     for (int32_t t = 0; t < step.ticks; ++t) {
       const bool fired = step.action == Action::Fire && t == 0;
       records.clear();
-      StepAutoCapture(state, capture, kDefaultReferenceHues, classes, fired, records);
+      nowMs += kInterval;
+      StepAutoCapture(state, capture, kDefaultReferenceHues, classes, nowMs, fired, records);
       for (const ColorPair& pair : records) {
         out.list.push_back(Code(pair));
         out.recordedByAuto.push_back(Code(pair));

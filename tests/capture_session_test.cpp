@@ -78,7 +78,11 @@ class SessionTest : public ::testing::Test {
     ASSERT_TRUE(HotKeyRegister(nullptr, id, modifiers, virtualKey));
     takenIds.push_back(id);
   }
-  SessionEffects Tick() { return SessionTick(session, kClientWidth, kClientHeight); }
+  // Ticks come on time: a tick's time is the period after the last's.
+  SessionEffects Tick(int32_t clientWidth = kClientWidth) {
+    clockMs += session.settings.interval;
+    return SessionTick(session, clockMs, clientWidth, kClientHeight);
+  }
   // Ticks until the capture buffer shows the picture a recognition gives upper over lower of.
   void TickUntilShown(ColorId upper, ColorId lower) {
     for (int i = 0; i < 200; ++i) {
@@ -129,6 +133,7 @@ class SessionTest : public ::testing::Test {
   ClassCache classes = {};  // the test's own looks at what the session shows
   SessionEffects effects;
   bool started = false;
+  int64_t clockMs = 0;
   std::vector<int32_t> takenIds;
 };
 
@@ -384,7 +389,7 @@ TEST_F(SessionTest, ATickAsksForARepaintOnlyWhenThePictureChanged) {
   EXPECT_TRUE(IsPicture(Tick().repaint));
   SessionPaint(session, kClientWidth, kClientHeight, whole);
   EXPECT_TRUE(IsEmptyRect(Tick().repaint));
-  EXPECT_FALSE(IsEmptyRect(SessionTick(session, kClientWidth + 10, kClientHeight).repaint));
+  EXPECT_FALSE(IsEmptyRect(Tick(kClientWidth + 10).repaint));
 
   // An update region under the buttons alone copies nothing.
   EXPECT_TRUE(IsEmptyRect(SessionPaint(session, kClientWidth, kClientHeight, {0, 0, 300, 20})));

@@ -24,6 +24,7 @@ struct Game {
   int32_t firstEntryMs = 2500;  // after the first capture
   int32_t jitter = 0;           // ticks either way a firing comes late or early, and the box a tick
   int32_t slideMs = 0;          // the box slides this long to every pair, equal neighbours too
+  bool uneven = false;          // the captures come late and uneven (TickTimes)
   // A pause screen over box and field after this entry (0: none), for pauseMs.
   size_t pauseAfter = 0;
   int32_t pauseMs = 0;
@@ -63,12 +64,32 @@ int32_t Jitter(size_t k, int32_t jitter) {
   return static_cast<int32_t>((k * 7 + k / 3) % static_cast<size_t>(2 * jitter + 1)) - jitter;
 }
 
+// When each capture is made, the first at 0: every interval, or late and uneven as beside other
+// busy programs (gaps of one to four intervals, and now and then a stall of a quarter second).
+std::vector<int64_t> TickTimes(int64_t until, int32_t interval, bool uneven) {
+  const int32_t gaps[] = {1, 1, 2, 1, 3, 1, 1, 4, 2, 1};
+  std::vector<int64_t> times;
+  for (int64_t at = 0, i = 0; at <= until; ++i) {
+    times.push_back(at);
+    at += uneven ? interval * gaps[i % 10] + (i % 37 == 36 ? 250 : 0) : interval;
+  }
+  return times;
+}
+
 // The ticks of the game, in order: the tick 1 is the first capture.
 struct Timeline {
   std::vector<RhythmTick> ticks;
+  // The first tick whose capture is made at ms or later.
+  size_t At(int64_t ms) const {
+    size_t t = 1;
+    while (t + 1 < ticks.size() && ticks[t].at < ms) ++t;
+    return t;
+  }
 };
 
-int32_t TickOf(int64_t ms, int32_t interval) { return static_cast<int32_t>(ms / interval) + 1; }
+size_t Later(size_t tick, int32_t by) {
+  return static_cast<size_t>(static_cast<int64_t>(tick) + by);
+}
 
 Timeline Play(const Game& game, int32_t interval, int32_t settleTicks) {
   const size_t n = game.dealt.size();
@@ -80,25 +101,33 @@ Timeline Play(const Game& game, int32_t interval, int32_t settleTicks) {
     if (k == game.pauseAfter) at += game.pauseMs;
   }
   Timeline line;
-  line.ticks.resize(static_cast<size_t>(TickOf(at + 4000, interval)) + 1);
-  for (RhythmTick& t : line.ticks) t.view = BoxView::Showing;
+  const std::vector<int64_t> times = TickTimes(at + 4000, interval, game.uneven);
+  line.ticks.resize(times.size() + 1);
+  for (size_t t = 1; t < line.ticks.size(); ++t) {
+    line.ticks[t].at = times[t - 1];
+    line.ticks[t].view = BoxView::Showing;
+  }
   // Which record each tick makes, and from when each pair is the one seen.
-  std::vector<std::pair<int32_t, ColorPair>> seenFrom = {{settleTicks + 1, PairOf(game.dealt[0])}};
-  line.ticks[static_cast<size_t>(settleTicks + 1)].boxRecord = BoxRecord::First;
-  line.ticks[static_cast<size_t>(settleTicks + 1)].boxPair = PairOf(game.dealt[0]);
+  const size_t first = static_cast<size_t>(settleTicks) + 1;
+  std::vector<std::pair<size_t, ColorPair>> seenFrom = {{first, PairOf(game.dealt[0])}};
+  line.ticks[first].boxRecord = BoxRecord::First;
+  line.ticks[first].boxPair = PairOf(game.dealt[0]);
+  line.ticks[first].boxSince = line.ticks[1].at;
   for (size_t k = 1; k < n; ++k) {
     const int64_t change = entries[k] - game.leads[(k - 1) % game.leads.size()];
-    const int32_t fired = TickOf(entries[k], interval) + 1 + Jitter(k, game.jitter);
-    line.ticks[static_cast<size_t>(fired)].fired = k < game.stackFrom || k >= game.stackTo;
+    const size_t fired = Later(line.At(entries[k]), Jitter(k, game.jitter));
+    line.ticks[fired].fired = k < game.stackFrom || k >= game.stackTo;
     const bool shows = game.dealt[k] != game.dealt[k - 1] || game.slideMs > 0;
     if (!shows) continue;
-    const int32_t from = TickOf(change, interval);
-    const int32_t recorded = TickOf(change + game.slideMs, interval) + settleTicks +
-                             (game.jitter > 0 ? Jitter(k + 1, 1) : 0);
-    for (int32_t t = from; t < recorded; ++t)
-      line.ticks[static_cast<size_t>(t)].view = BoxView::Away;
-    line.ticks[static_cast<size_t>(recorded)].boxRecord = BoxRecord::Changed;
-    line.ticks[static_cast<size_t>(recorded)].boxPair = PairOf(game.dealt[k]);
+    const size_t from = line.At(change);
+    const size_t since =
+        Later(line.At(change + game.slideMs), game.jitter > 0 ? Jitter(k + 1, 1) : 0);
+    const size_t recorded = since + static_cast<size_t>(settleTicks);
+    for (size_t t = from; t < recorded; ++t) line.ticks[t].view = BoxView::Away;
+    line.ticks[recorded].boxRecord = BoxRecord::Changed;
+    line.ticks[recorded].boxPair = PairOf(game.dealt[k]);
+    // As the box's step tells it: midway from the capture before the first to show it.
+    line.ticks[recorded].boxSince = (line.ticks[since - 1].at + line.ticks[since].at) / 2;
     seenFrom.push_back({recorded, PairOf(game.dealt[k])});
   }
   if (game.pauseAfter > 0) {
@@ -106,21 +135,19 @@ Timeline Play(const Game& game, int32_t interval, int32_t settleTicks) {
     // the field shows again when it goes, and fires again. The box is away for the longest gap,
     // then interrupted until the quiet time after it is over.
     const int64_t start = entries[game.pauseAfter] + 1000, end = start + game.pauseMs - 2000;
-    const int32_t away = TickOf(start, interval);
-    const int32_t interrupted = TickOf(start + kLongestGapMs, interval);
-    const int32_t back = TickOf(end, interval);
-    const int32_t quiet = TickOf(end + kTriggerQuietAfterInterruptionMs, interval);
-    line.ticks[static_cast<size_t>(away)].fired = true;
-    line.ticks[static_cast<size_t>(back + 2)].fired = true;
-    for (int32_t t = away; t < quiet; ++t)
-      line.ticks[static_cast<size_t>(t)].view =
-          t < interrupted ? BoxView::Away : BoxView::Interrupted;
+    const size_t away = line.At(start);
+    const size_t interrupted = line.At(start + kLongestGapMs);
+    const size_t back = line.At(end);
+    const size_t quiet = line.At(end + kTriggerQuietAfterInterruptionMs);
+    line.ticks[away].fired = true;
+    line.ticks[back + 2].fired = true;
+    for (size_t t = away; t < quiet; ++t)
+      line.ticks[t].view = t < interrupted ? BoxView::Away : BoxView::Interrupted;
   }
   size_t s = 0;
   ColorPair seen = {0, 0};
   for (size_t t = 0; t < line.ticks.size(); ++t) {
-    while (s < seenFrom.size() && static_cast<size_t>(seenFrom[s].first) <= t)
-      seen = seenFrom[s++].second;
+    while (s < seenFrom.size() && seenFrom[s].first <= t) seen = seenFrom[s++].second;
     line.ticks[t].seen = seen;
   }
   return line;
@@ -133,7 +160,7 @@ std::string Recorded(const Game& game, int32_t interval,
   const int32_t settleTicks = TicksFor(kDefaultSettle, interval, kLeastSettleTicks);
   const Timeline line = Play(game, interval, settleTicks);
   TriggerRhythm rhythm;
-  StartTriggerRhythm(rhythm, interval, settleTicks);
+  StartTriggerRhythm(rhythm, interval);
   std::vector<std::string> list;
   std::vector<RhythmRecord> records;
   bool on = true;
@@ -170,25 +197,33 @@ struct Timing {
   std::vector<int32_t> periods;
   int32_t jitter;
   int32_t slideMs;
+  bool uneven;
 };
 
 const Timing kTimings[] = {
-    {"box 0.9 s before the entry", {900}, kLetFall, 0, 0},
-    {"box 1.4 s before the entry", {1400}, kLetFall, 0, 0},
-    {"box in the tick of the entry", {0}, kLetFall, 0, 0},
-    {"box 0.3 s after the entry", {-300}, kLetFall, 0, 0},
-    {"offset drifting 0.9 s to 0.2 s and back", kDrift, kLetFall, 0, 0},
-    {"offset drifting, with jitter", kDrift, kLetFall, 2, 0},
-    {"box 1.4 s before, jitter of two ticks", {1400}, kLetFall, 2, 0},
-    {"box in the tick, jitter of two ticks", {0}, kLetFall, 2, 0},
-    {"box 0.3 s after, jitter of two ticks", {-300}, kLetFall, 2, 0},
-    {"box 0.9 s before, entries once a second", {900}, kOncePerSecond, 0, 0},
-    {"box 1.4 s before, entries once a second", {1400}, kOncePerSecond, 0, 0},
-    {"box in the tick, entries once a second", {0}, kOncePerSecond, 0, 0},
-    {"box 0.3 s after, entries once a second", {-300}, kOncePerSecond, 2, 0},
-    {"drifting, entries once a second", kDrift, kOncePerSecond, 2, 0},
-    {"box that slides as the pair enters", {0}, kLetFall, 0, 300},
-    {"box that slides 0.9 s before the entry", {900}, kLetFall, 2, 300},
+    {"box 0.9 s before the entry", {900}, kLetFall, 0, 0, false},
+    {"box 1.4 s before the entry", {1400}, kLetFall, 0, 0, false},
+    {"box in the tick of the entry", {0}, kLetFall, 0, 0, false},
+    {"box 0.3 s after the entry", {-300}, kLetFall, 0, 0, false},
+    {"offset drifting 0.9 s to 0.2 s and back", kDrift, kLetFall, 0, 0, false},
+    {"offset drifting, with jitter", kDrift, kLetFall, 2, 0, false},
+    {"box 1.4 s before, jitter of two ticks", {1400}, kLetFall, 2, 0, false},
+    {"box in the tick, jitter of two ticks", {0}, kLetFall, 2, 0, false},
+    {"box 0.3 s after, jitter of two ticks", {-300}, kLetFall, 2, 0, false},
+    {"box 0.9 s before, entries once a second", {900}, kOncePerSecond, 0, 0, false},
+    {"box 1.4 s before, entries once a second", {1400}, kOncePerSecond, 0, 0, false},
+    {"box in the tick, entries once a second", {0}, kOncePerSecond, 0, 0, false},
+    {"box 0.3 s after, entries once a second", {-300}, kOncePerSecond, 2, 0, false},
+    {"drifting, entries once a second", kDrift, kOncePerSecond, 2, 0, false},
+    {"box that slides as the pair enters", {0}, kLetFall, 0, 300, false},
+    {"box that slides 0.9 s before the entry", {900}, kLetFall, 2, 300, false},
+    {"box 0.2 s before, ticks late and uneven", {200}, kLetFall, 0, 0, true},
+    {"box 0.9 s before, ticks late and uneven", {900}, kLetFall, 0, 0, true},
+    {"box 1.4 s before, ticks late and uneven", {1400}, kLetFall, 0, 0, true},
+    {"box in the tick, ticks late and uneven", {0}, kLetFall, 0, 0, true},
+    {"box 0.3 s after, ticks late and uneven", {-300}, kLetFall, 0, 0, true},
+    {"drifting, ticks late and uneven", kDrift, kLetFall, 0, 0, true},
+    {"box 0.2 s before, once a second, ticks late and uneven", {200}, kOncePerSecond, 0, 0, true},
 };
 
 TEST(TriggerRhythm, RecordsEachDealtPairOnceAtEveryTiming) {
@@ -201,6 +236,7 @@ TEST(TriggerRhythm, RecordsEachDealtPairOnceAtEveryTiming) {
       game.periods = timing.periods;
       game.jitter = timing.jitter;
       game.slideMs = timing.slideMs;
+      game.uneven = timing.uneven;
       EXPECT_EQ(Recorded(game, interval), kDealt);
     }
   }
@@ -215,18 +251,22 @@ TEST(TriggerRhythm, AnOffsetOnePairOffIsNotLearnedFromASteadyBeat) {
   struct Case {
     int32_t lead;
     int32_t jitter;
+    bool uneven;
   };
-  const Case cases[] = {{200, 1}, {200, 2}, {0, 1}, {0, 2}, {900, 2}};
+  const Case cases[] = {{200, 1, false}, {200, 2, false}, {0, 1, false}, {0, 2, false},
+                        {900, 2, false}, {200, 0, true},  {0, 0, true},  {900, 0, true}};
   for (const int32_t interval : {24, 50}) {
     for (const Case& c : cases) {
       SCOPED_TRACE("lead " + std::to_string(c.lead) + ", jitter " + std::to_string(c.jitter) +
-                   ", INTERVAL " + std::to_string(interval));
+                   (c.uneven ? ", ticks late and uneven" : "") + ", INTERVAL " +
+                   std::to_string(interval));
       Game game;
       game.dealt = Split(kDealt);
       game.leads = {c.lead};
       game.periods = steadyFirst;
       game.firstEntryMs = 1100;
       game.jitter = c.jitter;
+      game.uneven = c.uneven;
       EXPECT_EQ(Recorded(game, interval), kDealt);
     }
   }

@@ -179,7 +179,8 @@ LRESULT CALLBACK CaptureWindowProc(HWND window, UINT message, WPARAM wParam, LPA
     case WM_TIMER: {
       RECT client;
       GetClientRect(window, &client);
-      Perform(window, SessionTick(session, client.right, client.bottom));
+      const int64_t now = static_cast<int64_t>(GetTickCount64());
+      Perform(window, SessionTick(session, now, client.right, client.bottom));
       return 0;
     }
     case WM_HOTKEY:

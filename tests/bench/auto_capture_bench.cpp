@@ -65,9 +65,11 @@ void StepThrough(benchmark::State& state, std::vector<ImageBuffer>& frames, size
   StartAutoCapture(detector, true, kDefaultInterval, kDefaultSettle);
   std::vector<ColorPair> records;
   size_t i = 0;
+  int64_t nowMs = 0;
   for (auto _ : state) {
     records.clear();
-    StepAutoCapture(detector, frames[i], kDefaultReferenceHues, classes, false, records);
+    nowMs += kDefaultInterval;
+    StepAutoCapture(detector, frames[i], kDefaultReferenceHues, classes, nowMs, false, records);
     benchmark::DoNotOptimize(records.data());
     i = i + 1 < count ? i + 1 : 0;
   }
@@ -80,11 +82,15 @@ void BM_AutoCaptureStepStill(benchmark::State& state) {
   AutoCapture detector;
   StartAutoCapture(detector, true, kDefaultInterval, kDefaultSettle);
   std::vector<ColorPair> records;
-  for (int i = 0; i < 20; ++i)
-    StepAutoCapture(detector, captureBuffer, kDefaultReferenceHues, classes, false, records);
+  int64_t nowMs = 0;
+  for (int i = 0; i < 20; ++i) {
+    nowMs += kDefaultInterval;
+    StepAutoCapture(detector, captureBuffer, kDefaultReferenceHues, classes, nowMs, false, records);
+  }
   for (auto _ : state) {
     records.clear();
-    StepAutoCapture(detector, captureBuffer, kDefaultReferenceHues, classes, false, records);
+    nowMs += kDefaultInterval;
+    StepAutoCapture(detector, captureBuffer, kDefaultReferenceHues, classes, nowMs, false, records);
     benchmark::DoNotOptimize(records.data());
   }
 }
@@ -105,11 +111,13 @@ void BM_HandsFreeTickStill(benchmark::State& state) {
   TriggerWatch watch;
   StartTriggerWatch(watch, kDefaultInterval, kDefaultSettle);
   std::vector<ColorPair> records;
+  int64_t nowMs = 0;
   for (auto _ : state) {
     records.clear();
     const bool fired =
         trigger && StepTriggerWatch(watch, field, copy, kDefaultReferenceHues, classes);
-    StepAutoCapture(detector, captureBuffer, kDefaultReferenceHues, classes, fired, records);
+    nowMs += kDefaultInterval;
+    StepAutoCapture(detector, captureBuffer, kDefaultReferenceHues, classes, nowMs, fired, records);
     benchmark::DoNotOptimize(records.data());
   }
 }

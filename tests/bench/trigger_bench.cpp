@@ -57,17 +57,19 @@ BENCHMARK(BM_TriggerWatchStep)->ArgName("changing")->Arg(0)->Arg(1);
 // shows each pair 38 ticks later, so that it is learned and holds records and firings to match.
 void BM_TriggerRhythmStep(benchmark::State& state) {
   TriggerRhythm rhythm;
-  StartTriggerRhythm(rhythm, kDefaultInterval, TicksFor(kDefaultSettle, kDefaultInterval, 2));
+  StartTriggerRhythm(rhythm, kDefaultInterval);
   const bool playing = state.range(0) != 0;
   std::vector<RhythmRecord> records;
   int64_t tick = 0;
   auto step = [&] {
     RhythmTick t;
+    t.at = tick * kDefaultInterval;
     const int64_t phase = tick % 60;
     const ColorId colour = static_cast<ColorId>(1 + (tick / 60) % 5);
     if (playing && phase == 0 && tick > 0) {
       t.boxRecord = BoxRecord::Changed;
       t.boxPair = {colour, colour};
+      t.boxSince = t.at;
     }
     t.fired = playing && phase == 38;
     t.seen = {colour, colour};

@@ -208,10 +208,6 @@ class OwnClock : public Trigger {
 
 TEST_F(OwnClock, ThePairShowingAboutASecondAfterTheSwapIsRecordedOnce) { PlayAndRecord(850, 950); }
 
-// Passes on a quiet machine; beside the other stages of the whole test run the capture's ticks
-// come late and uneven, and the rhythm learned from them misses the equal neighbours at pairs 5,
-// 7 and 8 (it records "21u1M1g1I141O1O1u1"). Run it with --gtest_also_run_disabled_tests until
-// the rhythm times its events in milliseconds rather than in ticks.
-TEST_F(OwnClock, DISABLED_ThePairShowingSoonAfterTheSwapIsRecordedOnce) { PlayAndRecord(200, 200); }
+TEST_F(OwnClock, ThePairShowingSoonAfterTheSwapIsRecordedOnce) { PlayAndRecord(200, 200); }
 
 }  // namespace
