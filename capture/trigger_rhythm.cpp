@@ -262,7 +262,7 @@ void StartTriggerRhythm(TriggerRhythm& r, int32_t interval) {
 
 void StepTriggerRhythm(TriggerRhythm& r, const RhythmTick& tick, std::vector<RhythmRecord>& out) {
   // Ticks come in order; a clock set back is taken as no time passed.
-  const int64_t before = r.now == INT64_MIN || tick.at < r.now ? tick.at : r.now;
+  const int64_t before = r.now == INT64_MIN ? tick.at : r.now;
   r.now = tick.at > before ? tick.at : before;
   const int64_t eventAt = before + (r.now - before) / 2;
   if (tick.view == BoxView::Showing)

@@ -232,8 +232,10 @@ struct Outcome {
   std::vector<std::string> recordedByAuto;
 };
 
-// Feeds the sequence tick by tick, as the window does: capture, step, record when told to.
-Outcome Play(const std::vector<Step>& steps, bool startOn) {
+// Feeds the sequence tick by tick, as the window does: capture, step, record when told to. The
+// ticks come every INTERVAL, or gapsMs apart (cycled).
+Outcome Play(const std::vector<Step>& steps, bool startOn,
+             const std::vector<int32_t>& gapsMs = {kInterval}) {
   ImageBuffer& capture = KeptImageBuffer(kViewWidth, kViewHeight);
   AutoCapture state;
   StartAutoCapture(state, startOn, kInterval, kSettle);
@@ -241,7 +243,8 @@ Outcome Play(const std::vector<Step>& steps, bool startOn) {
   Outcome out;
   bool drawn = false;
   Frame last = Plain(Look::Empty);
-  int64_t nowMs = 0;  // the ticks come on time
+  int64_t nowMs = 0;
+  size_t tick = 0;
   for (const Step& step : steps) {
     if (!drawn || !(step.frame == last)) {
       Draw(capture, step.frame);
@@ -287,7 +290,7 @@ Outcome Play(const std::vector<Step>& steps, bool startOn) {
     for (int32_t t = 0; t < step.ticks; ++t) {
       const bool fired = step.action == Action::Fire && t == 0;
       records.clear();
-      nowMs += kInterval;
+      nowMs += gapsMs[tick++ % gapsMs.size()];
       StepAutoCapture(state, capture, kDefaultReferenceHues, classes, nowMs, fired, records);
       for (const ColorPair& pair : records) {
         out.list.push_back(Code(pair));
@@ -985,6 +988,12 @@ TEST(AutoCapture, WithATriggerEachDealtPairIsRecordedOnceByTheGamesRhythm) {
   EXPECT_EQ("rg by yp gr pb yr br gb bp pp yg",
             Listed(Play(Deal(kDealt, 38, Motion::Swap, kLetFall, false).ticks, true).list));
   EXPECT_EQ(kDealt, Listed(Play(Deal(kDealt, 0, Motion::Slide, kLetFall, false).ticks, true).list));
+  // Ticks late and uneven, as beside other busy programs, with a stall of 0.4 s now and then: the
+  // box swaps as the pair enters, and its record counts from the capture that first showed the
+  // new pair, not from the one that judged it SETTLE later (a stall in between would move the
+  // offset by the stall).
+  const std::vector<int32_t> uneven = {24, 24, 48, 24, 24, 72, 24, 24, 24, 24, 400};
+  EXPECT_EQ(kDealt, Listed(Play(Deal(kDealt, 0, Motion::Swap, kLetFall).ticks, true, uneven).list));
 }
 
 TEST(AutoCapture, UntilTheRhythmIsLearnedTheBoxDecidesAlone) {
