@@ -184,8 +184,55 @@ bool FiredAsBoxWent(const TriggerRhythm& r, int64_t firing) {
   return r.gapStart != INT64_MAX && firing >= r.gapStart - r.jitter;
 }
 
-// Records in the order the box would have shown them: a box record once its firing met it or
-// can no longer come, a firing that met no record once none can come at its offset.
+// The oldest box record still waiting: recorded once its firing met it or can no longer come.
+// False while it waits, or when the rhythm is to be learned again.
+bool EmitBox(TriggerRhythm& r, RhythmBoxEntry& box, std::vector<RhythmRecord>& out) {
+  if (!box.matched) {
+    if (!TimedOut(r, box)) return false;
+    // No firing at the offset, but one nearby that met nothing either: the rhythm moved.
+    for (int64_t f : r.firings)
+      if (InRange(r, f - box.at)) {
+        Relearn(r, out);
+        return false;
+      }
+  }
+  Record(r, box, out);
+  return true;
+}
+
+// The oldest firing, its place before any box record still waiting: an equal neighbour once no
+// record can come at its offset. False while it waits, or when the rhythm is to be learned again.
+bool EmitFiring(TriggerRhythm& r, const ColorPair& seen, std::vector<RhythmRecord>& out) {
+  const int64_t firedAt = r.firings.front();
+  const int64_t place = firedAt - r.offset;
+  // A firing as the box went from view may be a pause screen coming over both.
+  if (!FiringComplete(r, firedAt) || NearestBox(r, firedAt) || FiredAsBoxWent(r, firedAt))
+    return false;
+  // A record within any offset of the game that meets no firing of its own says the rhythm
+  // moved, and this firing was that record's; one still waiting may yet meet its own. So the
+  // firing waits until every record in that range has come and is decided.
+  if (r.now < firedAt - r.latest) return false;
+  bool moved = false;
+  for (const RhythmBoxEntry& b : r.boxes) {
+    if (b.matched || !InRange(r, firedAt - b.at)) continue;
+    if (!TimedOut(r, b)) return false;
+    moved = true;
+  }
+  r.firings.erase(r.firings.begin());
+  // Its place is behind a record already made: it cannot be told apart from that pair.
+  if (place <= r.lastRecordAt) return true;
+  if (moved) {
+    Relearn(r, out);
+    return false;
+  }
+  out.push_back({RhythmRecordKind::EqualNeighbour, PairAt(r, place, seen)});
+  r.lastRecordAt = place;
+  ++r.unmatchedRun;
+  return true;
+}
+
+// Records in the order the box would have shown them, box records and equal neighbours by their
+// places.
 void Emit(TriggerRhythm& r, const ColorPair& seen, std::vector<RhythmRecord>& out) {
   while (r.state == RhythmState::Known) {
     RhythmBoxEntry* box = nullptr;
@@ -194,45 +241,8 @@ void Emit(TriggerRhythm& r, const ColorPair& seen, std::vector<RhythmRecord>& ou
         box = &b;
         break;
       }
-    const bool firing = !r.firings.empty();
-    const int64_t place = firing ? r.firings.front() - r.offset : 0;
-    if (box && (!firing || box->at <= place)) {
-      if (!box->matched && !TimedOut(r, *box)) return;
-      if (!box->matched) {
-        // No firing at the offset, but one nearby that met nothing either: the rhythm moved.
-        for (int64_t f : r.firings)
-          if (InRange(r, f - box->at)) {
-            Relearn(r, out);
-            return;
-          }
-      }
-      Record(r, *box, out);
-      continue;
-    }
-    if (!firing) return;
-    const int64_t firedAt = r.firings.front();
-    // A firing as the box went from view may be a pause screen coming over both.
-    if (!FiringComplete(r, firedAt) || NearestBox(r, firedAt) || FiredAsBoxWent(r, firedAt)) return;
-    // A record within any offset of the game that meets no firing of its own says the rhythm
-    // moved, and this firing was that record's; one still waiting may yet meet its own. So the
-    // firing waits until every record in that range has come and is decided.
-    if (r.now < firedAt - r.latest) return;
-    bool moved = false;
-    for (const RhythmBoxEntry& b : r.boxes) {
-      if (b.matched || !InRange(r, firedAt - b.at)) continue;
-      if (!TimedOut(r, b)) return;
-      moved = true;
-    }
-    r.firings.erase(r.firings.begin());
-    // Its place is behind a record already made: it cannot be told apart from that pair.
-    if (place <= r.lastRecordAt) continue;
-    if (moved) {
-      Relearn(r, out);
-      return;
-    }
-    out.push_back({RhythmRecordKind::EqualNeighbour, PairAt(r, place, seen)});
-    r.lastRecordAt = place;
-    ++r.unmatchedRun;
+    const bool firingFirst = !r.firings.empty() && (!box || r.firings.front() - r.offset < box->at);
+    if (firingFirst ? !EmitFiring(r, seen, out) : !box || !EmitBox(r, *box, out)) return;
   }
 }
 
