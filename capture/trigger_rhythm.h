@@ -63,7 +63,7 @@ enum class RhythmState : uint8_t { Learning, Known };
 
 // A box record kept for matching, and until it is recorded.
 struct RhythmBoxEntry {
-  int64_t at;  // when the box first showed its picture
+  int64_t at;  // when the box came to show its picture
   ColorPair pair;
   ColorPair before;  // the seen pair just before it
   bool matched;      // has met its firing (or is no longer matched against)
