@@ -205,6 +205,8 @@ const Timing kTimings[] = {
     {"box 1.4 s before the entry", {1400}, kLetFall, 0, 0, false},
     {"box in the tick of the entry", {0}, kLetFall, 0, 0, false},
     {"box 0.3 s after the entry", {-300}, kLetFall, 0, 0, false},
+    {"box 1.5 s before the entry, the longest lead", {1500}, kLetFall, 2, 0, false},
+    {"box 0.5 s after the entry, the longest lag", {-500}, kLetFall, 2, 0, false},
     {"offset drifting 0.9 s to 0.2 s and back", kDrift, kLetFall, 0, 0, false},
     {"offset drifting, with jitter", kDrift, kLetFall, 2, 0, false},
     {"box 1.4 s before, jitter of two ticks", {1400}, kLetFall, 2, 0, false},
@@ -222,6 +224,8 @@ const Timing kTimings[] = {
     {"box 1.4 s before, ticks late and uneven", {1400}, kLetFall, 0, 0, true},
     {"box in the tick, ticks late and uneven", {0}, kLetFall, 0, 0, true},
     {"box 0.3 s after, ticks late and uneven", {-300}, kLetFall, 0, 0, true},
+    {"box 1.5 s before, ticks late and uneven", {1500}, kLetFall, 0, 0, true},
+    {"box 0.5 s after, ticks late and uneven", {-500}, kLetFall, 0, 0, true},
     {"drifting, ticks late and uneven", kDrift, kLetFall, 0, 0, true},
     {"box 0.2 s before, once a second, ticks late and uneven", {200}, kOncePerSecond, 0, 0, true},
 };
