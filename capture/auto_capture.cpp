@@ -9,10 +9,6 @@
 
 namespace {
 
-bool SamePair(const ColorPair& a, const ColorPair& b) {
-  return a.lower == b.lower && a.upper == b.upper;
-}
-
 int32_t CountUp(int32_t ticks) { return ticks < INT_MAX ? ticks + 1 : ticks; }
 
 // How rows of before match the rows of after shift rows higher: the vivid pixels that differ,
@@ -208,16 +204,6 @@ BoxRecord Judge(AutoCapture& s, ColorPair* pair) {
   return record;
 }
 
-void TakeRecords(const std::vector<RhythmRecord>& from, std::vector<ColorPair>& to) {
-  for (const RhythmRecord& r : from) to.push_back(r.pair);
-}
-
-void NoteEvent(AutoCapture& s, RhythmEvent event, std::vector<ColorPair>& records) {
-  std::vector<RhythmRecord> out;
-  NoteTriggerRhythmEvent(s.rhythm, event, out);
-  TakeRecords(out, records);
-}
-
 }  // namespace
 
 int32_t TicksFor(int32_t milliseconds, int32_t interval, int32_t least) {
@@ -268,7 +254,8 @@ void StartAutoCapture(AutoCapture& state, bool on, int32_t interval, int32_t set
 
 void SwitchAutoCapture(AutoCapture& state, bool on, std::vector<ColorPair>& records) {
   if (on == state.on) return;
-  NoteEvent(state, on ? RhythmEvent::SwitchOn : RhythmEvent::SwitchOff, records);
+  NoteTriggerRhythmEvent(state.rhythm, on ? RhythmEvent::SwitchOn : RhythmEvent::SwitchOff,
+                         records);
   if (on) {
     AutoCapture fresh;
     fresh.ticks = state.ticks;
@@ -281,24 +268,24 @@ void SwitchAutoCapture(AutoCapture& state, bool on, std::vector<ColorPair>& reco
 
 void NoteManualCapture(AutoCapture& state, std::vector<ColorPair>& records) {
   if (!state.on) return;
-  NoteEvent(state, RhythmEvent::ManualCapture, records);
+  NoteTriggerRhythmEvent(state.rhythm, RhythmEvent::ManualCapture, records);
   if (!state.last.pixels.empty()) TakeShownAsSeen(state);
 }
 
 void NoteListReset(AutoCapture& state) {
   std::vector<ColorPair> dropped;
-  if (state.on) NoteEvent(state, RhythmEvent::Reset, dropped);
+  if (state.on) NoteTriggerRhythmEvent(state.rhythm, RhythmEvent::Reset, dropped);
 }
 
 void NoteRegionChange(AutoCapture& state, std::vector<ColorPair>& records) {
   if (!state.on) return;
-  NoteEvent(state, RhythmEvent::RegionChange, records);
+  NoteTriggerRhythmEvent(state.rhythm, RhythmEvent::RegionChange, records);
   // The capture right after the change and every one up to SETTLE later.
   state.seen.takeShownTicksLeft = CountUp(state.ticks.settle);
 }
 
 void NoteTriggerChange(AutoCapture& state, std::vector<ColorPair>& records) {
-  if (state.on) NoteEvent(state, RhythmEvent::RegionChange, records);
+  if (state.on) NoteTriggerRhythmEvent(state.rhythm, RhythmEvent::RegionChange, records);
 }
 
 void StepAutoCapture(AutoCapture& s, const ImageBuffer& capture, const ReferenceHues& hues,
@@ -322,9 +309,7 @@ void StepAutoCapture(AutoCapture& s, const ImageBuffer& capture, const Reference
   tick.fired = triggerFired;
   tick.seen = s.seen.pair;
   tick.view = ViewOfBox(s);
-  std::vector<RhythmRecord> out;
-  StepTriggerRhythm(s.rhythm, tick, out);
-  TakeRecords(out, records);
+  StepTriggerRhythm(s.rhythm, tick, records);
 }
 
 void ReclassifyLastCapture(AutoCapture& s, const ImageBuffer& capture, const ReferenceHues& hues,

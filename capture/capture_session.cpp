@@ -144,7 +144,7 @@ void Rematch(CaptureSession& s, const ColorMatching& matching) {
 // A recorded pair's cells: evidence while learning, watched for a wrong palette otherwise.
 void NoteRecordedCells(CaptureSession& s, const KeptPair& kept, SessionEffects& effects) {
   SessionColors& c = s.colors;
-  if (c.mode == ColorsMode::kLearning) {
+  if (SessionLearning(s)) {
     Rematch(s, LearnPair(c.learning, kept));
     if (AfterLearnedCapture(c.matching) == LearningStep::kFinish) FinishLearning(s, effects);
     return;
@@ -175,11 +175,10 @@ void CapturePair(CaptureSession& s, SessionEffects& effects) {
 // firing, or the pair dealt again. While learning it keeps the cells of the pair last recorded
 // when it is that pair again, and its vote otherwise.
 void RecordHeldPair(CaptureSession& s, const ColorPair& pair) {
-  const bool again = !s.list.pairs.empty() && s.list.pairs.back().lower == pair.lower &&
-                     s.list.pairs.back().upper == pair.upper;
+  const bool again = !s.list.pairs.empty() && SamePair(s.list.pairs.back(), pair);
   AppendPair(s.list, pair);
   SessionColors& c = s.colors;
-  if (c.mode == ColorsMode::kLearning) {
+  if (SessionLearning(s)) {
     const KeptCell lower = {CellSource::kVote, pair.lower, 0.0};
     const KeptCell upper = {CellSource::kVote, pair.upper, 0.0};
     const KeptPair kept =
@@ -198,8 +197,7 @@ void RecordAutoPairs(CaptureSession& s, const std::vector<ColorPair>& pairs,
   const ColorPair shown = RecognizePair(s.captureBuffer, SessionHues(s), s.classes, &s.hueView,
                                         &s.classView, &cellHues);
   for (size_t i = 0; i < pairs.size(); ++i) {
-    const bool captured =
-        i + 1 == pairs.size() && pairs[i].lower == shown.lower && pairs[i].upper == shown.upper;
+    const bool captured = i + 1 == pairs.size() && SamePair(pairs[i], shown);
     if (captured)
       RecordCapturedPair(s, shown, cellHues, effects);
     else
@@ -379,8 +377,8 @@ namespace {
 
 void UndoLastPair(CaptureSession& s) {
   // The learned pairs are the list's last: the one undone no longer counts.
-  const bool learned = s.colors.mode == ColorsMode::kLearning && !s.list.pairs.empty() &&
-                       !s.colors.learning.pairs.empty();
+  const bool learned =
+      SessionLearning(s) && !s.list.pairs.empty() && !s.colors.learning.pairs.empty();
   UndoPair(s.list);
   if (learned) {
     ForgetLastPair(s.colors.learning);
@@ -433,7 +431,7 @@ SessionEffects SessionRunCommand(CaptureSession& s, CaptureCommand command) {
       break;
     case kCommandSwitchLearning:
       // Asked to end with fewer than two colours known, learning goes on.
-      if (s.colors.mode != ColorsMode::kLearning)
+      if (!SessionLearning(s))
         StartLearning(s);
       else if (AfterAskedToFinish(s.colors.matching) == LearningStep::kFinish)
         FinishLearning(s, effects);
@@ -558,8 +556,7 @@ SessionEffects SessionSetTrigger(CaptureSession& s, const Region& trigger) {
 }
 
 ReferenceHues SessionHues(const CaptureSession& s) {
-  return s.colors.mode == ColorsMode::kLearning ? s.colors.matching.hues
-                                                : ReferenceHuesOf(s.settings);
+  return SessionLearning(s) ? s.colors.matching.hues : ReferenceHuesOf(s.settings);
 }
 
 bool SessionLearning(const CaptureSession& s) { return s.colors.mode == ColorsMode::kLearning; }

@@ -31,7 +31,7 @@ void ReplaceLastPairs(PairList& list, const std::vector<ColorPair>& tail) {
   for (size_t i = 0; i < n; ++i) {
     ColorPair& pair = list.pairs[from + i];
     const ColorPair& now = tail[tail.size() - n + i];
-    if (pair.lower == now.lower && pair.upper == now.upper) continue;
+    if (SamePair(pair, now)) continue;
     pair = now;
     changed = true;
   }

@@ -7,6 +7,10 @@ struct ColorPair {
   ColorId upper;
 };
 
+inline bool SamePair(const ColorPair& a, const ColorPair& b) {
+  return a.lower == b.lower && a.upper == b.upper;
+}
+
 // The classes of the colours recognitions met, kept from call to call for the hues they were
 // worked out with: a shaded cell holds hundreds of colours, and the next capture the same ones.
 // Owned by whoever recognises; zero-initialised it is empty, and other hues empty it again.

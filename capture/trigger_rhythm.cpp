@@ -17,21 +17,21 @@ bool InRange(const TriggerRhythm& r, int64_t offset) {
   return offset >= r.latest && offset <= r.earliest;
 }
 
-void Record(TriggerRhythm& r, RhythmBoxEntry& box, std::vector<RhythmRecord>& out) {
+void Record(TriggerRhythm& r, RhythmBoxEntry& box, std::vector<ColorPair>& out) {
   box.recorded = true;
-  out.push_back({RhythmRecordKind::BoxPair, box.pair});
+  out.push_back(box.pair);
   if (box.at > r.lastRecordAt) r.lastRecordAt = box.at;
 }
 
 // Every box record still waiting is recorded, in order.
-void FlushBoxes(TriggerRhythm& r, std::vector<RhythmRecord>& out) {
+void FlushBoxes(TriggerRhythm& r, std::vector<ColorPair>& out) {
   for (RhythmBoxEntry& box : r.boxes)
     if (!box.recorded) Record(r, box, out);
 }
 
 // The rhythm no longer holds (or may not): the box decides alone until it is learned again.
 // What the box found is recorded; what it found so far teaches nothing new.
-void Relearn(TriggerRhythm& r, std::vector<RhythmRecord>& out) {
+void Relearn(TriggerRhythm& r, std::vector<ColorPair>& out) {
   FlushBoxes(r, out);
   for (RhythmBoxEntry& box : r.boxes) box.matched = true;
   r.firings.clear();
@@ -68,6 +68,8 @@ int64_t Unexplained(const TriggerRhythm& r, int64_t offset) {
 // fall for different times, only the game's own offset stays steady; when it keeps one beat,
 // an offset one pair off gives each pair one record all the same.
 void TryLearn(TriggerRhythm& r) {
+  // Two firings in a row are needed; without a trigger there are none, on every tick.
+  if (r.firings.size() < 2) return;
   std::vector<size_t> boxes;
   for (size_t i = 0; i < r.boxes.size(); ++i)
     if (!r.boxes[i].matched) boxes.push_back(i);
@@ -186,7 +188,7 @@ bool FiredAsBoxWent(const TriggerRhythm& r, int64_t firing) {
 
 // The oldest box record still waiting: recorded once its firing met it or can no longer come.
 // False while it waits, or when the rhythm is to be learned again.
-bool EmitBox(TriggerRhythm& r, RhythmBoxEntry& box, std::vector<RhythmRecord>& out) {
+bool EmitBox(TriggerRhythm& r, RhythmBoxEntry& box, std::vector<ColorPair>& out) {
   if (!box.matched) {
     if (!TimedOut(r, box)) return false;
     // No firing at the offset, but one nearby that met nothing either: the rhythm moved.
@@ -202,7 +204,7 @@ bool EmitBox(TriggerRhythm& r, RhythmBoxEntry& box, std::vector<RhythmRecord>& o
 
 // The oldest firing, its place before any box record still waiting: an equal neighbour once no
 // record can come at its offset. False while it waits, or when the rhythm is to be learned again.
-bool EmitFiring(TriggerRhythm& r, const ColorPair& seen, std::vector<RhythmRecord>& out) {
+bool EmitFiring(TriggerRhythm& r, const ColorPair& seen, std::vector<ColorPair>& out) {
   const int64_t firedAt = r.firings.front();
   const int64_t place = firedAt - r.offset;
   // A firing as the box went from view may be a pause screen coming over both.
@@ -225,7 +227,8 @@ bool EmitFiring(TriggerRhythm& r, const ColorPair& seen, std::vector<RhythmRecor
     Relearn(r, out);
     return false;
   }
-  out.push_back({RhythmRecordKind::EqualNeighbour, PairAt(r, place, seen)});
+  // The pair the box showed at its place, dealt again.
+  out.push_back(PairAt(r, place, seen));
   r.lastRecordAt = place;
   ++r.unmatchedRun;
   return true;
@@ -233,7 +236,7 @@ bool EmitFiring(TriggerRhythm& r, const ColorPair& seen, std::vector<RhythmRecor
 
 // Records in the order the box would have shown them, box records and equal neighbours by their
 // places.
-void Emit(TriggerRhythm& r, const ColorPair& seen, std::vector<RhythmRecord>& out) {
+void Emit(TriggerRhythm& r, const ColorPair& seen, std::vector<ColorPair>& out) {
   while (r.state == RhythmState::Known) {
     RhythmBoxEntry* box = nullptr;
     for (RhythmBoxEntry& b : r.boxes)
@@ -270,7 +273,7 @@ void StartTriggerRhythm(TriggerRhythm& r, int32_t interval) {
   r.latest = -(kRhythmBoxAfterEntryMs + r.window);
 }
 
-void StepTriggerRhythm(TriggerRhythm& r, const RhythmTick& tick, std::vector<RhythmRecord>& out) {
+void StepTriggerRhythm(TriggerRhythm& r, const RhythmTick& tick, std::vector<ColorPair>& out) {
   // Ticks come in order; a clock set back is taken as no time passed.
   const int64_t before = r.now == INT64_MIN ? tick.at : r.now;
   r.now = tick.at > before ? tick.at : before;
@@ -285,7 +288,7 @@ void StepTriggerRhythm(TriggerRhythm& r, const RhythmTick& tick, std::vector<Rhy
     while (!r.firings.empty() && FiredAsBoxWent(r, r.firings.back())) r.firings.pop_back();
   }
   if (tick.boxRecord == BoxRecord::First) {
-    out.push_back({RhythmRecordKind::BoxPair, tick.boxPair});
+    out.push_back(tick.boxPair);
     r.lastRecordAt = r.now;
   } else if (tick.boxRecord == BoxRecord::Changed) {
     // Never before the last: the records' order is the box's.
@@ -304,7 +307,7 @@ void StepTriggerRhythm(TriggerRhythm& r, const RhythmTick& tick, std::vector<Rhy
   Prune(r);
 }
 
-void NoteTriggerRhythmEvent(TriggerRhythm& r, RhythmEvent event, std::vector<RhythmRecord>& out) {
+void NoteTriggerRhythmEvent(TriggerRhythm& r, RhythmEvent event, std::vector<ColorPair>& out) {
   switch (event) {
     case RhythmEvent::Undo:
       return;

@@ -49,16 +49,6 @@ struct RhythmTick {
   BoxView view = BoxView::Showing;
 };
 
-enum class RhythmRecordKind : uint8_t {
-  BoxPair,         // the pair a box record found
-  EqualNeighbour,  // the pair the box showed, dealt again
-};
-
-struct RhythmRecord {
-  RhythmRecordKind kind;
-  ColorPair pair;
-};
-
 enum class RhythmState : uint8_t { Learning, Known };
 
 // A box record kept for matching, and until it is recorded.
@@ -108,7 +98,7 @@ void StartTriggerRhythm(TriggerRhythm& rhythm, int32_t interval);
 // (usually nothing or one record; a record may come up to the offset after its event). Ticks come
 // in the order of their times.
 void StepTriggerRhythm(TriggerRhythm& rhythm, const RhythmTick& tick,
-                       std::vector<RhythmRecord>& records);
+                       std::vector<ColorPair>& records);
 
 // What the player does, besides the box and the trigger.
 enum class RhythmEvent : uint8_t {
@@ -123,4 +113,4 @@ enum class RhythmEvent : uint8_t {
 // manual capture, undo and RESET (the game is the same); switching on and a region change learn
 // it again.
 void NoteTriggerRhythmEvent(TriggerRhythm& rhythm, RhythmEvent event,
-                            std::vector<RhythmRecord>& records);
+                            std::vector<ColorPair>& records);

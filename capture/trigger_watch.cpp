@@ -68,8 +68,7 @@ int32_t VividPermille(const ImageBuffer& buffer, const TriggerCopy& copy, const 
 
 void StartTriggerWatch(TriggerWatch& watch, int32_t interval, int32_t settleMs) {
   watch = TriggerWatch();
-  watch.settleTicks = TicksFor(settleMs, interval, kLeastSettleTicks);
-  watch.settleTicksLeft = watch.settleTicks;
+  watch.settleTicksLeft = TicksFor(settleMs, interval, kLeastSettleTicks);
 }
 
 void DisarmTriggerWatch(TriggerWatch& watch) {

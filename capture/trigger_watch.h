@@ -16,7 +16,6 @@
 // fires nothing; grey and dull cells are no vivid pixels. Hands-free recording pairs the firings
 // with the box's changes.
 struct TriggerWatch {
-  int32_t settleTicks = 0;
   int32_t settleTicksLeft = 0;  // captures before a firing counts: the rectangle was set or moved
   bool armed = false;           // showed none since it last fired
   int32_t noneTicks = 0;        // the current run of captures showing none

@@ -4,7 +4,8 @@
 
 namespace {
 
-const uint32_t kReadBufferSize = 1024;
+// A message of kMailslotMessageLimit bytes is one too long to read whole.
+const uint32_t kReadBufferSize = kMailslotMessageLimit - 1;
 
 // Under Wine a zero-byte message breaks a slot for good: from then on it reports a next size of
 // 0 with nothing waiting, which no working slot of either platform reports, and nothing

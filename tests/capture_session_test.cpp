@@ -952,7 +952,7 @@ TEST_F(TriggerSessionTest, SetTriggerSettlesAfterEachMoveAndNamesItInTheTitle) {
   TickUntilTriggerShows(false);
   Ticks(10);
   SessionSetTrigger(session, {kTriggerLeft, kTriggerTop + 50, kTriggerW, kTriggerH});
-  Ticks(session.trigger.settleTicks + 1);
+  Ticks(TicksFor(session.settings.settle, session.settings.interval, kLeastSettleTicks) + 1);
   EXPECT_EQ("3/1 ", Codes(session.list)) << "moved onto the cells: they were there already";
 
   // Cleared: the title drops it and the rectangle is no longer copied.

@@ -162,14 +162,14 @@ std::string Recorded(const Game& game, int32_t interval,
   TriggerRhythm rhythm;
   StartTriggerRhythm(rhythm, interval);
   std::vector<std::string> list;
-  std::vector<RhythmRecord> records;
+  std::vector<ColorPair> records;
   bool on = true;
   for (size_t t = 1; t < line.ticks.size(); ++t) {
     for (const auto& e : events) {
       if (static_cast<size_t>(e.first) != t) continue;
       records.clear();
       NoteTriggerRhythmEvent(rhythm, e.second, records);
-      for (const RhythmRecord& r : records) list.push_back(CodeOf(r.pair));
+      for (const ColorPair& r : records) list.push_back(CodeOf(r));
       list.push_back("E");
       if (e.second == RhythmEvent::SwitchOff) on = false;
       if (e.second == RhythmEvent::SwitchOn) on = true;
@@ -177,7 +177,7 @@ std::string Recorded(const Game& game, int32_t interval,
     if (!on) continue;
     records.clear();
     StepTriggerRhythm(rhythm, line.ticks[t], records);
-    for (const RhythmRecord& r : records) list.push_back(CodeOf(r.pair));
+    for (const ColorPair& r : records) list.push_back(CodeOf(r));
   }
   return Join(list);
 }

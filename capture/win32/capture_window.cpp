@@ -167,15 +167,19 @@ LRESULT CALLBACK CaptureWindowProc(HWND window, UINT message, WPARAM wParam, LPA
     return 0;
   }
   switch (message) {
-    case WM_CREATE:
+    case WM_CREATE: {
       triggerFrameMessage = RegisterWindowMessageA(kTriggerFrameMessageName);
       regionSentMessage = RegisterWindowMessageA(kRegionSentMessageName);
       regionRequestMessage = RegisterWindowMessageA(kRegionRequestMessageName);
-      Perform(window, StartSession(session, AsNative(window), AsNative(GetDesktopWindow())));
-      // After the start: the settings say the language of its items.
+      const SessionEffects started =
+          StartSession(session, AsNative(window), AsNative(GetDesktopWindow()));
+      // After the start, whose settings say the language of its items, and before its effects,
+      // which check the items the settings switch on.
       AddSystemMenuItems(window);
+      Perform(window, started);
       SetTimer(window, kCaptureTimerId, static_cast<UINT>(session.settings.interval), nullptr);
       return 0;
+    }
     case WM_TIMER: {
       RECT client;
       GetClientRect(window, &client);

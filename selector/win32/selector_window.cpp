@@ -121,8 +121,8 @@ LRESULT CALLBACK TriggerFrameProc(HWND window, UINT message, WPARAM wParam, LPAR
 
 LRESULT CALLBACK SelectorWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == triggerFrameMessage && triggerFrameMessage != 0) {
-    // No frame to show or hide: the request has nothing to act on.
-    if (triggerWindow) RunTriggerRequest(static_cast<int32_t>(wParam));
+    // Without a frame the session still clears the trigger; the effects on the frame are skipped.
+    RunTriggerRequest(static_cast<int32_t>(wParam));
     return 0;
   }
   if (message == regionRequestMessage && regionRequestMessage != 0) {

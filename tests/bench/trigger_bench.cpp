@@ -59,7 +59,7 @@ void BM_TriggerRhythmStep(benchmark::State& state) {
   TriggerRhythm rhythm;
   StartTriggerRhythm(rhythm, kDefaultInterval);
   const bool playing = state.range(0) != 0;
-  std::vector<RhythmRecord> records;
+  std::vector<ColorPair> records;
   int64_t tick = 0;
   auto step = [&] {
     RhythmTick t;
