@@ -97,6 +97,13 @@ class SessionTest : public ::testing::Test {
     FAIL() << "the capture never showed " << upper << " over " << lower;
   }
   std::string HistoryText() { return ReadFileBytes(workDir.path() / "history.txt"); }
+  // Captures the red over green the test shows, while a folder stands in history.txt's place,
+  // so that the pair does not reach the file.
+  void CaptureNotOnDisk() {
+    TickUntilShown(1, 2);
+    std::filesystem::create_directory(workDir.path() / "history.txt");
+    SessionRunCommand(session, kCommandCapture);
+  }
   std::string SettingText() { return ReadFileBytes(workDir.path() / "setting.ini"); }
   // Ticks until the capture buffer holds the picture of upper over lower, pixel for pixel at
   // the middle of each half: what a recognition makes of it is what the test is about.
@@ -475,10 +482,8 @@ TEST_F(SessionTest, ResetEndsTheHistoryListAndTheNextCaptureStartsANewOne) {
 TEST_F(SessionTest, ATickWritesWhatDidNotReachTheHistoryAndTheTitleSaysSoMeanwhile) {
   Start("");
   ScopedScreenPicture shown(kLeft, kTop, 50, 100, CellsPicture(kRed, kGreen));
-  TickUntilShown(1, 2);
   // A folder in the file's place: no write can succeed.
-  std::filesystem::create_directory(workDir.path() / "history.txt");
-  SessionRunCommand(session, kCommandCapture);
+  CaptureNotOnDisk();
   Tick();
   EXPECT_EQ("Glimmerdeck - history not saved", session.title);
 
@@ -697,9 +702,7 @@ TEST_F(SessionTest, APaletteTheReferencesDoNotFitIsSaidUntilReset) {
 TEST_F(SessionTest, ClosingClosesTheSelectorFirstAndThenWritesWhatIsNotOnDisk) {
   Start("");
   ScopedScreenPicture shown(kLeft, kTop, 50, 100, CellsPicture(kRed, kGreen));
-  TickUntilShown(1, 2);
-  std::filesystem::create_directory(workDir.path() / "history.txt");
-  SessionRunCommand(session, kCommandCapture);
+  CaptureNotOnDisk();
   std::filesystem::remove(workDir.path() / "history.txt");
 
   const SessionEffects closing = SessionClose(session);
@@ -717,9 +720,7 @@ TEST_F(SessionTest, TheSystemSessionEndingWritesWhatIsNotOnDisk) {
     SCOPED_TRACE(ending ? "ending" : "called off");
     Start("");
     ScopedScreenPicture shown(kLeft, kTop, 50, 100, CellsPicture(kRed, kGreen));
-    TickUntilShown(1, 2);
-    std::filesystem::create_directory(workDir.path() / "history.txt");
-    SessionRunCommand(session, kCommandCapture);
+    CaptureNotOnDisk();
     std::filesystem::remove(workDir.path() / "history.txt");
     SessionEnding(session, ending);
     EXPECT_EQ(ending, std::filesystem::exists(workDir.path() / "history.txt"));

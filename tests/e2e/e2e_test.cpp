@@ -208,18 +208,16 @@ struct Received {
   int flag;
 };
 
+// A message shorter than the region's 9 bytes reads as zeros past its end.
 std::vector<Received> DrainSlot(HANDLE slot) {
   std::vector<Received> messages;
-  DWORD next = 0, count = 0;
-  while (GetMailslotInfo(slot, nullptr, &next, &count, nullptr) && count &&
-         next != MAILSLOT_NO_MESSAGE) {
-    unsigned char bytes[64] = {};
-    DWORD read = 0;
-    ReadFile(slot, bytes, next, &read, nullptr);
-    auto field = [&](int at) {
-      return static_cast<int>(static_cast<short>(bytes[at] | bytes[at + 1] << 8));
+  for (std::string m : ReadMailslot(slot)) {
+    if (m.size() < 9) m.resize(9, '\0');
+    const auto byte = [&](size_t at) { return static_cast<unsigned char>(m[at]); };
+    const auto field = [&](size_t at) {
+      return static_cast<int>(static_cast<short>(byte(at) | byte(at + 1) << 8));
     };
-    messages.push_back({{field(0), field(2), field(6), field(4)}, bytes[8]});
+    messages.push_back({{field(0), field(2), field(6), field(4)}, byte(8)});
   }
   return messages;
 }

@@ -8,11 +8,9 @@
 #include <vector>
 
 #include "e2e_support.h"
+#include "fixture_ids.h"
 
 namespace {
-
-const UINT kShowFrame = WM_APP + 1;
-const UINT kShowPaletteFrame = WM_APP + 3;
 
 // A pair as upper then lower colour number, 1..5 red, green, blue, yellow, purple.
 struct Pair {
@@ -143,8 +141,8 @@ TEST_F(HandsFree, RecordsAPlayedSequenceAndTheKeysUndoAndSwitch) {
   ASSERT_TRUE(SendMessageW(box, kShowFrame, FrameOf({0, 0}, {0, 0}, 0, 0), 0));
   WriteTextFile(folder + L"\\setting.ini", HandsFreeSettings());
   glimmerdeck = Launch(L"Glimmerdeck.exe", L"", folder);
-  ASSERT_TRUE(WaitUntil(
-      [&] { return (window = FindProcessWindow(glimmerdeck.id, kCaptureClass.c_str())); }, 30000));
+  window = WaitForCaptureTool(glimmerdeck.id, 30000);
+  ASSERT_TRUE(window);
   ASSERT_TRUE(WaitForTitle(AutoTitle(0))) << Title();
 
   // 24 pairs: slides and empty boxes between them, equal neighbours after both.
@@ -203,8 +201,8 @@ TEST_F(HandsFree, AnAnimatedGameRecordsEachPairOnce) {
   ASSERT_TRUE(SendMessageW(box, kShowFrame, FrameOf(first, {0, 0}, 0, 0), 0));
   WriteTextFile(folder + L"\\setting.ini", HandsFreeSettings());
   glimmerdeck = Launch(L"Glimmerdeck.exe", L"", folder);
-  ASSERT_TRUE(WaitUntil(
-      [&] { return (window = FindProcessWindow(glimmerdeck.id, kCaptureClass.c_str())); }, 30000));
+  window = WaitForCaptureTool(glimmerdeck.id, 30000);
+  ASSERT_TRUE(window);
   // The game was there first: the pair on display is the first of the list.
   ASSERT_TRUE(SparkleUntilCounted(first, 1)) << Title();
   std::string expected = std::string(kPrefix) + Code(first);
@@ -291,8 +289,8 @@ TEST_F(HandsFree, AnotherGamesColoursAreLearnedWhileRecordingAndKept) {
   };
 
   glimmerdeck = Launch(L"Glimmerdeck.exe", L"", folder);
-  ASSERT_TRUE(WaitUntil(
-      [&] { return (window = FindProcessWindow(glimmerdeck.id, kCaptureClass.c_str())); }, 30000));
+  window = WaitForCaptureTool(glimmerdeck.id, 30000);
+  ASSERT_TRUE(window);
   ASSERT_TRUE(WaitForTitle(AutoTitle(0) + L" - colours 0/5")) << Title();
   // Orange three times before any red: it reads as red until a red is known, then every pair
   // is decided again. All five are known at the eighth pair; the last four follow COLOR.
@@ -323,8 +321,8 @@ TEST_F(HandsFree, AnotherGamesColoursAreLearnedWhileRecordingAndKept) {
   // The next start classifies by COLOR: the same palette exactly, and nothing learned.
   ASSERT_TRUE(SendMessageW(box, kShowPaletteFrame, FrameOf({0, 0}, {0, 0}, 0, 0), 0));
   glimmerdeck = Launch(L"Glimmerdeck.exe", L"", folder);
-  ASSERT_TRUE(WaitUntil(
-      [&] { return (window = FindProcessWindow(glimmerdeck.id, kCaptureClass.c_str())); }, 30000));
+  window = WaitForCaptureTool(glimmerdeck.id, 30000);
+  ASSERT_TRUE(window);
   ASSERT_TRUE(WaitForTitle(AutoTitle(0))) << Title();
   lastSeen.clear();
   const std::vector<Pair> again = {{4, 1}, {1, 4}, {3, 5}, {2, 4}, {5, 1}, {4, 3}};

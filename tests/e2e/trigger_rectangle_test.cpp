@@ -69,15 +69,7 @@ bool SystemCommand(HWND window, int32_t item) {
 // x, y, h, w and the size flag.
 std::vector<std::vector<unsigned char>> ReadSlot(HANDLE slot) {
   std::vector<std::vector<unsigned char>> messages;
-  DWORD next = 0, count = 0;
-  while (GetMailslotInfo(slot, nullptr, &next, &count, nullptr) && count &&
-         next != MAILSLOT_NO_MESSAGE) {
-    std::vector<unsigned char> bytes(next);
-    DWORD read = 0;
-    if (!ReadFile(slot, bytes.data(), next, &read, nullptr)) break;
-    bytes.resize(read);
-    messages.push_back(bytes);
-  }
+  for (const std::string& m : ReadMailslot(slot)) messages.emplace_back(m.begin(), m.end());
   return messages;
 }
 

@@ -57,8 +57,28 @@ std::wstring TriggerTitle(size_t count) {
   return L"Glimmerdeck - auto - " + std::to_wstring(count) + L" - trigger";
 }
 
+const Falling kNothing = {{0, 0}, 0, 0, false, 15, 0};
+
 class Trigger : public SessionTest {
  protected:
+  // Shows the game, first in its box and nothing in its field, and starts Glimmerdeck recording
+  // hands-free from its box, with a trigger over the field's top triggerRows rows, their whole
+  // width, below the frame over its top edge. Started over first, the list holds it.
+  bool StartOverGame(Pair first, int triggerRows) {
+    const COLORREF ground = RGB(40, 40, 60);
+    game = ShowCells(session, kGameX, kGameY, kGameWidth, kGameHeight, ground, ground);
+    DWORD_PTR ignored;
+    if (!game || !SendMessageTimeoutW(game, kShowGame, first.upper | first.lower << 4,
+                                      FieldOf(kNothing), SMTO_BLOCK, kReplyWait, &ignored))
+      return false;
+    const std::string settings = RegionSection(kBoxX, kBoxY, kCellsW, kCellsH) +
+                                 "[SETTING]\r\nAUTO=1\r\n[TRIGGER]\r\nX=" + std::to_string(kGameX) +
+                                 "\r\nY=" + std::to_string(kGameY + kGameFrame) +
+                                 "\r\nW=" + std::to_string(kGameColumns * kGameCell) +
+                                 "\r\nH=" + std::to_string(triggerRows * kGameCell) + "\r\n";
+    return StartGlimmerdeck(session, settings) && WaitForTitle(TriggerTitle(1));
+  }
+
   // Shows a frame of the game and waits until Glimmerdeck's capture view shows its box. The box's
   // ground shade changes with every frame, so that each frame's box differs from the last.
   bool ShowAndWaitSeen(Pair box, const Falling& falling) {
@@ -88,12 +108,7 @@ class Trigger : public SessionTest {
   unsigned shade = 0;
 };
 
-const Falling kNothing = {{0, 0}, 0, 0, false, 15, 0};
-
 TEST_F(Trigger, AGameThatSwapsItsBoxInOneFrameLosesNoPair) {
-  const COLORREF ground = RGB(40, 40, 60);
-  game = ShowCells(session, kGameX, kGameY, kGameWidth, kGameHeight, ground, ground);
-  ASSERT_TRUE(game);
   // The next pairs as the box shows them, equal neighbours among them. Glimmerdeck learns the
   // game's rhythm from its first two entries and may miss an equal neighbour dealt meanwhile, so
   // the first comes three pairs later, once it has surely learned (about 2.6 s after the second).
@@ -101,18 +116,8 @@ TEST_F(Trigger, AGameThatSwapsItsBoxInOneFrameLosesNoPair) {
       {1, 2}, {3, 4}, {5, 1}, {2, 3}, {4, 5}, {4, 5},
       {2, 2}, {2, 2}, {2, 2}, {4, 3}, {1, 5}, {1, 5},
   };
-  DWORD_PTR ignored;
-  ASSERT_TRUE(SendMessageTimeoutW(game, kShowGame, sequence[0].upper | sequence[0].lower << 4,
-                                  FieldOf(kNothing), SMTO_BLOCK, kReplyWait, &ignored));
-  // Over the entry rows, the whole width of the field, below the frame over its top edge.
-  const std::string settings = RegionSection(kBoxX, kBoxY, kCellsW, kCellsH) +
-                               "[SETTING]\r\nAUTO=1\r\n[TRIGGER]\r\nX=" + std::to_string(kGameX) +
-                               "\r\nY=" + std::to_string(kGameY + kGameFrame) +
-                               "\r\nW=" + std::to_string(kGameColumns * kGameCell) +
-                               "\r\nH=" + std::to_string(2 * kGameCell) + "\r\n";
-  ASSERT_TRUE(StartGlimmerdeck(session, settings));
-  // Started over the first pair in the box: it is the first of the list.
-  ASSERT_TRUE(WaitForTitle(TriggerTitle(1))) << "title";
+  // The trigger over the two entry rows.
+  ASSERT_TRUE(StartOverGame(sequence[0], 2)) << TitleOf(session.window);
   std::string expected = std::string(kPrefix) + Code(sequence[0]);
 
   for (size_t i = 0; i + 1 < sequence.size(); ++i) {
@@ -159,24 +164,12 @@ TEST_F(Trigger, AGameThatSwapsItsBoxInOneFrameLosesNoPair) {
 class OwnClock : public Trigger {
  protected:
   void PlayAndRecord(int leadMinMs, int leadMaxMs) {
-    const COLORREF ground = RGB(40, 40, 60);
-    game = ShowCells(session, kGameX, kGameY, kGameWidth, kGameHeight, ground, ground);
-    ASSERT_TRUE(game);
     // Equal neighbours two and three in a row, none among the first four pairs: the rule may
     // miss one dealt while it learns the rhythm from the first two entries.
     const std::vector<Pair> dealt = {{1, 2}, {3, 4}, {5, 1}, {2, 3}, {2, 3}, {4, 5},
                                      {4, 5}, {4, 5}, {1, 3}, {5, 2}, {5, 2}, {3, 4}};
-    DWORD_PTR ignored;
-    ASSERT_TRUE(SendMessageTimeoutW(game, kShowGame, dealt[0].upper | dealt[0].lower << 4,
-                                    FieldOf(kNothing), SMTO_BLOCK, kReplyWait, &ignored));
-    // Over the field's top visible row, its whole width, below the frame over its top edge.
-    const std::string settings = RegionSection(kBoxX, kBoxY, kCellsW, kCellsH) +
-                                 "[SETTING]\r\nAUTO=1\r\n[TRIGGER]\r\nX=" + std::to_string(kGameX) +
-                                 "\r\nY=" + std::to_string(kGameY + kGameFrame) +
-                                 "\r\nW=" + std::to_string(kGameColumns * kGameCell) +
-                                 "\r\nH=" + std::to_string(kGameCell) + "\r\n";
-    ASSERT_TRUE(StartGlimmerdeck(session, settings));
-    ASSERT_TRUE(WaitForTitle(TriggerTitle(1))) << "title";
+    // The trigger over the field's top visible row.
+    ASSERT_TRUE(StartOverGame(dealt[0], 1)) << TitleOf(session.window);
 
     PlayScript script = {};
     script.count = static_cast<int>(dealt.size());
