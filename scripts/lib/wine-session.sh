@@ -68,6 +68,24 @@ start_wine() {
   [ -d "$wine_prefix/drive_c/windows/system32" ] ||
     { echo "wine session: wineboot left no system folder in $wine_prefix" >&2; return 1; }
   configure_wine_fonts || return 1
+  configure_wine_crashes || return 1
+}
+
+# A program that crashes ends at once, with Wine's "Unhandled page fault" line in the output,
+# instead of waiting behind Wine's crash dialog until a test gives up on it.
+configure_wine_crashes() {
+  local reg
+  reg=$(mktemp "${TMPDIR:-/tmp}/wine-crashes.XXXXXX.reg") && [ -f "$reg" ] ||
+    { echo "configure_wine_crashes: cannot make a temporary file" >&2; return 1; }
+  printf 'REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Wine\\WineDbg]\n"ShowCrashDialog"=dword:00000000\n' \
+    >"$reg"
+  local rc=0
+  WINEDEBUG=-all "$wine_loader" regedit /S "Z:${reg//\//\\}" >/dev/null 2>&1 || rc=$?
+  rm -f "$reg"
+  if [ $rc -ne 0 ]; then
+    echo "configure_wine_crashes: regedit failed ($rc)" >&2
+    return 1
+  fi
 }
 
 # Japanese texts under a non-Japanese locale. The prefix has no Tahoma, so the dialog font falls

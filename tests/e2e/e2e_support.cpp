@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -594,11 +595,46 @@ std::string CellsSettings(const std::string& more) {
   return RegionSection(kCellsX, kCellsY, kCellsW, kCellsH) + more;
 }
 
+namespace {
+BOOL CALLBACK DescribeWindow(HWND window, LPARAM data) {
+  std::pair<DWORD, std::string>* search = reinterpret_cast<std::pair<DWORD, std::string>*>(data);
+  DWORD owner = 0;
+  GetWindowThreadProcessId(window, &owner);
+  if (owner != search->first) return TRUE;
+  char name[256] = "";
+  GetClassNameA(window, name, sizeof name);
+  search->second += std::string(" '") + name + (IsWindowVisible(window) ? "'" : "' (hidden)");
+  return TRUE;
+}
+
+// What became of a program that never got ready, so that a failure says where it stopped: not
+// started, ended (and how), or running with which windows.
+void ReportNotReady(const char* program, const Process& process) {
+  std::string state;
+  DWORD code = 0;
+  if (!process.handle)
+    state = "was not started";
+  else if (WaitForSingleObject(process.handle, 0) == WAIT_OBJECT_0 &&
+           GetExitCodeProcess(process.handle, &code))
+    state = "ended with exit code " + std::to_string(code);
+  else {
+    std::pair<DWORD, std::string> search(process.id, "");
+    EnumWindows(DescribeWindow, reinterpret_cast<LPARAM>(&search));
+    state = "still runs; its windows:" + (search.second.empty() ? " none" : search.second);
+  }
+  std::printf("[ info ] %s (process %lu) not ready: %s\n", program,
+              static_cast<unsigned long>(process.id), state.c_str());
+}
+}  // namespace
+
 HWND StartCaptureTool(Process& process, const std::wstring& workFolder,
                       const std::wstring& programPath) {
   process = LaunchPath(programPath, L"", workFolder);
   HWND window = WaitForCaptureTool(process.id, kStartWait);
-  if (window) MoveWindowTo(window, kCaptureToolX, kCaptureToolY);
+  if (window)
+    MoveWindowTo(window, kCaptureToolX, kCaptureToolY);
+  else
+    ReportNotReady("the capture tool", process);
   return window;
 }
 
@@ -618,7 +654,9 @@ HWND StartSelector(Process& process, const std::wstring& workFolder) {
   HWND window = nullptr;
   WaitUntil([&] { return (window = FindProcessWindow(process.id, kSelectorClass.c_str())); },
             kStartWait);
-  return window && RoundTrip(window) ? window : nullptr;
+  if (window && RoundTrip(window)) return window;
+  ReportNotReady(window ? "Scopewick (its window not answering)" : "Scopewick", process);
+  return nullptr;
 }
 
 HWND ShowCells(Session& session, int x, int y, int width, int height, COLORREF upper,
