@@ -79,11 +79,16 @@ configure_wine_crashes() {
     { echo "configure_wine_crashes: cannot make a temporary file" >&2; return 1; }
   printf 'REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Wine\\WineDbg]\n"ShowCrashDialog"=dword:00000000\n' \
     >"$reg"
-  local rc=0
+  import_wine_registry configure_wine_crashes "$reg"
+}
+
+# Imports a .reg file into the prefix and removes it; the caller's name goes into a failure.
+import_wine_registry() {
+  local caller=$1 reg=$2 rc=0
   WINEDEBUG=-all "$wine_loader" regedit /S "Z:${reg//\//\\}" >/dev/null 2>&1 || rc=$?
   rm -f "$reg"
   if [ $rc -ne 0 ]; then
-    echo "configure_wine_crashes: regedit failed ($rc)" >&2
+    echo "$caller: regedit failed ($rc)" >&2
     return 1
   fi
 }
@@ -128,13 +133,7 @@ configure_wine_fonts() {
          od -An -v -tx1 | tr -s ' \n' ' ' | sed 's/^ //; s/ $//; s/ /,/g')"
   } >"$reg"
 
-  local rc=0
-  WINEDEBUG=-all "$wine_loader" regedit /S "Z:${reg//\//\\}" >/dev/null 2>&1 || rc=$?
-  rm -f "$reg"
-  if [ $rc -ne 0 ]; then
-    echo "configure_wine_fonts: regedit failed ($rc)" >&2
-    return 1
-  fi
+  import_wine_registry configure_wine_fonts "$reg"
 }
 
 stop_wine_session() {
