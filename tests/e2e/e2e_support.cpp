@@ -624,6 +624,7 @@ void ReportNotReady(const char* program, const Process& process) {
   }
   std::printf("[ info ] %s (process %lu) not ready: %s\n", program,
               static_cast<unsigned long>(process.id), state.c_str());
+  std::fflush(stdout);
 }
 }  // namespace
 
