@@ -184,7 +184,7 @@ void LookAt(AutoCapture& s, const ImageBuffer& capture, const ReferenceHues& hue
   kept.assign(frame, frame + count);
   const int32_t shift =
       Classify(s.last, capture, hues, cache, first, s.seen.travelRows < 0 ? -1 : 1);
-  if (s.last.stableTicks == 0) s.last.stableSince = before + (nowMs - before) / 2;
+  if (s.last.stableTicks == 0) s.last.stableSince = EventTime(before, nowMs);
   if (shift != 0) NoteMove(s.seen, shift, capture.height);
 }
 

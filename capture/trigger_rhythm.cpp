@@ -1,5 +1,6 @@
 #include "capture/trigger_rhythm.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdlib>
 
@@ -245,7 +246,11 @@ void Emit(TriggerRhythm& r, const ColorPair& seen, std::vector<ColorPair>& out) 
         break;
       }
     const bool firingFirst = !r.firings.empty() && (!box || r.firings.front() - r.offset < box->at);
-    if (firingFirst ? !EmitFiring(r, seen, out) : !box || !EmitBox(r, *box, out)) return;
+    if (firingFirst) {
+      if (!EmitFiring(r, seen, out)) return;
+    } else if (!box || !EmitBox(r, *box, out)) {
+      return;
+    }
   }
 }
 
@@ -276,8 +281,8 @@ void StartTriggerRhythm(TriggerRhythm& r, int32_t interval) {
 void StepTriggerRhythm(TriggerRhythm& r, const RhythmTick& tick, std::vector<ColorPair>& out) {
   // Ticks come in order; a clock set back is taken as no time passed.
   const int64_t before = r.now == INT64_MIN ? tick.at : r.now;
-  r.now = tick.at > before ? tick.at : before;
-  const int64_t eventAt = before + (r.now - before) / 2;
+  r.now = std::max(tick.at, before);
+  const int64_t eventAt = EventTime(before, r.now);
   if (tick.view == BoxView::Showing)
     r.gapStart = INT64_MAX;
   else if (r.gapStart == INT64_MAX)
@@ -291,10 +296,10 @@ void StepTriggerRhythm(TriggerRhythm& r, const RhythmTick& tick, std::vector<Col
     out.push_back(tick.boxPair);
     r.lastRecordAt = r.now;
   } else if (tick.boxRecord == BoxRecord::Changed) {
-    // Never before the last: the records' order is the box's.
-    const int64_t at =
-        r.boxes.empty() || tick.boxSince > r.boxes.back().at ? tick.boxSince : r.boxes.back().at;
-    r.boxes.push_back({at < r.now ? at : r.now, tick.boxPair, r.lastSeen, false, false});
+    // Never before the last (the records' order is the box's), nor after the tick.
+    const int64_t last = r.boxes.empty() ? tick.boxSince : r.boxes.back().at;
+    const int64_t at = std::min(std::max(tick.boxSince, last), r.now);
+    r.boxes.push_back({at, tick.boxPair, r.lastSeen, false, false});
     if (r.state == RhythmState::Learning) Record(r, r.boxes.back(), out);
   }
   if (tick.fired && tick.view != BoxView::Interrupted) r.firings.push_back(eventAt);

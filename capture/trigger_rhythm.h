@@ -73,7 +73,7 @@ struct TriggerRhythm {
   std::vector<int64_t> firings;       // firings no box record has met yet, oldest first
   int64_t lastRecordAt = INT64_MIN;   // where the last record took its place
   int64_t learnFrom = INT64_MIN;      // records and firings before this teach nothing
-  int64_t gapStart = INT64_MAX;       // the first tick of the box's current gap; MAX: showing
+  int64_t gapStart = INT64_MAX;       // when the box's current gap began; MAX: showing
   int32_t unmatchedRun = 0;           // equal neighbours recorded since the last match
   ColorPair lastSeen = {0, 0};
 };
@@ -90,6 +90,11 @@ const int32_t kRhythmBoxAfterEntryMs = 500;
 // Box records and firings older than this are no use for learning or matching.
 const int32_t kRhythmMemoryMs = 12000;
 const size_t kRhythmLearnFrom = 4;  // the latest box records and firings the learning looks at
+
+// When an event seen first by the capture at `capture` happened: midway from the capture before.
+inline int64_t EventTime(int64_t captureBefore, int64_t capture) {
+  return captureBefore + (capture - captureBefore) / 2;
+}
 
 // At start: nothing learned. interval: INTERVAL, the capture period.
 void StartTriggerRhythm(TriggerRhythm& rhythm, int32_t interval);

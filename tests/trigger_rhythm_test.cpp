@@ -127,7 +127,7 @@ Timeline Play(const Game& game, int32_t interval, int32_t settleTicks) {
     line.ticks[recorded].boxRecord = BoxRecord::Changed;
     line.ticks[recorded].boxPair = PairOf(game.dealt[k]);
     // As the box's step tells it: midway from the capture before the first to show it.
-    line.ticks[recorded].boxSince = (line.ticks[since - 1].at + line.ticks[since].at) / 2;
+    line.ticks[recorded].boxSince = EventTime(line.ticks[since - 1].at, line.ticks[since].at);
     seenFrom.push_back({recorded, PairOf(game.dealt[k])});
   }
   if (game.pauseAfter > 0) {

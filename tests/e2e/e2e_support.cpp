@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <utility>
 #include <vector>
 
 namespace {
@@ -596,14 +595,20 @@ std::string CellsSettings(const std::string& more) {
 }
 
 namespace {
+// The top-level windows of one process, by class, hidden ones marked.
+struct WindowList {
+  DWORD processId;
+  std::string names;
+};
+
 BOOL CALLBACK DescribeWindow(HWND window, LPARAM data) {
-  std::pair<DWORD, std::string>* search = reinterpret_cast<std::pair<DWORD, std::string>*>(data);
+  WindowList* list = reinterpret_cast<WindowList*>(data);
   DWORD owner = 0;
   GetWindowThreadProcessId(window, &owner);
-  if (owner != search->first) return TRUE;
+  if (owner != list->processId) return TRUE;
   char name[256] = "";
   GetClassNameA(window, name, sizeof name);
-  search->second += std::string(" '") + name + (IsWindowVisible(window) ? "'" : "' (hidden)");
+  list->names += std::string(" '") + name + (IsWindowVisible(window) ? "'" : "' (hidden)");
   return TRUE;
 }
 
@@ -618,9 +623,9 @@ void ReportNotReady(const char* program, const Process& process) {
            GetExitCodeProcess(process.handle, &code))
     state = "ended with exit code " + std::to_string(code);
   else {
-    std::pair<DWORD, std::string> search(process.id, "");
-    EnumWindows(DescribeWindow, reinterpret_cast<LPARAM>(&search));
-    state = "still runs; its windows:" + (search.second.empty() ? " none" : search.second);
+    WindowList list = {process.id, ""};
+    EnumWindows(DescribeWindow, reinterpret_cast<LPARAM>(&list));
+    state = "still runs; its windows:" + (list.names.empty() ? " none" : list.names);
   }
   std::printf("[ info ] %s (process %lu) not ready: %s\n", program,
               static_cast<unsigned long>(process.id), state.c_str());
