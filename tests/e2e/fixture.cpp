@@ -95,19 +95,23 @@ void DrawFieldCell(HDC dc, int x, int y, COLORREF color) {
   DeleteObject(brush);
 }
 
-void DrawField(HDC dc, LPARAM field) {
-  const unsigned long long bits = static_cast<unsigned long long>(field);
-  RECT all = {0, 0, kGameColumns * kGameCell, kGameHeight};
-  HBRUSH ground = CreateSolidBrush(RGB(20, 18, 30));
-  FillRect(dc, &all, ground);
-  DeleteObject(ground);
-  // The frame over the field's top edge, in bright colours, as games draw theirs.
+// The frame over the field's top edge, in bright colours, as games draw theirs.
+void DrawFrameStripes(HDC dc) {
   for (int x = 0; x < kGameColumns * kGameCell; x += 10) {
     RECT piece = {x, 0, x + 10, kGameFrame};
     HBRUSH brush = CreateSolidBrush(FrameColor(1 + (x / 10) % 5));
     FillRect(dc, &piece, brush);
     DeleteObject(brush);
   }
+}
+
+void DrawField(HDC dc, LPARAM field) {
+  const unsigned long long bits = static_cast<unsigned long long>(field);
+  RECT all = {0, 0, kGameColumns * kGameCell, kGameHeight};
+  HBRUSH ground = CreateSolidBrush(RGB(20, 18, 30));
+  FillRect(dc, &all, ground);
+  DeleteObject(ground);
+  DrawFrameStripes(dc);
   // The stack at the bottom, low enough never to reach the entry rows.
   const unsigned stack[] = {3, 1, 0, 2, 4, 5, 1, 3, 2, 0, 5, 4};
   for (int i = 0; i < 12; ++i) {
@@ -222,12 +226,18 @@ void DrawPaletteBox(HDC dc, int width, int height, WPARAM frame) {
   DeleteObject(clip);
 }
 
+// A game on the fixture's own clock, while it plays and after, until a driver shows a frame.
+bool PlayShown();
+void DrawPlay(HDC dc, int width, int height);
+
 // Drawn off screen and shown in one copy, so that no screen copy catches half a frame.
 void PaintFrame(HDC target, int width, int height) {
   HDC dc = CreateCompatibleDC(target);
   HBITMAP bitmap = CreateCompatibleBitmap(target, width, height);
   HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
-  if (palette) {
+  if (PlayShown()) {
+    DrawPlay(dc, width, height);
+  } else if (palette) {
     DrawPaletteBox(dc, width, height, frame);
   } else if (game) {
     RECT all = {0, 0, width, height};
@@ -250,21 +260,37 @@ void PaintFrame(HDC target, int width, int height) {
 const UINT_PTR kPlayTimer = 1;
 const int kPlayFallRows = 6;  // from the entry rows to just above the stack
 
+struct PlayFrame {
+  int box;      // the pair the box shows
+  int falling;  // the pair in the field, -1 none
+  int top;      // pixels its upper cell is below the entry row; less than 0 above it, hidden
+  int entered;  // pairs that have appeared in the field
+  bool done;
+};
+
+bool SameFrame(const PlayFrame& a, const PlayFrame& b) {
+  return a.box == b.box && a.falling == b.falling && a.top == b.top;
+}
+
 struct Play {
   bool running = false;
   PlayScript script = {};
   ULONGLONG started = 0;
   int entered = -1;  // as the title last told it
+  PlayFrame shown = {};
 };
 Play play;
 
-struct PlayFrame {
-  int box;      // the pair the box shows
-  int falling;  // the pair in the field, -1 none
-  int top;      // pixels its upper cell is below the entry row
-  int entered;  // pairs that have appeared in the field
-  bool done;
-};
+// Where the falling pair's upper cell is, ms after it began to show, of a fall lasting fall ms.
+// Sliding in, it comes down from two cells above the entry row and fills the row after slideMs,
+// then falls on, from one cell above, to its landing.
+int FallTop(const PlayScript& s, long long ms, int fall) {
+  const int bottom = kPlayFallRows * kGameCell;
+  if (s.slideMs <= 0) return static_cast<int>(ms * bottom / fall);
+  if (ms < s.slideMs) return static_cast<int>(-2 * kGameCell + ms * kGameCell / s.slideMs);
+  const long long rest = fall > s.slideMs ? fall - s.slideMs : 1;
+  return static_cast<int>(-kGameCell + (ms - s.slideMs) * (bottom + kGameCell) / rest);
+}
 
 PlayFrame PlayFrameAt(const PlayScript& s, long long ms) {
   PlayFrame f = {0, -1, 0, 0, false};
@@ -279,7 +305,7 @@ PlayFrame PlayFrameAt(const PlayScript& s, long long ms) {
     const long long lands = shows + fall;
     if (ms < lands) {
       f.falling = k - 1;
-      f.top = static_cast<int>((ms - shows) * kPlayFallRows * kGameCell / fall);
+      f.top = FallTop(s, ms - shows, fall);
       return f;
     }
     swap = lands;
@@ -289,12 +315,211 @@ PlayFrame PlayFrameAt(const PlayScript& s, long long ms) {
 }
 
 bool ValidScript(const PlayScript& s) {
+  const int colours = s.style == kPlayJewels ? 4 : 5;
   if (s.count < 2 || s.count > kMostPlayPairs || s.startMs < 0 || s.leadMinMs < 0 ||
-      s.leadMaxMs < s.leadMinMs || s.fallMinMs < 1 || s.fallMaxMs < s.fallMinMs)
+      s.leadMaxMs < s.leadMinMs || s.fallMinMs < 1 || s.fallMaxMs < s.fallMinMs ||
+      s.unchangedLeadMs < 0 || s.slideMs < 0 || (s.style != kPlayBlobs && s.style != kPlayJewels))
     return false;
   for (int k = 0; k < s.count; ++k)
-    if (s.upper[k] < 1 || s.upper[k] > 5 || s.lower[k] < 1 || s.lower[k] > 5) return false;
+    if (s.upper[k] < 1 || s.upper[k] > colours || s.lower[k] < 1 || s.lower[k] > colours ||
+        s.upperKind[k] > kDiamondCell || s.lowerKind[k] > kDiamondCell)
+      return false;
   return true;
+}
+
+// A texture made once: value noise of a few pixels' grain, the same on every run.
+unsigned Noise(int x, int y, unsigned seed) {
+  unsigned v = static_cast<unsigned>(x) * 73856093u ^ static_cast<unsigned>(y) * 19349663u ^ seed;
+  v ^= v >> 13;
+  v *= 0x5bd1e995u;
+  v ^= v >> 15;
+  return v;
+}
+
+// A bitmap of width x height filled by shade(x, y), kept for the fixture's life.
+template <typename Shade>
+HBITMAP MakeTexture(int width, int height, Shade shade) {
+  BITMAPINFO info = {};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (!bitmap || !bits) return bitmap;
+  DWORD* pixels = static_cast<DWORD*>(bits);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const COLORREF c = shade(x, y);
+      pixels[y * width + x] = GetRValue(c) << 16 | GetGValue(c) << 8 | GetBValue(c);
+    }
+  return bitmap;
+}
+
+// Grey stone: no hue, its grey level uneven in grains and blotches.
+COLORREF StoneAt(int x, int y) {
+  const int grain = static_cast<int>(Noise(x, y, 17u) % 41) - 20;
+  const int blotch = static_cast<int>(Noise(x / 5, y / 5, 91u) % 31) - 15;
+  const int grey = 104 + grain + blotch;
+  return RGB(grey, grey, grey);
+}
+
+// The field's dark brown ground, its brightest channel about 84, grained and blotched.
+COLORREF BrownAt(int x, int y) {
+  const int grain = static_cast<int>(Noise(x, y, 5u) % 17) - 8;
+  const int blotch = static_cast<int>(Noise(x / 6, y / 4, 33u) % 15) - 7;
+  const int r = 80 + grain + blotch;
+  return RGB(r, r * 62 / 100, r * 36 / 100);
+}
+
+void BlitTexture(HDC dc, int x, int y, int width, int height, HBITMAP texture) {
+  HDC source = CreateCompatibleDC(dc);
+  HGDIOBJ old = SelectObject(source, texture);
+  BitBlt(dc, x, y, width, height, source, 0, 0, SRCCOPY);
+  SelectObject(source, old);
+  DeleteDC(source);
+}
+
+// The jewel game's hues of colour numbers 1..4: red, green, blue, yellow.
+const double kJewelHues[5] = {0, 0, 120, 227, 61};
+
+void FillBand(HDC dc, int left, int top, int right, int bottom, COLORREF color) {
+  RECT band = {left, top, right, bottom};
+  HBRUSH brush = CreateSolidBrush(color);
+  FillRect(dc, &band, brush);
+  DeleteObject(brush);
+}
+
+void Disc(HDC dc, int cx, int cy, int radius, COLORREF color) {
+  HBRUSH brush = CreateSolidBrush(color);
+  HGDIOBJ oldBrush = SelectObject(dc, brush);
+  HGDIOBJ oldPen = SelectObject(dc, GetStockObject(NULL_PEN));
+  Ellipse(dc, cx - radius, cy - radius, cx + radius + 1, cy + radius + 1);
+  SelectObject(dc, oldPen);
+  SelectObject(dc, oldBrush);
+  DeleteObject(brush);
+}
+
+// A plain gem filling the size x size cell at (x, y): a lit top facet, a dark lower right, a
+// face darker on one diagonal half, a dark rim and a white glint.
+void DrawGem(HDC dc, int x, int y, int size, double hue) {
+  const int bevel = size / 5;
+  FillBand(dc, x, y, x + size, y + size, HsvColor(hue, 0.9, 0.3));
+  FillBand(dc, x + 1, y + 1, x + size - 1, y + bevel, HsvColor(hue, 0.55, 1.0));
+  FillBand(dc, x + 1, y + bevel, x + bevel, y + size - bevel, HsvColor(hue, 0.75, 0.85));
+  FillBand(dc, x + size - bevel, y + bevel, x + size - 1, y + size - 1, HsvColor(hue, 0.95, 0.4));
+  FillBand(dc, x + 1, y + size - bevel, x + size - 1, y + size - 1, HsvColor(hue, 0.95, 0.45));
+  for (int row = y + bevel; row < y + size - bevel; ++row) {
+    const int split = x + bevel + (row - y - bevel);
+    FillBand(dc, x + bevel, row, split, row + 1, HsvColor(hue, 0.85, 0.8));
+    FillBand(dc, split, row, x + size - bevel, row + 1, HsvColor(hue, 0.9, 0.55));
+  }
+  FillBand(dc, x + bevel, y + bevel, x + bevel + 3, y + bevel + 2, RGB(255, 255, 255));
+}
+
+// A crash gem: a small orb in a thin ring of its colour, the stone showing around and between;
+// orb and ring about two fifths of the cell's middle, where a vote looks.
+void DrawCrashGem(HDC dc, int x, int y, int size, double hue) {
+  const int cx = x + size / 2, cy = y + size / 2;
+  Disc(dc, cx, cy, size * 12 / 32, HsvColor(hue, 0.85, 0.9));
+  const int inner = size * 10 / 32;
+  HRGN hole = CreateEllipticRgn(cx - inner, cy - inner, cx + inner + 1, cy + inner + 1);
+  static HBITMAP stone = MakeTexture(kJewelBoxWidth, kJewelBoxHeight, StoneAt);
+  SelectClipRgn(dc, hole);
+  BlitTexture(dc, x, y, size, size, stone);
+  SelectClipRgn(dc, nullptr);
+  DeleteObject(hole);
+  Disc(dc, cx, cy, size * 6 / 32, HsvColor(hue, 0.9, 0.95));
+  Disc(dc, cx - size / 20, cy - size / 20, size / 16, HsvColor(hue, 0.4, 1.0));
+}
+
+// A diamond: white, a few pale violet facets, on the stone.
+void DrawDiamond(HDC dc, int x, int y, int size) {
+  const POINT outline[] = {{x + size / 2, y + 1},
+                           {x + size - 2, y + size / 2},
+                           {x + size / 2, y + size - 2},
+                           {x + 1, y + size / 2}};
+  HBRUSH white = CreateSolidBrush(RGB(245, 245, 245));
+  HGDIOBJ oldBrush = SelectObject(dc, white);
+  HGDIOBJ oldPen = SelectObject(dc, GetStockObject(NULL_PEN));
+  Polygon(dc, outline, 4);
+  const COLORREF violet = HsvColor(240, 0.42, 0.97);
+  const int q = size / 4;
+  FillBand(dc, x + size / 2 - q / 2, y + q, x + size / 2 + q / 2, y + size - q, violet);
+  FillBand(dc, x + q, y + size / 2 - 1, x + size - q, y + size / 2 + 2, violet);
+  SelectObject(dc, oldPen);
+  SelectObject(dc, oldBrush);
+  DeleteObject(white);
+}
+
+void DrawJewel(HDC dc, int x, int y, int size, unsigned number, unsigned kind) {
+  if (kind == kDiamondCell)
+    DrawDiamond(dc, x, y, size);
+  else if (kind == kCrashCell)
+    DrawCrashGem(dc, x, y, size, kJewelHues[number]);
+  else
+    DrawGem(dc, x, y, size, kJewelHues[number]);
+}
+
+// The jewel game's field: its ground, the frame over its top edge, the stack, and the falling
+// pair, clipped below the frame so that a pair sliding in shows only its part inside.
+void DrawJewelField(HDC dc, const PlayFrame& f) {
+  const PlayScript& s = play.script;
+  const int fieldWidth = kGameColumns * kGameCell;
+  static HBITMAP brown = MakeTexture(fieldWidth, kGameHeight, BrownAt);
+  BlitTexture(dc, 0, 0, fieldWidth, kGameHeight, brown);
+  DrawFrameStripes(dc);
+  const unsigned stack[] = {3, 1, 0, 2, 4, 4, 1, 3, 2, 0, 4, 1};
+  for (int i = 0; i < 12; ++i)
+    if (stack[i] != 0)
+      DrawJewel(dc, (i % kGameColumns) * kGameCell,
+                kGameFrame + (kGameRows - 1 - i / kGameColumns) * kGameCell, kGameCell, stack[i],
+                kPlainCell);
+  if (f.falling < 0) return;
+  HRGN field = CreateRectRgn(0, kGameFrame, fieldWidth, kGameHeight);
+  SelectClipRgn(dc, field);
+  const int top = kGameFrame + f.top;
+  DrawJewel(dc, 2 * kGameCell, top, kGameCell, s.upper[f.falling], s.upperKind[f.falling]);
+  DrawJewel(dc, 2 * kGameCell, top + kGameCell, kGameCell, s.lower[f.falling],
+            s.lowerKind[f.falling]);
+  SelectClipRgn(dc, nullptr);
+  DeleteObject(field);
+}
+
+// The blob game's field as kShowGame draws it, the falling pair upright in column 2.
+void DrawBlobField(HDC dc, const PlayFrame& f) {
+  const PlayScript& s = play.script;
+  unsigned long long bits = static_cast<unsigned long long>(15) << 32;
+  if (f.falling >= 0)
+    bits |= s.upper[f.falling] | s.lower[f.falling] << 4 | 2u << 8 |
+            static_cast<unsigned long long>(f.top < 0 ? 0 : f.top) << 16;
+  DrawField(dc, static_cast<LPARAM>(bits));
+}
+
+// The playing game's next-pair box, in its style.
+void DrawPlayBox(HDC dc, int pair) {
+  const PlayScript& s = play.script;
+  if (s.style == kPlayBlobs) {
+    DrawBox(dc, kGameBoxX, kGameBoxY, 50, 100, s.upper[pair] | s.lower[pair] << 4, 0);
+    return;
+  }
+  static HBITMAP stone = MakeTexture(kJewelBoxWidth, kJewelBoxHeight, StoneAt);
+  BlitTexture(dc, kGameBoxX, kGameBoxY, kJewelBoxWidth, kJewelBoxHeight, stone);
+  const int cell = kJewelBoxWidth;
+  DrawJewel(dc, kGameBoxX, kGameBoxY, cell, s.upper[pair], s.upperKind[pair]);
+  DrawJewel(dc, kGameBoxX, kGameBoxY + cell, cell, s.lower[pair], s.lowerKind[pair]);
+}
+
+bool PlayShown() { return play.script.count != 0; }
+
+void DrawPlay(HDC dc, int width, int height) {
+  FillBand(dc, 0, 0, width, height, RGB(40, 40, 60));
+  if (play.script.style == kPlayJewels)
+    DrawJewelField(dc, play.shown);
+  else
+    DrawBlobField(dc, play.shown);
+  DrawPlayBox(dc, play.shown.box);
 }
 
 // Shows the frame of now, repainting only when it differs from the one on the screen, and tells
@@ -302,17 +527,9 @@ bool ValidScript(const PlayScript& s) {
 void StepPlay(HWND window) {
   const PlayFrame f =
       PlayFrameAt(play.script, static_cast<long long>(GetTickCount64() - play.started));
-  const WPARAM box = play.script.upper[f.box] | play.script.lower[f.box] << 4;
-  unsigned long long bits = static_cast<unsigned long long>(15) << 32;
-  if (f.falling >= 0)
-    bits |= play.script.upper[f.falling] | play.script.lower[f.falling] << 4 | 2u << 8 |
-            static_cast<unsigned long long>(f.top) << 16;
-  if (!framed || !game || frame != box || field != static_cast<LPARAM>(bits)) {
-    frame = box;
-    field = static_cast<LPARAM>(bits);
+  if (!framed || !SameFrame(f, play.shown)) {
+    play.shown = f;
     framed = true;
-    game = true;
-    palette = false;
     InvalidateRect(window, nullptr, FALSE);
     UpdateWindow(window);
   }
@@ -333,9 +550,18 @@ void StepPlay(HWND window) {
 
 // A driver showing frames itself takes the screen back.
 void StopPlay(HWND window) {
-  if (!play.running) return;
-  KillTimer(window, kPlayTimer);
+  if (play.running) KillTimer(window, kPlayTimer);
   play.running = false;
+  play.script.count = 0;
+}
+
+// The script's clock starts now.
+void RunPlay(HWND window) {
+  play.started = GetTickCount64();
+  play.running = true;
+  StepPlay(window);
+  // Well under a frame of a game at 60 frames a second; each tick draws the frame of its time.
+  SetTimer(window, kPlayTimer, 10, nullptr);
 }
 
 BOOL StartPlay(HWND window, const COPYDATASTRUCT& data) {
@@ -345,12 +571,16 @@ BOOL StartPlay(HWND window, const COPYDATASTRUCT& data) {
   CopyMemory(&script, data.lpData, sizeof script);
   if (!ValidScript(script)) return FALSE;
   play.script = script;
-  play.started = GetTickCount64();
   play.entered = -1;
-  play.running = true;
-  StepPlay(window);
-  // Well under a frame of a game at 60 frames a second; each tick draws the frame of its time.
-  SetTimer(window, kPlayTimer, 10, nullptr);
+  framed = false;
+  if (script.holdFirst) {
+    play.shown = PlayFrameAt(script, 0);
+    framed = true;
+    InvalidateRect(window, nullptr, FALSE);
+    UpdateWindow(window);
+    return TRUE;
+  }
+  RunPlay(window);
   return TRUE;
 }
 
@@ -418,6 +648,10 @@ LRESULT CALLBACK FixtureProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
       palette = true;
       InvalidateRect(window, nullptr, FALSE);
       UpdateWindow(window);
+      return 1;
+    case kPlayGo:
+      if (!PlayShown() || play.running || play.entered != -1) return 0;
+      RunPlay(window);
       return 1;
     case WM_COPYDATA:
       return StartPlay(window, *reinterpret_cast<const COPYDATASTRUCT*>(lParam));

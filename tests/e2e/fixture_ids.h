@@ -52,6 +52,18 @@ const int kGameWidth = 200, kGameHeight = kGameFrame + kGameRows * kGameCell;
 // title tells how far it is: "entered N" once N pairs have appeared in the field, then "played".
 const ULONG_PTR kPlayGameData = 0x504C4159;  // 'PLAY'
 const int kMostPlayPairs = 64;
+// How the game draws its cells.
+enum PlayStyle : int {
+  kPlayBlobs = 0,  // round cells on dark grounds, as kShowGame draws them
+  // Jewels: the box a 32 x 64 column of grey textured stone at kGameBoxX, kGameBoxY, each cell a
+  // faceted gem (colour numbers 1..4: red hue 0, green 120, blue 227, yellow 61; no fifth) over a
+  // dark textured brown field. A cell's kind may make it a crash gem (a small orb in a thin ring
+  // of its colour on the stone) or a diamond (white, pale violet facets, hue 240, whatever its
+  // number says).
+  kPlayJewels = 1,
+};
+enum PlayCellKind : unsigned char { kPlainCell = 0, kCrashCell = 1, kDiamondCell = 2 };
+const int kJewelBoxWidth = 32, kJewelBoxHeight = 64;
 struct PlayScript {
   int count;                            // pairs dealt, 2 up to kMostPlayPairs
   unsigned char upper[kMostPlayPairs];  // colour numbers 1..5, as kShowFrame's
@@ -59,12 +71,28 @@ struct PlayScript {
   int startMs;
   int leadMinMs, leadMaxMs;  // from a swap of the box to the pair showing in the field
   int fallMinMs, fallMaxMs;  // from the pair showing to its landing
+  // Added to the lead when the box did not change at the swap (the pair equals the one before):
+  // the player, waiting for a new pair in the box, moves later.
+  int unchangedLeadMs;
+  // 0: the pair shows whole in the top row at once. Otherwise it slides in from above the
+  // field's top edge and has filled the top row slideMs after it began to show, then falls on.
+  int slideMs;
+  int style;                                // a PlayStyle
+  unsigned char upperKind[kMostPlayPairs];  // PlayCellKind of each cell
+  unsigned char lowerKind[kMostPlayPairs];
+  // Nonzero: the game shows pair 0 and waits, its clock still, until kPlayGo comes.
+  int holdFirst;
 };
+// Starts the clock of a script that holds its first frame; returns 1 when one was held.
+const UINT kPlayGo = WM_APP + 4;
 // The times a script asks for at pair k: spread over the range, the same on every run.
 inline int PlaySpan(int least, int most, int k) {
   return most > least ? least + static_cast<int>((static_cast<unsigned>(k) * 7919u) %
                                                  static_cast<unsigned>(most - least + 1))
                       : least;
 }
-inline int PlayLead(const PlayScript& s, int k) { return PlaySpan(s.leadMinMs, s.leadMaxMs, k); }
+inline int PlayLead(const PlayScript& s, int k) {
+  const bool unchanged = k >= 1 && s.upper[k] == s.upper[k - 1] && s.lower[k] == s.lower[k - 1];
+  return PlaySpan(s.leadMinMs, s.leadMaxMs, k) + (unchanged ? s.unchangedLeadMs : 0);
+}
 inline int PlayFall(const PlayScript& s, int k) { return PlaySpan(s.fallMinMs, s.fallMaxMs, k); }

@@ -1,4 +1,4 @@
-// A game that swaps its next-pair box in one frame, played with the real Glimmerdeck.exe: the box
+// Games that swap their next-pair box in one frame, played with the real Glimmerdeck.exe: the box
 // shows the following pair in the frame the current one appears at the top of the field, so two
 // equal pairs in a row leave the box as it was. A trigger rectangle over the field's entry rows
 // tells Glimmerdeck each pair's arrival. Each frame is held until Glimmerdeck's capture view shows
@@ -159,48 +159,197 @@ TEST_F(Trigger, AGameThatSwapsItsBoxInOneFrameLosesNoPair) {
 }
 
 // A game on the fixture's own clock: the box shows pair 0, then swaps to each next pair when the
-// last one lands, the pair after the swap shows at the top of the field leadMs later and falls for
-// a second or two. Entries follow one another every 1.2 to 3 s.
+// last one lands, the pair after the swap shows at the top of the field some time later (its lead)
+// and falls for a while. Nothing waits for Glimmerdeck.
+struct Dealt {
+  Pair pair;
+  PlayCellKind upperKind = kPlainCell;
+  PlayCellKind lowerKind = kPlainCell;
+};
+
+struct Timing {
+  int leadMinMs, leadMaxMs;
+  int fallMinMs, fallMaxMs;
+  int unchangedLeadMs;  // more lead after a swap that left the box as it was
+  int slideMs;
+};
+
+PlayScript ScriptOf(const std::vector<Dealt>& dealt, const Timing& t, PlayStyle style) {
+  PlayScript script = {};
+  script.count = static_cast<int>(dealt.size());
+  for (size_t k = 0; k < dealt.size(); ++k) {
+    script.upper[k] = static_cast<unsigned char>(dealt[k].pair.upper);
+    script.lower[k] = static_cast<unsigned char>(dealt[k].pair.lower);
+    script.upperKind[k] = dealt[k].upperKind;
+    script.lowerKind[k] = dealt[k].lowerKind;
+  }
+  script.startMs = 1000;
+  script.leadMinMs = t.leadMinMs;
+  script.leadMaxMs = t.leadMaxMs;
+  script.fallMinMs = t.fallMinMs;
+  script.fallMaxMs = t.fallMaxMs;
+  script.unchangedLeadMs = t.unchangedLeadMs;
+  script.slideMs = t.slideMs;
+  script.style = style;
+  return script;
+}
+
+std::string AddressOf(const std::vector<Dealt>& dealt) {
+  std::string address = kPrefix;
+  for (const Dealt& d : dealt) address += Code(d.pair);
+  return address;
+}
+
 class OwnClock : public Trigger {
  protected:
-  void PlayAndRecord(int leadMinMs, int leadMaxMs) {
-    // Equal neighbours two and three in a row, none among the first four pairs: the rule may
-    // miss one dealt while it learns the rhythm from the first two entries.
-    const std::vector<Pair> dealt = {{1, 2}, {3, 4}, {5, 1}, {2, 3}, {2, 3}, {4, 5},
-                                     {4, 5}, {4, 5}, {1, 3}, {5, 2}, {5, 2}, {3, 4}};
-    // The trigger over the field's top visible row.
-    ASSERT_TRUE(StartOverGame(dealt[0], 1)) << TitleOf(session.window);
-
-    PlayScript script = {};
-    script.count = static_cast<int>(dealt.size());
-    for (size_t k = 0; k < dealt.size(); ++k) {
-      script.upper[k] = static_cast<unsigned char>(dealt[k].upper);
-      script.lower[k] = static_cast<unsigned char>(dealt[k].lower);
-    }
-    script.startMs = 1000;
-    script.leadMinMs = leadMinMs;
-    script.leadMaxMs = leadMaxMs;
-    script.fallMinMs = 1000;
-    script.fallMaxMs = 2000;
-    COPYDATASTRUCT data = {kPlayGameData, sizeof script, &script};
+  bool SendScript(const PlayScript& script) {
+    COPYDATASTRUCT data = {kPlayGameData, sizeof script, const_cast<PlayScript*>(&script)};
     DWORD_PTR accepted = FALSE;
-    ASSERT_TRUE(SendMessageTimeoutW(game, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data),
-                                    SMTO_BLOCK, kReplyWait, &accepted));
-    ASSERT_TRUE(accepted) << "the fixture refused the script";
-    // Every pair's lead and fall, and the start, with room for a loaded machine.
-    const DWORD playWait = static_cast<DWORD>(script.startMs + script.count * 3000) + kScreenWait;
-    ASSERT_TRUE(WaitUntil([&] { return WindowText(game) == L"played"; }, playWait))
-        << "the fixture's title: " << TitleOf(game);
+    return SendMessageTimeoutW(game, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data), SMTO_BLOCK,
+                               kReplyWait, &accepted) &&
+           accepted;
+  }
+
+  // Every pair's lead and fall, and the start, with room for a loaded machine.
+  static DWORD PlayWait(const PlayScript& s) {
+    const int mostPerPair = s.leadMaxMs + s.unchangedLeadMs + s.fallMaxMs;
+    return static_cast<DWORD>(s.startMs + s.count * (mostPerPair + 1000)) + kScreenWait;
+  }
+
+  bool WaitUntilPlayed(const PlayScript& script) {
+    return WaitUntil([&] { return WindowText(game) == L"played"; }, PlayWait(script));
+  }
+
+  // Plays the blob game's script hands-free, a trigger over the field's top visible row; the
+  // list must be the dealt pairs exactly.
+  void PlayAndRecord(const std::vector<Dealt>& dealt, const Timing& timing) {
+    ASSERT_TRUE(StartOverGame(dealt[0].pair, 1)) << TitleOf(session.window);
+    const PlayScript script = ScriptOf(dealt, timing, kPlayBlobs);
+    ASSERT_TRUE(SendScript(script)) << "the fixture refused the script";
+    ASSERT_TRUE(WaitUntilPlayed(script)) << "the fixture's title: " << TitleOf(game);
     // The list may lag by about two seconds behind the game.
-    std::string expected = kPrefix;
-    for (const Pair& pair : dealt) expected += Code(pair);
     EXPECT_TRUE(WaitForTitle(TriggerTitle(dealt.size()))) << TitleOf(session.window);
-    EXPECT_EQ(CopyAddressConfirmed(session.window, session.glimmerdeck.id), expected);
+    EXPECT_EQ(CopyAddressConfirmed(session.window, session.glimmerdeck.id), AddressOf(dealt));
   }
 };
 
-TEST_F(OwnClock, ThePairShowingAboutASecondAfterTheSwapIsRecordedOnce) { PlayAndRecord(850, 950); }
+// Equal neighbours two and three in a row, none among the first four pairs: the rule may miss
+// one dealt while it learns the rhythm from the first two entries.
+const std::vector<Dealt> kBlobDeal = {{{1, 2}}, {{3, 4}}, {{5, 1}}, {{2, 3}}, {{2, 3}}, {{4, 5}},
+                                      {{4, 5}}, {{4, 5}}, {{1, 3}}, {{5, 2}}, {{5, 2}}, {{3, 4}}};
 
-TEST_F(OwnClock, ThePairShowingSoonAfterTheSwapIsRecordedOnce) { PlayAndRecord(200, 200); }
+TEST_F(OwnClock, ThePairShowingAboutASecondAfterTheSwapIsRecordedOnce) {
+  PlayAndRecord(kBlobDeal, {850, 950, 1000, 2000, 0, 0});
+}
+
+TEST_F(OwnClock, ThePairShowingSoonAfterTheSwapIsRecordedOnce) {
+  PlayAndRecord(kBlobDeal, {200, 200, 1000, 2000, 0, 0});
+}
+
+TEST_F(OwnClock, AGameAtARealGamesPaceRecordsEveryEqualNeighbour) {
+  // As a hurried player plays a game that swaps its box when a pair lands: the new pair enters
+  // 0.84-0.96 s after the swap and is dropped to land 0.7-1.0 s later; after an equal neighbour,
+  // with no change in the box to react to, the entry comes 0.9 s later. Equal neighbours two and
+  // three in a row from pair 5 on.
+  const std::vector<Dealt> dealt = {{{1, 2}}, {{3, 4}}, {{5, 1}}, {{2, 3}}, {{4, 5}},
+                                    {{4, 5}}, {{1, 3}}, {{5, 2}}, {{5, 2}}, {{5, 2}},
+                                    {{3, 4}}, {{3, 4}}, {{2, 1}}, {{4, 4}}};
+  PlayAndRecord(dealt, {840, 960, 700, 1000, 900, 0});
+}
+
+// A game drawn with jewels: a 32 x 64 box of grey stone, faceted gems in four colours, a crash gem
+// (an orb in a ring on the stone) in about one cell of five, a diamond now and then, over a
+// dark textured brown field. Its box swaps in the frame in which the pair starts to slide in from
+// the field's top edge; the pair fills the top row 0.75 s later. A diamond is recorded as the
+// colour nearest its pale violet tint, blue.
+class Jewels : public OwnClock {
+ protected:
+  // Glimmerdeck over the game's box, the game holding its first frame.
+  bool StartOverJewels(const std::string& moreSettings, size_t titleCount) {
+    const COLORREF ground = RGB(40, 40, 60);
+    game = ShowCells(session, kGameX, kGameY, kGameWidth, kGameHeight, ground, ground);
+    if (!game) return false;
+    script = ScriptOf(kJewelDeal, {0, 0, 1300, 1700, 0, 750}, kPlayJewels);
+    script.holdFirst = 1;
+    if (!SendScript(script)) return false;
+    const std::string settings =
+        RegionSection(kBoxX, kBoxY, kJewelBoxWidth, kJewelBoxHeight) + moreSettings;
+    if (!StartGlimmerdeck(session, settings)) return false;
+    return titleCount == 0 || WaitForTitle(TriggerTitle(titleCount));
+  }
+
+  bool Go() {
+    DWORD_PTR started = 0;
+    return SendMessageTimeoutW(game, kPlayGo, 0, 0, SMTO_BLOCK, kReplyWait, &started) && started;
+  }
+
+  // Glimmerdeck's capture view as the screen shows it.
+  std::vector<DWORD> CaptureView() {
+    POINT view = {5, 20 + 5};
+    ClientToScreen(session.window, &view);
+    return ScreenPixels(view.x, view.y, kCellsW, kCellsH);
+  }
+
+  // Equal neighbours two and three in a row after the first four pairs, their pictures alike.
+  const std::vector<Dealt> kJewelDeal = {
+      {{1, 2}},
+      {{3, 4}, kPlainCell, kCrashCell},
+      {{4, 1}, kCrashCell, kPlainCell},
+      {{2, 3}},
+      {{1, 4}, kPlainCell, kCrashCell},
+      {{1, 4}, kPlainCell, kCrashCell},
+      {{3, 2}, kDiamondCell, kPlainCell},
+      {{2, 2}, kCrashCell, kPlainCell},
+      {{2, 2}, kCrashCell, kPlainCell},
+      {{2, 2}, kCrashCell, kPlainCell},
+      {{4, 3}, kPlainCell, kCrashCell},
+      {{1, 1}, kPlainCell, kCrashCell},
+      {{1, 1}, kPlainCell, kCrashCell},
+      {{3, 4}},
+  };
+  PlayScript script = {};
+};
+
+TEST_F(Jewels, EveryPairIsRecordedByKey) {
+  ASSERT_TRUE(StartOverJewels("", 0));
+  // The box shows pair 0 until the game goes; each entry's title says the box shows the next.
+  // Before its first copy the view is one colour.
+  std::vector<DWORD> captured(static_cast<size_t>(kCellsW) * kCellsH, CaptureView()[0]);
+  for (size_t k = 0; k < kJewelDeal.size(); ++k) {
+    SCOPED_TRACE("pair " + std::to_string(k));
+    if (k == 1) {
+      ASSERT_TRUE(Go());
+    }
+    if (k > 0) {
+      const std::wstring entered = L"entered " + std::to_wstring(k);
+      ASSERT_TRUE(WaitUntil([&] { return WindowText(game) == entered; }, PlayWait(script)))
+          << TitleOf(game);
+    }
+    // A capture takes the last copy of the box: once the view shows the new box (an equal
+    // neighbour's is the old one again).
+    const bool same = k > 0 && kJewelDeal[k].pair.upper == kJewelDeal[k - 1].pair.upper &&
+                      kJewelDeal[k].pair.lower == kJewelDeal[k - 1].pair.lower;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+          const std::vector<DWORD> view = CaptureView();
+          return (same || view != captured) && (captured = view, true);
+        },
+        kScreenWait));
+    ASSERT_TRUE(ClickButtonAndWait(session.window, kCommandCapture, kReplyWait));
+  }
+  EXPECT_EQ(CopyAddressConfirmed(session.window, session.glimmerdeck.id), AddressOf(kJewelDeal));
+}
+
+TEST_F(Jewels, EveryPairIsRecordedHandsFreeWithTheTrigger) {
+  const std::string settings = "[SETTING]\r\nAUTO=1\r\n[TRIGGER]\r\nX=" + std::to_string(kGameX) +
+                               "\r\nY=" + std::to_string(kGameY + kGameFrame) +
+                               "\r\nW=" + std::to_string(kGameColumns * kGameCell) +
+                               "\r\nH=" + std::to_string(kGameCell) + "\r\n";
+  ASSERT_TRUE(StartOverJewels(settings, 1)) << TitleOf(session.window);
+  ASSERT_TRUE(Go());
+  ASSERT_TRUE(WaitUntilPlayed(script)) << "the fixture's title: " << TitleOf(game);
+  EXPECT_TRUE(WaitForTitle(TriggerTitle(kJewelDeal.size()))) << TitleOf(session.window);
+  EXPECT_EQ(CopyAddressConfirmed(session.window, session.glimmerdeck.id), AddressOf(kJewelDeal));
+}
 
 }  // namespace
