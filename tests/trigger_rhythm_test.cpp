@@ -381,8 +381,8 @@ TEST(TriggerRhythm, WhatThePlayerDoesKeepsOrForgetsTheRhythm) {
   const Case cases[] = {
       // The box's record comes before the manual one; the equal neighbour after it still counts.
       {"manual capture", {RhythmEvent::ManualCapture}, "rg by yp pr gb E gb yr bp rr yy yy gp"},
-      // gb still waits for its firing.
-      {"undo", {RhythmEvent::Undo}, "rg by yp pr E gb gb yr bp rr yy yy gp"},
+      // Undo makes no call: gb still waits for its firing, and no pair is lost or doubled.
+      {"undo", {}, "rg by yp pr gb gb yr bp rr yy yy gp"},
       // gb was dealt before the list was cleared; its equal neighbour after.
       {"RESET", {RhythmEvent::Reset}, "rg by yp pr E gb yr bp rr yy yy gp"},
       // Learned again from yr and bp: the equal neighbour meanwhile is missed, the later one not.
