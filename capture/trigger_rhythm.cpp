@@ -9,15 +9,64 @@ namespace {
 // Every step sets the time before it decides anything.
 int64_t Now(const TriggerRhythm& r) { return *r.now; }
 
-// How far from the offset a firing may lie and still meet a record: the drift of each pair since
-// the last match (equal neighbours teach nothing of it), and the jitter.
-int64_t MatchTolerance(const TriggerRhythm& r) {
-  const int32_t pairs = std::min(r.unmatchedRun, kRhythmMostUnmatchedRun);
-  return r.window + static_cast<int64_t>(kRhythmDriftMs) * pairs;
+// Keeps a decision when asked to.
+void Note(const TriggerRhythm& r, RhythmDecisionKind kind, RhythmReason reason, int64_t eventAt,
+          const ColorPair& pair) {
+  if (!r.decisions) return;
+  RhythmDecision d;
+  d.at = r.now.value_or(0);
+  d.kind = kind;
+  d.reason = reason;
+  d.eventAt = eventAt;
+  d.pair = pair;
+  d.offset = r.offset;
+  r.decisions->push_back(d);
 }
 
-bool PlausibleOffset(const TriggerRhythm& r, int64_t offset) {
-  return offset >= r.leastOffset && offset <= r.mostOffset;
+void NoteFiringDropped(const TriggerRhythm& r, int64_t firedAt, RhythmReason reason) {
+  Note(r, RhythmDecisionKind::Dropped, reason, firedAt, {kColorNone, kColorNone});
+}
+
+void ForgetFirings(TriggerRhythm& r) {
+  for (const int64_t f : r.firings) NoteFiringDropped(r, f, RhythmReason::Forgotten);
+  r.firings.clear();
+}
+
+// Every event up to this time has been shown: a capture may show one up to two ticks late.
+int64_t AllShownBy(const TriggerRhythm& r) {
+  const std::deque<int64_t>& t = r.tickTimes;
+  return t.size() > kRhythmJitterTicks ? t[t.size() - 1 - kRhythmJitterTicks] : t.front();
+}
+
+// How far from its time an event may have happened: a capture may show it two ticks late or
+// early, and the ticks around it may have come late and uneven; at least two ticks of INTERVAL.
+int64_t Slack(const TriggerRhythm& r, int64_t at) {
+  const std::deque<int64_t>& t = r.tickTimes;
+  const size_t i = static_cast<size_t>(std::lower_bound(t.begin(), t.end(), at) - t.begin());
+  const size_t n = kRhythmJitterTicks;
+  int64_t slack = r.jitter;
+  if (i > n && i < t.size()) slack = std::max(slack, at - t[i - n - 1]);
+  if (i + n < t.size()) slack = std::max(slack, t[i + n] - at);
+  return slack;
+}
+
+// How far apart a firing and a box record may lie at an offset and still be one pair: the drift
+// of one pair and the slack of each. With ticks every INTERVAL, the window.
+int64_t PairWindow(const TriggerRhythm& r, int64_t firing, int64_t boxAt) {
+  return kRhythmDriftMs + Slack(r, firing) + Slack(r, boxAt);
+}
+
+// How far from the offset a firing may lie and still meet a box record made at boxAt: the pair
+// window and the drift of each pair since the last match (equal neighbours teach nothing of it).
+int64_t MatchTolerance(const TriggerRhythm& r, int64_t firing, int64_t boxAt) {
+  const int32_t pairs = std::min(r.unmatchedRun, kRhythmMostUnmatchedRun);
+  return PairWindow(r, firing, boxAt) + static_cast<int64_t>(kRhythmDriftMs) * pairs;
+}
+
+// Whether a firing and a box record may be one pair at some offset of a game.
+bool PlausiblePair(const TriggerRhythm& r, int64_t firing, int64_t boxAt) {
+  const int64_t beyond = PairWindow(r, firing, boxAt) - r.window;
+  return firing - boxAt >= r.leastOffset - beyond && firing - boxAt <= r.mostOffset + beyond;
 }
 
 // Whether an event at this time may teach the offset.
@@ -34,25 +83,31 @@ RhythmBoxEntry* NextBoxToRecord(TriggerRhythm& r) {
   return r.recordedBoxes < r.boxes.size() ? &r.boxes[r.recordedBoxes] : nullptr;
 }
 
-void RecordNextBox(TriggerRhythm& r, std::vector<ColorPair>& out) {
+void RecordNextBox(TriggerRhythm& r, RhythmReason reason, std::vector<ColorPair>& out) {
   const RhythmBoxEntry& box = r.boxes[r.recordedBoxes++];
+  Note(r, RhythmDecisionKind::Recorded, reason, box.at, box.pair);
   out.push_back(box.pair);
   if (!BehindLastRecord(r, box.at)) r.lastRecordAt = box.at;
 }
 
 // Every box record still waiting is recorded, in order.
-void FlushBoxes(TriggerRhythm& r, std::vector<ColorPair>& out) {
-  while (NextBoxToRecord(r)) RecordNextBox(r, out);
+void FlushBoxes(TriggerRhythm& r, RhythmReason reason, std::vector<ColorPair>& out) {
+  while (NextBoxToRecord(r)) RecordNextBox(r, reason, out);
+}
+
+void StartLearning(TriggerRhythm& r, RhythmReason reason) {
+  Note(r, RhythmDecisionKind::LearningStarted, reason, r.now.value_or(0), {kColorNone, kColorNone});
+  r.state = RhythmState::Learning;
 }
 
 // The rhythm no longer holds (or may not): the box decides alone until it is learned again.
 // What the box found is recorded; what it found so far teaches nothing new.
-void Relearn(TriggerRhythm& r, std::vector<ColorPair>& out) {
-  FlushBoxes(r, out);
+void Relearn(TriggerRhythm& r, RhythmReason reason, std::vector<ColorPair>& out) {
+  StartLearning(r, reason);
+  FlushBoxes(r, RhythmReason::Relearning, out);
   for (RhythmBoxEntry& box : r.boxes)
     if (box.firing == BoxFiring::Awaited) box.firing = BoxFiring::Passed;
-  r.firings.clear();
-  r.state = RhythmState::Learning;
+  ForgetFirings(r);
   r.learningSince = r.now;
 }
 
@@ -62,10 +117,11 @@ int64_t FiringsAlone(const TriggerRhythm& r, int64_t offset) {
   int64_t alone = 0;
   for (const int64_t f : r.firings) {
     const int64_t place = f - offset;
-    if (!Teaches(r, place) || place + r.window > Now(r)) continue;
+    if (!Teaches(r, place) || place + PairWindow(r, f, place) > AllShownBy(r)) continue;
     bool partner = false;
     for (const RhythmBoxEntry& box : r.boxes)
-      partner = partner || (Teaches(r, box.at) && std::llabs(box.at - place) <= r.window);
+      partner =
+          partner || (Teaches(r, box.at) && std::llabs(box.at - place) <= PairWindow(r, f, box.at));
     if (!partner) ++alone;
   }
   return alone;
@@ -77,9 +133,11 @@ int64_t BoxesAlone(const TriggerRhythm& r, int64_t offset) {
   int64_t alone = 0;
   for (const RhythmBoxEntry& box : r.boxes) {
     const int64_t due = box.at + offset;
-    if (!Teaches(r, box.at) || !Teaches(r, due) || due + r.window > Now(r)) continue;
+    if (!Teaches(r, box.at) || !Teaches(r, due) || due + PairWindow(r, due, box.at) > AllShownBy(r))
+      continue;
     bool partner = false;
-    for (const int64_t f : r.firings) partner = partner || std::llabs(f - due) <= r.window;
+    for (const int64_t f : r.firings)
+      partner = partner || std::llabs(f - due) <= PairWindow(r, f, box.at);
     if (!partner) ++alone;
   }
   return alone;
@@ -106,23 +164,66 @@ std::vector<size_t> LearningBoxes(const TriggerRhythm& r) {
 struct LearnCandidate {
   size_t box;
   size_t firing;
-  int64_t offset;  // the second association's
-  int64_t score;   // lower is better
+  int64_t offset;      // the second association's
+  int64_t alone;       // records and firings it leaves without a partner
+  int64_t unsteadyMs;  // how far its two offsets differ beyond their jitter
+  int64_t outsideMs;   // how far its offset lies beyond the offsets of any game
 };
 
-// None when either offset is not plausible or the two disagree by more than the window.
+// Fewer left alone first, then the steadier and the nearer the offsets of games. An offset one
+// pair off can be as steady as the game's own and leave as few alone (an equal neighbour leaves
+// one firing alone either way), but in a game whose box swaps as the last pair lands it lies
+// near or beyond the least offset of any game.
+bool Better(const LearnCandidate& a, const LearnCandidate& b) {
+  if (a.alone != b.alone) return a.alone < b.alone;
+  return a.unsteadyMs + a.outsideMs < b.unsteadyMs + b.outsideMs;
+}
+
+void NoteCandidate(const TriggerRhythm& r, RhythmDecisionKind kind, const LearnCandidate& c) {
+  if (!r.decisions) return;
+  RhythmDecision d;
+  d.at = Now(r);
+  d.kind = kind;
+  d.eventAt = r.firings[c.firing + 1];
+  d.offset = c.offset;
+  d.alone = c.alone;
+  d.unsteadyMs = c.unsteadyMs;
+  d.outsideMs = c.outsideMs;
+  r.decisions->push_back(d);
+}
+
+// A firing with a box record: its offset, and how far that may be off (the slack of both).
+struct Association {
+  int64_t offset;
+  int64_t slack;
+};
+
+Association Associate(const TriggerRhythm& r, int64_t firing, int64_t boxAt) {
+  return {firing - boxAt, Slack(r, firing) + Slack(r, boxAt)};
+}
+
+// None when either association is not plausible or the two disagree by more than the drift and
+// their slack.
 std::optional<LearnCandidate> JudgeCandidate(const TriggerRhythm& r,
                                              const std::vector<size_t>& boxes, size_t i, size_t j) {
-  const int64_t first = r.firings[j] - r.boxes[boxes[i]].at;
-  const int64_t second = r.firings[j + 1] - r.boxes[boxes[i + 1]].at;
-  if (!PlausibleOffset(r, first) || !PlausibleOffset(r, second)) return std::nullopt;
-  const int64_t difference = std::llabs(first - second);
-  if (difference > r.window) return std::nullopt;
-  // Within the jitter of two offsets, steadier is no evidence: when the first entries keep one
-  // beat, the offset one pair off is as steady as the game's own, so the earliest association
-  // is taken.
-  const int64_t unsteady = difference > 2 * r.jitter ? difference - 2 * r.jitter : 0;
-  return LearnCandidate{i, j, second, Unexplained(r, second) * (r.window + 1) + unsteady};
+  const RhythmBoxEntry& firstBox = r.boxes[boxes[i]];
+  const RhythmBoxEntry& secondBox = r.boxes[boxes[i + 1]];
+  if (!PlausiblePair(r, r.firings[j], firstBox.at) ||
+      !PlausiblePair(r, r.firings[j + 1], secondBox.at))
+    return std::nullopt;
+  const Association a = Associate(r, r.firings[j], firstBox.at);
+  const Association b = Associate(r, r.firings[j + 1], secondBox.at);
+  const int64_t difference = std::llabs(a.offset - b.offset);
+  const int64_t slack = (a.slack + b.slack) / 2;
+  if (difference > kRhythmDriftMs + slack) return std::nullopt;
+  // Within their slack, steadier is no evidence: when the first entries keep one beat, the offset
+  // one pair off is as steady as the game's own, so the earliest association is taken.
+  const int64_t unsteady = difference > slack ? difference - slack : 0;
+  // Each offset weighs as much as it is precise.
+  const int64_t offset = (a.offset * b.slack + b.offset * a.slack) / (a.slack + b.slack);
+  const int64_t outside =
+      std::max<int64_t>({0, -kRhythmBoxAfterEntryMs - offset, offset - kRhythmBoxBeforeEntryMs});
+  return LearnCandidate{i, j, offset, Unexplained(r, offset), unsteady, outside};
 }
 
 // The best association, judged once every record and firing that could pair with it has come.
@@ -140,7 +241,9 @@ std::optional<LearnCandidate> BestCandidate(const TriggerRhythm& r,
     if (Now(r) < r.boxes[boxes[i + 1]].at + r.mostOffset - r.leastOffset) continue;
     for (size_t j = firstFiring; j + 1 < r.firings.size(); ++j) {
       const std::optional<LearnCandidate> c = JudgeCandidate(r, boxes, i, j);
-      if (c && (!best || c->score < best->score)) best = c;
+      if (!c) continue;
+      NoteCandidate(r, RhythmDecisionKind::CandidateJudged, *c);
+      if (!best || Better(*c, *best)) best = c;
     }
   }
   return best;
@@ -157,6 +260,7 @@ void TryLearn(TriggerRhythm& r) {
   if (boxes.size() < 2) return;
   const std::optional<LearnCandidate> best = BestCandidate(r, boxes);
   if (!best) return;
+  NoteCandidate(r, RhythmDecisionKind::OffsetLearned, *best);
   r.state = RhythmState::Known;
   r.offset = best->offset;
   r.unmatchedRun = 0;
@@ -168,24 +272,37 @@ void TryLearn(TriggerRhythm& r) {
                   r.firings.begin() + static_cast<std::ptrdiff_t>(best->firing + 2));
 }
 
+// How long after its picture came the box may make a record: the longest it took of late.
+int64_t RecordLag(const TriggerRhythm& r) {
+  int64_t lag = 0;
+  for (const RhythmBoxEntry& box : r.boxes) lag = std::max(lag, box.madeAt - box.at);
+  return lag;
+}
+
 int64_t Distance(const TriggerRhythm& r, int64_t firing, const RhythmBoxEntry& box) {
   return std::llabs(firing - box.at - r.offset);
 }
 
+bool InReach(const TriggerRhythm& r, int64_t firing, const RhythmBoxEntry& box) {
+  return Distance(r, firing, box) <= MatchTolerance(r, firing, box.at);
+}
+
 // Every box record that could meet this firing has come.
 bool FiringComplete(const TriggerRhythm& r, int64_t firing) {
-  return Now(r) >= firing - r.offset + MatchTolerance(r);
+  const int64_t place = firing - r.offset;
+  return AllShownBy(r) >= place + MatchTolerance(r, firing, place) + RecordLag(r);
 }
 // Every firing that could meet this box record has come.
 bool BoxComplete(const TriggerRhythm& r, const RhythmBoxEntry& box) {
-  return Now(r) >= box.at + r.offset + MatchTolerance(r);
+  const int64_t due = box.at + r.offset;
+  return AllShownBy(r) >= due + MatchTolerance(r, due, box.at);
 }
 
 // The box record awaiting a firing nearest this firing's offset within tolerance; null when none.
 RhythmBoxEntry* NearestBox(TriggerRhythm& r, int64_t firing) {
   RhythmBoxEntry* best = nullptr;
   for (RhythmBoxEntry& box : r.boxes) {
-    if (box.firing != BoxFiring::Awaited || Distance(r, firing, box) > MatchTolerance(r)) continue;
+    if (box.firing != BoxFiring::Awaited || !InReach(r, firing, box)) continue;
     if (!best || Distance(r, firing, box) < Distance(r, firing, *best)) best = &box;
   }
   return best;
@@ -195,10 +312,17 @@ RhythmBoxEntry* NearestBox(TriggerRhythm& r, int64_t firing) {
 std::optional<size_t> NearestFiring(const TriggerRhythm& r, const RhythmBoxEntry& box) {
   std::optional<size_t> best;
   for (size_t f = 0; f < r.firings.size(); ++f) {
-    if (Distance(r, r.firings[f], box) > MatchTolerance(r)) continue;
+    if (!InReach(r, r.firings[f], box)) continue;
     if (!best || Distance(r, r.firings[f], box) < Distance(r, r.firings[*best], box)) best = f;
   }
   return best;
+}
+
+// The offset after a match: the matched one, or when the ticks around either event came late
+// and uneven, only as far towards it as the match is precise.
+int64_t FollowedOffset(const TriggerRhythm& r, int64_t firing, int64_t boxAt) {
+  const int64_t slack = Slack(r, firing) + Slack(r, boxAt);
+  return r.offset + (firing - boxAt - r.offset) * 2 * r.jitter / slack;
 }
 
 // A firing and a box record are one pair once each is the other's nearest at the offset, and
@@ -214,7 +338,8 @@ void Match(TriggerRhythm& r) {
     }
     box->firing = BoxFiring::Met;
     r.unmatchedRun = 0;
-    r.offset = r.firings[f] - box->at;
+    r.offset = FollowedOffset(r, r.firings[f], box->at);
+    Note(r, RhythmDecisionKind::Matched, RhythmReason::MetFiring, box->at, box->pair);
     r.firings.erase(r.firings.begin() + static_cast<std::ptrdiff_t>(f));
     f = 0;
   }
@@ -239,16 +364,17 @@ bool FiredAsBoxWent(const TriggerRhythm& r, int64_t firing) {
 // The oldest box record still waiting: recorded once its firing met it or can no longer come.
 // False while it waits, or when the rhythm is to be learned again.
 bool DecideOldestBox(TriggerRhythm& r, const RhythmBoxEntry& box, std::vector<ColorPair>& out) {
-  if (box.firing == BoxFiring::Awaited) {
+  const bool met = box.firing != BoxFiring::Awaited;
+  if (!met) {
     if (!TimedOut(r, box)) return false;
     // No firing at the offset, but one nearby that met nothing either: the rhythm moved.
     for (int64_t f : r.firings)
-      if (PlausibleOffset(r, f - box.at)) {
-        Relearn(r, out);
+      if (PlausiblePair(r, f, box.at)) {
+        Relearn(r, RhythmReason::RecordMetNoFiring, out);
         return false;
       }
   }
-  RecordNextBox(r, out);
+  RecordNextBox(r, met ? RhythmReason::MetFiring : RhythmReason::NoFiringCame, out);
   return true;
 }
 
@@ -262,7 +388,7 @@ enum class RecordsInRange : uint8_t {
 RecordsInRange JudgeRecordsInRange(const TriggerRhythm& r, int64_t firedAt) {
   RecordsInRange verdict = RecordsInRange::AllMet;
   for (const RhythmBoxEntry& b : r.boxes) {
-    if (b.firing != BoxFiring::Awaited || !PlausibleOffset(r, firedAt - b.at)) continue;
+    if (b.firing != BoxFiring::Awaited || !PlausiblePair(r, firedAt, b.at)) continue;
     if (!TimedOut(r, b)) return RecordsInRange::Undecided;
     verdict = RecordsInRange::OneUnmet;
   }
@@ -278,18 +404,23 @@ bool DecideOldestFiring(TriggerRhythm& r, const ColorPair& seen, std::vector<Col
   if (!FiringComplete(r, firedAt) || NearestBox(r, firedAt) || FiredAsBoxWent(r, firedAt))
     return false;
   // The firing waits until every record in range of it has come and is decided.
-  if (Now(r) < firedAt - r.leastOffset) return false;
+  if (Now(r) < firedAt - r.leastOffset + RecordLag(r)) return false;
   const RecordsInRange verdict = JudgeRecordsInRange(r, firedAt);
   if (verdict == RecordsInRange::Undecided) return false;
   r.firings.erase(r.firings.begin());
   // Its place is behind a record already made: it cannot be told apart from that pair.
-  if (BehindLastRecord(r, place)) return true;
+  if (BehindLastRecord(r, place)) {
+    NoteFiringDropped(r, firedAt, RhythmReason::BehindLastRecord);
+    return true;
+  }
   if (verdict == RecordsInRange::OneUnmet) {
-    Relearn(r, out);
+    Relearn(r, RhythmReason::FiringMetNoRecord, out);
     return false;
   }
   // The pair the box showed at its place, dealt again.
-  out.push_back(PairAt(r, place, seen));
+  const ColorPair again = PairAt(r, place, seen);
+  Note(r, RhythmDecisionKind::Recorded, RhythmReason::EqualNeighbour, place, again);
+  out.push_back(again);
   r.lastRecordAt = place;
   ++r.unmatchedRun;
   return true;
@@ -311,6 +442,7 @@ void RecordDecided(TriggerRhythm& r, const ColorPair& seen, std::vector<ColorPai
 
 void Prune(TriggerRhythm& r) {
   const int64_t forgotten = Now(r) - kRhythmMemoryMs;
+  while (r.tickTimes.front() < forgotten) r.tickTimes.pop_front();
   const size_t most = 4 * kRhythmLearningRecords;
   size_t old = 0;
   while (old < r.recordedBoxes && (r.boxes[old].at < forgotten || r.boxes.size() - old > most))
@@ -320,22 +452,59 @@ void Prune(TriggerRhythm& r) {
   size_t stale = 0;
   while (stale < r.firings.size() &&
          (r.firings[stale] < forgotten || r.firings.size() - stale > most))
-    ++stale;
+    NoteFiringDropped(r, r.firings[stale++], RhythmReason::TooOld);
   r.firings.erase(r.firings.begin(), r.firings.begin() + static_cast<std::ptrdiff_t>(stale));
 }
 
 // The box's record of this tick, kept in the box's order and, while learning, recorded at once.
 void TakeBoxRecord(TriggerRhythm& r, const RhythmTick& tick, std::vector<ColorPair>& out) {
   if (tick.boxRecord == BoxRecord::First) {
+    Note(r, RhythmDecisionKind::Recorded, RhythmReason::FirstPair, Now(r), tick.boxPair);
     out.push_back(tick.boxPair);
     r.lastRecordAt = r.now;
   } else if (tick.boxRecord == BoxRecord::Changed) {
     // Never before the last (the records' order is the box's), nor after the tick.
     const int64_t last = r.boxes.empty() ? tick.boxSince : r.boxes.back().at;
     const int64_t at = std::min(std::max(tick.boxSince, last), Now(r));
-    r.boxes.push_back({at, tick.boxPair, r.lastSeen, BoxFiring::Awaited});
-    if (r.state == RhythmState::Learning) RecordNextBox(r, out);
+    r.boxes.push_back({at, Now(r), tick.boxPair, r.lastSeen, BoxFiring::Awaited});
+    if (r.state == RhythmState::Learning) RecordNextBox(r, RhythmReason::WhileLearning, out);
   }
+}
+
+// The box records still waiting belong to the list just cleared.
+void DropBoxes(TriggerRhythm& r) {
+  for (; r.recordedBoxes < r.boxes.size(); ++r.recordedBoxes) {
+    const RhythmBoxEntry& box = r.boxes[r.recordedBoxes];
+    Note(r, RhythmDecisionKind::Dropped, RhythmReason::ListReset, box.at, box.pair);
+  }
+}
+
+// The game may be another: nothing the box recorded so far teaches its rhythm.
+void ForgetBoxes(TriggerRhythm& r, RhythmReason reason) {
+  r.boxes.clear();
+  r.recordedBoxes = 0;
+  StartLearning(r, reason);
+}
+
+// When the box's gap began; a pause screen over box and field: what the field showed as it came,
+// meanwhile and as it goes is no new pair.
+void FollowBoxView(TriggerRhythm& r, BoxView view) {
+  if (view == BoxView::Showing)
+    r.awaySince.reset();
+  else if (!r.awaySince)
+    r.awaySince = r.now;
+  if (view != BoxView::Interrupted) return;
+  while (!r.firings.empty() && FiredAsBoxWent(r, r.firings.back())) {
+    NoteFiringDropped(r, r.firings.back(), RhythmReason::PauseScreen);
+    r.firings.pop_back();
+  }
+}
+
+void TakeFiring(TriggerRhythm& r, int64_t firedAt, BoxView view) {
+  if (view == BoxView::Interrupted)
+    NoteFiringDropped(r, firedAt, RhythmReason::Interrupted);
+  else
+    r.firings.push_back(firedAt);
 }
 
 }  // namespace
@@ -350,20 +519,14 @@ void StartTriggerRhythm(TriggerRhythm& r, int32_t interval) {
 
 void StepTriggerRhythm(TriggerRhythm& r, const RhythmTick& tick, std::vector<ColorPair>& out) {
   // Ticks come in order; a clock set back is taken as no time passed.
+  const bool first = !r.now;
   const int64_t before = r.now.value_or(tick.at);
   r.now = std::max(tick.at, before);
-  const int64_t eventAt = EventTime(before, Now(r));
-  if (tick.view == BoxView::Showing)
-    r.awaySince.reset();
-  else if (!r.awaySince)
-    r.awaySince = r.now;
-  // A pause screen over box and field: what the field showed as it came, meanwhile and as it
-  // goes is no new pair.
-  if (tick.view == BoxView::Interrupted) {
-    while (!r.firings.empty() && FiredAsBoxWent(r, r.firings.back())) r.firings.pop_back();
-  }
+  r.tickTimes.push_back(Now(r));
+  if (first) StartLearning(r, RhythmReason::FirstTick);
+  FollowBoxView(r, tick.view);
   TakeBoxRecord(r, tick, out);
-  if (tick.fired && tick.view != BoxView::Interrupted) r.firings.push_back(eventAt);
+  if (tick.fired) TakeFiring(r, EventTime(before, Now(r)), tick.view);
   if (r.state == RhythmState::Learning) TryLearn(r);
   if (r.state == RhythmState::Known) {
     Match(r);
@@ -377,25 +540,22 @@ void NoteTriggerRhythmEvent(TriggerRhythm& r, RhythmEvent event, std::vector<Col
   switch (event) {
     case RhythmEvent::ManualCapture:
     case RhythmEvent::SwitchOff:
-      FlushBoxes(r, out);
+      FlushBoxes(r, RhythmReason::BeforeEvent, out);
       break;
     case RhythmEvent::Reset:
-      r.recordedBoxes = r.boxes.size();
+      DropBoxes(r);
       break;
     case RhythmEvent::SwitchOn:
-      r.boxes.clear();
-      r.recordedBoxes = 0;
-      r.state = RhythmState::Learning;
+      ForgetBoxes(r, RhythmReason::SwitchedOn);
       break;
     case RhythmEvent::RegionChange:
     case RhythmEvent::TriggerChange:
-      FlushBoxes(r, out);
-      r.boxes.clear();
-      r.recordedBoxes = 0;
-      r.state = RhythmState::Learning;
+      FlushBoxes(r, RhythmReason::BeforeEvent, out);
+      ForgetBoxes(r, event == RhythmEvent::RegionChange ? RhythmReason::RegionChanged
+                                                        : RhythmReason::TriggerChanged);
       break;
   }
-  r.firings.clear();
+  ForgetFirings(r);
   r.lastRecordAt = r.now;
   r.learningSince = r.now;
 }

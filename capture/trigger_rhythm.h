@@ -1,10 +1,12 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <vector>
 
 #include "capture/pair_recognition.h"
+#include "capture/rhythm_decision.h"
 
 // Pairs the trigger rectangle's firings with the box's own records by the game's rhythm. In every
 // game pairs are issued and enter one to one, so box changes and entries alternate with an offset
@@ -25,7 +27,11 @@
 // showed it and the one before, and takes the time midway: the box's record counts from the
 // captures that first showed its picture, not from the one that judged it. So neither SETTLE nor
 // late and uneven ticks stretch the offset, and what waits for a time waits that long however few
-// ticks come meanwhile. Nothing here reads a picture.
+// ticks come meanwhile. A capture may still show an event up to two ticks late (or early, as the
+// game's own timing jitters), and beside other busy programs two ticks may be long: how far an
+// event's time may be off, its slack, is measured from the ticks around it, and what waits for
+// every event up to a time waits until the capture two ticks after it. A match moves the offset
+// only as far as its events are precise. Nothing here reads a picture.
 
 // What the box's own evidence did at a tick.
 enum class BoxRecord : uint8_t {
@@ -62,7 +68,8 @@ enum class BoxFiring : uint8_t {
 
 // A box record kept for matching, and until it is recorded.
 struct RhythmBoxEntry {
-  int64_t at;  // when the box came to show its picture
+  int64_t at;      // when the box came to show its picture
+  int64_t madeAt;  // when the box recorded it: SETTLE later, in ticks however long they take
   ColorPair pair;
   ColorPair before;  // the seen pair just before it
   BoxFiring firing;
@@ -70,11 +77,13 @@ struct RhythmBoxEntry {
 
 // All times and lengths in milliseconds.
 struct TriggerRhythm {
-  int32_t jitter = 0;          // how late a capture may show an event: two ticks of INTERVAL
-  int32_t window = 0;          // how far a firing may lie from the offset and still match
+  int32_t jitter = 0;          // the least slack of an event: two ticks of INTERVAL
+  int32_t window = 0;          // how far a firing may lie from the offset and still match, on
+                               // ticks every INTERVAL
   int32_t mostOffset = 0;      // the largest offset a game may have: the box well before the entry
   int32_t leastOffset = 0;     // the smallest (negative: the box after the entry)
   std::optional<int64_t> now;  // the time of the last tick; none before the first
+  std::deque<int64_t> tickTimes;  // the times of the ticks the rhythm still remembers, in order
   RhythmState state = RhythmState::Learning;
   int64_t offset = 0;                 // firing time minus box record time, when Known
   std::vector<RhythmBoxEntry> boxes;  // oldest first
@@ -86,6 +95,8 @@ struct TriggerRhythm {
   std::optional<int64_t> awaySince;      // when the box's current gap began; none while showing
   int32_t unmatchedRun = 0;              // equal neighbours recorded since the last match
   ColorPair lastSeen = {0, 0};
+  // When set (after StartTriggerRhythm), every decision is appended there; none: nothing kept.
+  std::vector<RhythmDecision>* decisions = nullptr;
 };
 
 // How far the offset may move from one pair to the next, and a firing's or record's jitter.

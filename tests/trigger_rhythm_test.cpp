@@ -230,18 +230,76 @@ const Timing kTimings[] = {
     {"box 0.2 s before, once a second, ticks late and uneven", {200}, kOncePerSecond, 0, 0, true},
 };
 
+// The game of kDealt at a timing; loaded: two ticks of jitter on late and uneven ticks, the two
+// hardest conditions together.
+Game GameAt(const Timing& timing, bool loaded) {
+  Game game;
+  game.dealt = Split(kDealt);
+  game.leads = timing.leads;
+  game.periods = timing.periods;
+  game.jitter = loaded ? 2 : timing.jitter;
+  game.slideMs = timing.slideMs;
+  game.uneven = loaded || timing.uneven;
+  return game;
+}
+
+// INTERVAL 31 is what a 24 ms timer gives on a system clock of 15.6 ms ticks.
+const int32_t kIntervals[] = {16, 24, 31, 50};
+
 TEST(TriggerRhythm, RecordsEachDealtPairOnceAtEveryTiming) {
-  for (const int32_t interval : {24, 50}) {
+  for (const int32_t interval : kIntervals) {
     for (const Timing& timing : kTimings) {
-      SCOPED_TRACE(std::string(timing.name) + ", INTERVAL " + std::to_string(interval));
-      Game game;
-      game.dealt = Split(kDealt);
-      game.leads = timing.leads;
-      game.periods = timing.periods;
-      game.jitter = timing.jitter;
-      game.slideMs = timing.slideMs;
-      game.uneven = timing.uneven;
-      EXPECT_EQ(Recorded(game, interval), kDealt);
+      for (const bool loaded : {false, true}) {
+        SCOPED_TRACE(std::string(timing.name) +
+                     (loaded ? ", jitter on late and uneven ticks" : "") + ", INTERVAL " +
+                     std::to_string(interval));
+        EXPECT_EQ(Recorded(GameAt(timing, loaded), interval), kDealt);
+      }
+    }
+  }
+}
+
+// A spread of 0..range over the pairs that does not repeat with them.
+int32_t Spread(size_t k, int32_t range) {
+  return static_cast<int32_t>((k * 37 + k * k * 11) % static_cast<size_t>(range + 1));
+}
+
+// A game that swaps its box in one frame as the last pair lands: the pair then falling enters
+// 0.84-0.96 s after the swap and lands fallMs (and up to 0.3 s more) after it entered, at the
+// next swap. An equal neighbour dealt into the box shows no swap, and the pair then entering
+// comes about 0.9 s later than usual.
+Game OneFrameSwapGame(const std::string& dealt, int32_t fallMs, bool loaded) {
+  Game game;
+  game.dealt = Split(dealt);
+  const size_t n = game.dealt.size();
+  for (size_t k = 1; k < n; ++k) {
+    const bool unseen = game.dealt[k] == game.dealt[k - 1];
+    game.leads.push_back(840 + Spread(k, 120) + (unseen ? 900 : 0));
+  }
+  // From entry k to entry k + 1: the fall of the pair entering at k, then the next lead.
+  for (size_t k = 1; k < n; ++k)
+    game.periods.push_back(fallMs + Spread(k + 5, 300) + (k < n - 1 ? game.leads[k] : 900));
+  game.firstEntryMs = 1800;
+  game.jitter = loaded ? 2 : 0;
+  game.uneven = loaded;
+  return game;
+}
+
+// Equal neighbours two and three in a row, after three pairs that differ.
+const char* const kOneFrameSwapDealt[] = {
+    "rg by yp gb gb yr yr yr bp rg pp pp gr by by by yp",
+    "py gr bb rg rg rg yp yp bp gr gr yy yy yy pb rg",
+    "yr bp gy pr pr bg bg bg ry gp gp yb yb rr rr rr gb",
+};
+
+TEST(TriggerRhythm, RecordsEachDealtPairOfAOneFrameSwapGame) {
+  for (const int32_t interval : kIntervals) {
+    for (const char* dealt : kOneFrameSwapDealt) {
+      for (const bool loaded : {false, true}) {
+        SCOPED_TRACE(std::string(dealt) + (loaded ? ", jitter on late and uneven ticks" : "") +
+                     ", INTERVAL " + std::to_string(interval));
+        EXPECT_EQ(Recorded(OneFrameSwapGame(dealt, 700, loaded), interval), dealt);
+      }
     }
   }
 }
