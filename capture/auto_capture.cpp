@@ -285,7 +285,7 @@ void NoteRegionChange(AutoCapture& state, std::vector<ColorPair>& records) {
 }
 
 void NoteTriggerChange(AutoCapture& state, std::vector<ColorPair>& records) {
-  if (state.on) NoteTriggerRhythmEvent(state.rhythm, RhythmEvent::RegionChange, records);
+  if (state.on) NoteTriggerRhythmEvent(state.rhythm, RhythmEvent::TriggerChange, records);
 }
 
 void StepAutoCapture(AutoCapture& s, const ImageBuffer& capture, const ReferenceHues& hues,

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -154,13 +156,15 @@ Timeline Play(const Game& game, int32_t interval, int32_t settleTicks) {
 }
 
 // What the rhythm records for the game, as pair codes; events (tick, event) are fed before the
-// step of their tick and show in the list as E.
+// step of their tick and show in the list as E. decisions: where the rhythm keeps them, if set.
 std::string Recorded(const Game& game, int32_t interval,
-                     const std::vector<std::pair<int32_t, RhythmEvent>>& events = {}) {
+                     const std::vector<std::pair<int32_t, RhythmEvent>>& events = {},
+                     std::vector<RhythmDecision>* decisions = nullptr) {
   const int32_t settleTicks = TicksFor(kDefaultSettle, interval, kLeastSettleTicks);
   const Timeline line = Play(game, interval, settleTicks);
   TriggerRhythm rhythm;
   StartTriggerRhythm(rhythm, interval);
+  rhythm.decisions = decisions;
   std::vector<std::string> list;
   std::vector<ColorPair> records;
   bool on = true;
@@ -230,20 +234,98 @@ const Timing kTimings[] = {
     {"box 0.2 s before, once a second, ticks late and uneven", {200}, kOncePerSecond, 0, 0, true},
 };
 
+// The game of kDealt at a timing; loaded: two ticks of jitter on late and uneven ticks, the two
+// hardest conditions together.
+Game GameAt(const Timing& timing, bool loaded) {
+  Game game;
+  game.dealt = Split(kDealt);
+  game.leads = timing.leads;
+  game.periods = timing.periods;
+  game.jitter = loaded ? 2 : timing.jitter;
+  game.slideMs = timing.slideMs;
+  game.uneven = loaded || timing.uneven;
+  return game;
+}
+
+// INTERVAL 31 is what a 24 ms timer gives on a system clock of 15.6 ms ticks.
+const int32_t kIntervals[] = {16, 24, 31, 50};
+
 TEST(TriggerRhythm, RecordsEachDealtPairOnceAtEveryTiming) {
-  for (const int32_t interval : {24, 50}) {
+  for (const int32_t interval : kIntervals) {
     for (const Timing& timing : kTimings) {
-      SCOPED_TRACE(std::string(timing.name) + ", INTERVAL " + std::to_string(interval));
-      Game game;
-      game.dealt = Split(kDealt);
-      game.leads = timing.leads;
-      game.periods = timing.periods;
-      game.jitter = timing.jitter;
-      game.slideMs = timing.slideMs;
-      game.uneven = timing.uneven;
-      EXPECT_EQ(Recorded(game, interval), kDealt);
+      for (const bool loaded : {false, true}) {
+        SCOPED_TRACE(std::string(timing.name) +
+                     (loaded ? ", jitter on late and uneven ticks" : "") + ", INTERVAL " +
+                     std::to_string(interval));
+        EXPECT_EQ(Recorded(GameAt(timing, loaded), interval), kDealt);
+      }
     }
   }
+}
+
+// A spread of 0..range over the pairs that does not repeat with them.
+int32_t Spread(size_t k, int32_t range) {
+  return static_cast<int32_t>((k * 37 + k * k * 11) % static_cast<size_t>(range + 1));
+}
+
+// A game that swaps its box in one frame as the last pair lands: the pair then falling enters
+// 0.84-0.96 s after the swap and lands fallMs (and up to 0.3 s more) after it entered, at the
+// next swap. An equal neighbour dealt into the box shows no swap, and the pair then entering
+// comes about 0.9 s later than usual.
+Game OneFrameSwapGame(const std::string& dealt, int32_t fallMs, bool loaded) {
+  Game game;
+  game.dealt = Split(dealt);
+  const size_t n = game.dealt.size();
+  for (size_t k = 1; k < n; ++k) {
+    const bool unseen = game.dealt[k] == game.dealt[k - 1];
+    game.leads.push_back(840 + Spread(k, 120) + (unseen ? 900 : 0));
+  }
+  // From entry k to entry k + 1: the fall of the pair entering at k, then the next lead.
+  for (size_t k = 1; k < n; ++k)
+    game.periods.push_back(fallMs + Spread(k + 5, 300) + (k < n - 1 ? game.leads[k] : 900));
+  game.firstEntryMs = 1800;
+  game.jitter = loaded ? 2 : 0;
+  game.uneven = loaded;
+  return game;
+}
+
+// Equal neighbours two and three in a row, after three pairs that differ.
+const char* const kOneFrameSwapDealt[] = {
+    "rg by yp gb gb yr yr yr bp rg pp pp gr by by by yp",
+    "py gr bb rg rg rg yp yp bp gr gr yy yy yy pb rg",
+    "yr bp gy pr pr bg bg bg ry gp gp yb yb rr rr rr gb",
+};
+
+TEST(TriggerRhythm, RecordsEachDealtPairOfAOneFrameSwapGame) {
+  struct Fall {
+    const char* name;
+    int32_t shortestMs;  // and up to 0.3 s more
+  };
+  // Falls from 0.2 s are the shortest the rhythm tells apart (see the known limit below).
+  const Fall falls[] = {{"falls of 0.7-1.0 s", 700}, {"falls of 0.2-0.5 s", 200}};
+  for (const int32_t interval : kIntervals) {
+    for (const Fall& fall : falls) {
+      for (const char* dealt : kOneFrameSwapDealt) {
+        for (const bool loaded : {false, true}) {
+          SCOPED_TRACE(std::string(dealt) + ", " + fall.name +
+                       (loaded ? ", jitter on late and uneven ticks" : "") + ", INTERVAL " +
+                       std::to_string(interval));
+          EXPECT_EQ(Recorded(OneFrameSwapGame(dealt, fall.shortestMs, loaded), interval), dealt);
+        }
+      }
+    }
+  }
+}
+
+TEST(TriggerRhythm, KnownLimitAFallShorterThanAFiringsSlack) {
+  // Known limit, kept out of the table above: the pair lands 0-0.3 s after it enters, and at
+  // INTERVAL 50 on late and uneven ticks a firing's time may be off by half a second. The next
+  // pair's swap then lies within the firing's slack, so either record may be the firing's: a
+  // game whose box swaps as each pair enters fits these times as well as this one does, and the
+  // offset learned after an equal neighbour can be that other game's, which loses an equal
+  // neighbour. This row shows the limit; once a rule tells these apart, it joins the table.
+  const std::string dealt = "rr pb ry pg gy gy rp rp pg pg ry bg yp pr pr rr bb yg bg";
+  EXPECT_NE(Recorded(OneFrameSwapGame(dealt, 0, true), 50), dealt);
 }
 
 TEST(TriggerRhythm, AnOffsetOnePairOffIsNotLearnedFromASteadyBeat) {
@@ -259,7 +341,7 @@ TEST(TriggerRhythm, AnOffsetOnePairOffIsNotLearnedFromASteadyBeat) {
   };
   const Case cases[] = {{200, 1, false}, {200, 2, false}, {0, 1, false}, {0, 2, false},
                         {900, 2, false}, {200, 0, true},  {0, 0, true},  {900, 0, true}};
-  for (const int32_t interval : {24, 50}) {
+  for (const int32_t interval : kIntervals) {
     for (const Case& c : cases) {
       SCOPED_TRACE("lead " + std::to_string(c.lead) + ", jitter " + std::to_string(c.jitter) +
                    (c.uneven ? ", ticks late and uneven" : "") + ", INTERVAL " +
@@ -296,7 +378,7 @@ TEST(TriggerRhythm, BeforeTheRhythmIsKnownTheBoxDecides) {
       {"rg by by by yp pr gb gb", "yp pr gb gb"},
       {"rg by rg by rg by rg by", "rg by rg by rg by rg by"},
   };
-  for (const int32_t interval : {24, 50}) {
+  for (const int32_t interval : kIntervals) {
     for (const int32_t lead : {1400, 900, 0, -300}) {
       for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.dealt) + ", lead " + std::to_string(lead) + ", INTERVAL " +
@@ -318,7 +400,7 @@ TEST(TriggerRhythm, BeforeTheRhythmIsKnownTheBoxDecides) {
 }
 
 TEST(TriggerRhythm, APauseScreenOverBoxAndFieldRecordsNothing) {
-  for (const int32_t interval : {24, 50}) {
+  for (const int32_t interval : kIntervals) {
     for (const int32_t lead : {1400, 0, -300}) {
       SCOPED_TRACE("lead " + std::to_string(lead) + ", INTERVAL " + std::to_string(interval));
       Game game;
@@ -333,7 +415,7 @@ TEST(TriggerRhythm, APauseScreenOverBoxAndFieldRecordsNothing) {
 }
 
 TEST(TriggerRhythm, AStackInTheRectangleLeavesTheBoxToRecord) {
-  for (const int32_t interval : {24, 50}) {
+  for (const int32_t interval : kIntervals) {
     for (const int32_t lead : {1400, 900, 0, -300}) {
       SCOPED_TRACE("lead " + std::to_string(lead) + ", INTERVAL " + std::to_string(interval));
       Game game;
@@ -351,7 +433,7 @@ TEST(TriggerRhythm, AnOffsetThatJumpsIsLearnedAgainWithoutDoubles) {
   // Another game's rhythm from one pair to the next, as after a restart with other timing. The
   // box deals in order, so the lead only falls from one pair to the next. (A jump by about the
   // time from one entry to the next looks like the old rhythm with each firing one pair off.)
-  for (const int32_t interval : {24, 50}) {
+  for (const int32_t interval : kIntervals) {
     for (const auto& leads : std::vector<std::vector<int32_t>>{
              {900, 900, 900, 900, 900, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
              {1400, 1400, 1400, 400, 400, 400, 400, 400, 400, 400, 400, 400, 400, 400, 400, 400}}) {
@@ -381,8 +463,8 @@ TEST(TriggerRhythm, WhatThePlayerDoesKeepsOrForgetsTheRhythm) {
   const Case cases[] = {
       // The box's record comes before the manual one; the equal neighbour after it still counts.
       {"manual capture", {RhythmEvent::ManualCapture}, "rg by yp pr gb E gb yr bp rr yy yy gp"},
-      // gb still waits for its firing.
-      {"undo", {RhythmEvent::Undo}, "rg by yp pr E gb gb yr bp rr yy yy gp"},
+      // Undo makes no call: gb still waits for its firing, and no pair is lost or doubled.
+      {"undo", {}, "rg by yp pr gb gb yr bp rr yy yy gp"},
       // gb was dealt before the list was cleared; its equal neighbour after.
       {"RESET", {RhythmEvent::Reset}, "rg by yp pr E gb yr bp rr yy yy gp"},
       // Learned again from yr and bp: the equal neighbour meanwhile is missed, the later one not.
@@ -391,7 +473,7 @@ TEST(TriggerRhythm, WhatThePlayerDoesKeepsOrForgetsTheRhythm) {
        {RhythmEvent::SwitchOff, RhythmEvent::SwitchOn},
        "rg by yp pr gb E E yr bp rr yy yy gp"},
   };
-  for (const int32_t interval : {24, 50}) {
+  for (const int32_t interval : kIntervals) {
     const int32_t settleTicks = TicksFor(kDefaultSettle, interval, kLeastSettleTicks);
     Game game;
     game.dealt = Split(dealt);
@@ -410,6 +492,153 @@ TEST(TriggerRhythm, WhatThePlayerDoesKeepsOrForgetsTheRhythm) {
         events.push_back({gbRecord + 1 + static_cast<int32_t>(i), c.events[i]});
       EXPECT_EQ(Recorded(game, interval, events), c.expected);
     }
+  }
+}
+
+std::vector<const RhythmDecision*> OfKind(const std::vector<RhythmDecision>& decisions,
+                                          RhythmDecisionKind kind) {
+  std::vector<const RhythmDecision*> found;
+  for (const RhythmDecision& d : decisions)
+    if (d.kind == kind) found.push_back(&d);
+  return found;
+}
+
+// The records the decisions tell of, their pairs and the rule that decided each, in order.
+void ExpectRecordDecisions(const std::vector<RhythmDecision>& decisions,
+                           const std::vector<std::pair<std::string, RhythmReason>>& expected) {
+  const auto records = OfKind(decisions, RhythmDecisionKind::Recorded);
+  ASSERT_EQ(records.size(), expected.size());
+  for (size_t i = 0; i < records.size(); ++i) {
+    SCOPED_TRACE(DescribeRhythmDecision(*records[i]));
+    EXPECT_EQ(CodeOf(records[i]->pair), expected[i].first);
+    EXPECT_EQ(records[i]->reason, expected[i].second);
+  }
+}
+
+TEST(TriggerRhythm, DecisionsTellHowAShortGameWasRecorded) {
+  // The box changes 1.4 s before each entry: by, yp and pr are recorded while the rhythm is
+  // learned from the first of them, the second pr is an equal neighbour, gb and yr meet their
+  // firings.
+  Game game;
+  game.dealt = Split("rg by yp pr pr gb yr");
+  game.leads = {1400};
+  game.periods = kLetFall;
+  std::vector<RhythmDecision> decisions;
+  const std::string recorded = Recorded(game, 50, {}, &decisions);
+  // Keeping the decisions changes nothing of what is recorded.
+  EXPECT_EQ(recorded, Recorded(game, 50));
+  EXPECT_EQ(recorded, "rg by yp pr pr gb yr");
+  ExpectRecordDecisions(decisions, {{"rg", RhythmReason::FirstPair},
+                                    {"by", RhythmReason::WhileLearning},
+                                    {"yp", RhythmReason::WhileLearning},
+                                    {"pr", RhythmReason::WhileLearning},
+                                    {"pr", RhythmReason::EqualNeighbour},
+                                    {"gb", RhythmReason::MetFiring},
+                                    {"yr", RhythmReason::MetFiring}});
+  EXPECT_EQ(DescribeRhythmDecision(decisions.front()),
+            "0.000 s: learning the rhythm: recording began");
+  const auto learned = OfKind(decisions, RhythmDecisionKind::OffsetLearned);
+  ASSERT_EQ(learned.size(), 1u);
+  EXPECT_NEAR(static_cast<double>(learned[0]->offset), 1400.0, 2.0 * kRhythmJitterTicks * 50);
+  EXPECT_NE(DescribeRhythmDecision(*learned[0])
+                .find(" s: offset learned: " + std::to_string(learned[0]->offset) + " ms, 0 left"),
+            std::string::npos);
+  const std::string neighbour =
+      DescribeRhythmDecision(*OfKind(decisions, RhythmDecisionKind::Recorded)[4]);
+  EXPECT_NE(neighbour.find("recorded purple over red of "), std::string::npos) << neighbour;
+  EXPECT_NE(neighbour.find("an equal neighbour"), std::string::npos) << neighbour;
+}
+
+RhythmDecision Decision(RhythmDecisionKind kind, RhythmReason reason, int64_t at, int64_t eventAt,
+                        int64_t offset, const ColorPair& pair) {
+  RhythmDecision d;
+  d.kind = kind;
+  d.reason = reason;
+  d.at = at;
+  d.eventAt = eventAt;
+  d.offset = offset;
+  d.pair = pair;
+  return d;
+}
+
+const ColorPair kGreenOverRed = {kColorRed, kColorGreen};
+
+TEST(TriggerRhythm, EachDecisionIsOneLine) {
+  using K = RhythmDecisionKind;
+  using R = RhythmReason;
+  RhythmDecision candidate = Decision(K::CandidateJudged, R::None, 4700, 0, 898, {0, 0});
+  candidate.alone = 1;
+  candidate.unsteadyMs = 40;
+  const std::pair<RhythmDecision, const char*> cases[] = {
+      {Decision(K::Recorded, R::EqualNeighbour, 12345, 11020, 900, kGreenOverRed),
+       "12.345 s: recorded green over red of 11.020 s: a firing with no box record: an equal "
+       "neighbour"},
+      {Decision(K::Dropped, R::BehindLastRecord, 3000, 1250, 0, {0, 0}),
+       "3.000 s: dropped the firing of 1.250 s: its place is behind a record already made"},
+      {Decision(K::Dropped, R::ListReset, 7005, 6999, 0, kGreenOverRed),
+       "7.005 s: dropped green over red of 6.999 s: dealt before the list was cleared"},
+      {Decision(K::Matched, R::MetFiring, 60000, 58400, -320, kGreenOverRed),
+       "60.000 s: green over red of 58.400 s met a firing at offset -320 ms"},
+      {Decision(K::LearningStarted, R::TriggerChanged, 42, 42, 0, {0, 0}),
+       "0.042 s: learning the rhythm: the trigger rectangle changed"},
+      {candidate,
+       "4.700 s: candidate offset 898 ms, 1 left alone, 40 ms unsteady, 0 ms beyond any game's "
+       "offsets"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DescribeRhythmDecision(c.first), c.second);
+}
+
+TEST(TriggerRhythm, EveryReasonHasWordsOfItsOwn) {
+  std::vector<std::string> lines;
+  for (int reason = 1; reason <= static_cast<int>(RhythmReason::TooOld); ++reason) {
+    const std::string line = DescribeRhythmDecision(Decision(
+        RhythmDecisionKind::Recorded, static_cast<RhythmReason>(reason), 0, 0, 0, kGreenOverRed));
+    EXPECT_NE(line.back(), ' ') << line;
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), line), 0) << line;
+    lines.push_back(line);
+  }
+}
+
+// A rhythm keeping its decisions, with one firing waiting: seen by the capture at 1000 ms, the
+// one before at 976 ms.
+void StartWithAFiring(TriggerRhythm& rhythm, std::vector<RhythmDecision>& decisions) {
+  StartTriggerRhythm(rhythm, 24);
+  rhythm.decisions = &decisions;
+  std::vector<ColorPair> records;
+  RhythmTick tick;
+  tick.at = 976;
+  StepTriggerRhythm(rhythm, tick, records);
+  tick.at = 1000;
+  tick.fired = true;
+  StepTriggerRhythm(rhythm, tick, records);
+  decisions.clear();
+}
+
+TEST(TriggerRhythm, WhatThePlayerDoesIsInTheDecisions) {
+  const std::pair<RhythmEvent, RhythmReason> cases[] = {
+      // None: the rhythm is kept.
+      {RhythmEvent::ManualCapture, RhythmReason::None},
+      {RhythmEvent::Reset, RhythmReason::None},
+      {RhythmEvent::SwitchOff, RhythmReason::None},
+      {RhythmEvent::SwitchOn, RhythmReason::SwitchedOn},
+      {RhythmEvent::RegionChange, RhythmReason::RegionChanged},
+      {RhythmEvent::TriggerChange, RhythmReason::TriggerChanged},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.first));
+    TriggerRhythm rhythm;
+    std::vector<RhythmDecision> decisions;
+    StartWithAFiring(rhythm, decisions);
+    std::vector<ColorPair> records;
+    NoteTriggerRhythmEvent(rhythm, c.first, records);
+    ASSERT_FALSE(decisions.empty());
+    const bool learns = c.second != RhythmReason::None;
+    EXPECT_EQ(decisions.front().kind,
+              learns ? RhythmDecisionKind::LearningStarted : RhythmDecisionKind::Dropped);
+    EXPECT_EQ(decisions.front().reason, learns ? c.second : RhythmReason::Forgotten);
+    // The waiting firing is forgotten in every case, dated midway between its captures.
+    EXPECT_EQ(decisions.back().reason, RhythmReason::Forgotten);
+    EXPECT_EQ(decisions.back().eventAt, 988);
   }
 }
 

@@ -54,11 +54,14 @@ void BM_TriggerWatchStep(benchmark::State& state) {
 BENCHMARK(BM_TriggerWatchStep)->ArgName("changing")->Arg(0)->Arg(1);
 
 // The rhythm's step alone: idle (0), and in a game (1) that changes its box every 60 ticks and
-// shows each pair 38 ticks later, so that it is learned and holds records and firings to match.
+// shows each pair 38 ticks later, so that it is learned and holds records and firings to match;
+// the same game with the rhythm's decisions kept (2).
 void BM_TriggerRhythmStep(benchmark::State& state) {
   TriggerRhythm rhythm;
   StartTriggerRhythm(rhythm, kDefaultInterval);
   const bool playing = state.range(0) != 0;
+  std::vector<RhythmDecision> decisions;
+  if (state.range(0) == 2) rhythm.decisions = &decisions;
   std::vector<ColorPair> records;
   int64_t tick = 0;
   auto step = [&] {
@@ -74,6 +77,7 @@ void BM_TriggerRhythmStep(benchmark::State& state) {
     t.fired = playing && phase == 38;
     t.seen = {colour, colour};
     records.clear();
+    decisions.clear();
     StepTriggerRhythm(rhythm, t, records);
     ++tick;
   };
@@ -83,6 +87,6 @@ void BM_TriggerRhythmStep(benchmark::State& state) {
     benchmark::DoNotOptimize(records.data());
   }
 }
-BENCHMARK(BM_TriggerRhythmStep)->ArgName("playing")->Arg(0)->Arg(1);
+BENCHMARK(BM_TriggerRhythmStep)->ArgName("playing")->Arg(0)->Arg(1)->Arg(2);
 
 }  // namespace
