@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "capture/color_learning.h"
+#include "capture/area_hues.h"
 #include "platform/surface.h"
 
 namespace {
@@ -252,12 +252,6 @@ ColorPair RecognizePair(const ImageBuffer& capture, const ReferenceHues& hues, C
   if (cellHues) *cellHues = PairHues();
   const PairVote votes = CountPair(capture, hues, cache, {hueView, classView, nullptr}, cellHues);
   return ColorPair{WinnerOf(votes.lower), WinnerOf(votes.upper)};
-}
-
-ColorId VoteArea(const ImageBuffer& source, int32_t left, int32_t top, int32_t width,
-                 int32_t height, const ReferenceHues& hues, ClassCache& cache,
-                 ImageBuffer* classView) {
-  return WinnerOf(CountArea(source, left, top, width, height, hues, cache, classView));
 }
 
 AreaVote CountArea(const ImageBuffer& source, int32_t left, int32_t top, int32_t width,

@@ -1,4 +1,5 @@
 #pragma once
+#include "capture/area_hues.h"
 #include "capture/color_model.h"
 #include "capture/image_buffer.h"
 
@@ -26,15 +27,6 @@ struct ClassCache {
   ReferenceHues hues;
 };
 
-// The vivid pixels of one voting area by class, summed as directions on the hue circle while
-// the vote counts them (color_learning.h adds them), so that the winning class's circular mean
-// needs no second pass.
-struct AreaHues {
-  int64_t east[kColorCount + 1];  // in fixed point; indexed by ColorId, 0 unused
-  int64_t north[kColorCount + 1];
-  int32_t pixels[kColorCount + 1];
-};
-
 // Both voting areas' sums: what the cells' mean hues are made of.
 struct PairHues {
   AreaHues lower;
@@ -45,10 +37,6 @@ struct PairHues {
 // only when given: a recognition with neither paints nothing. Fills cellHues when given.
 ColorPair RecognizePair(const ImageBuffer& capture, const ReferenceHues& hues, ClassCache& cache,
                         ImageBuffer* hueView, ImageBuffer* classView, PairHues* cellHues = nullptr);
-// The winning ColorId of the area; paints each pixel's class colour into classView when given.
-ColorId VoteArea(const ImageBuffer& source, int32_t left, int32_t top, int32_t width,
-                 int32_t height, const ReferenceHues& hues, ClassCache& cache,
-                 ImageBuffer* classView);
 
 // How an area votes: its pixels by class, and of those the vivid ones (those that do not have
 // HasNoHue), the colour of a lit cell rather than of a background, a frame or a highlight.
@@ -70,10 +58,12 @@ struct CellRows {
   int16_t vivid[kMostProfileRows][6];
 };
 
+// The counts of one area of source; paints each of its pixels' class colour into classView when
+// given.
 AreaVote CountArea(const ImageBuffer& source, int32_t left, int32_t top, int32_t width,
                    int32_t height, const ReferenceHues& hues, ClassCache& cache,
                    ImageBuffer* classView);
-// The ColorId VoteArea gives for these counts.
+// The ColorId an area with these counts votes for.
 ColorId WinnerOf(const AreaVote& vote);
 bool IsClearArea(const AreaVote& vote);
 

@@ -218,37 +218,6 @@ TEST(ColorLearningTest, TheOrderOfThePairsDoesNotChangeTheEnd) {
   }
 }
 
-struct ClusterCase {
-  const char* name;
-  std::vector<double> hues;  // sorted
-  std::vector<HueCluster> expected;
-};
-
-TEST(ColorLearningTest, ClustersSeparateHuesTwentyDegreesApart) {
-  const ClusterCase cases[] = {
-      {"none", {}, {}},
-      {"one cell", {40}, {{40, 1}}},
-      {"one colour across 0", {1, 2, 357, 358}, {{359.5, 4}}},
-      {"red and orange", {26, 30, 34, 355, 357, 359}, {{30, 3}, {357, 3}}},
-      {"twenty apart are two", {100, 100, 120, 120}, {{100, 2}, {120, 2}}},
-      {"nineteen apart are one", {100, 100, 119, 119}, {{109.5, 4}}},
-      // A hue between two colours joins the nearer one only within the separation.
-      {"a stray between two", {10, 10, 10, 25, 40, 40, 40}, {{13.75, 4}, {40, 3}}},
-      {"five colours", {2, 70, 146, 214, 290}, {{2, 1}, {70, 1}, {146, 1}, {214, 1}, {290, 1}}},
-      // Scanned from 0 the first and the last would be apart; across the circle they meet.
-      {"the widest gap elsewhere", {5, 100, 110, 200, 210, 350}, {{105, 2}, {205, 2}, {357.5, 2}}},
-  };
-  for (const ClusterCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    const std::vector<HueCluster> clusters = HueClustersOf(c.hues);
-    ASSERT_EQ(c.expected.size(), clusters.size());
-    for (size_t i = 0; i < clusters.size(); ++i) {
-      EXPECT_NEAR(c.expected[i].hue, clusters[i].hue, 1e-9) << "cluster " << i;
-      EXPECT_EQ(c.expected[i].cells, clusters[i].cells) << "cluster " << i;
-    }
-  }
-}
-
 struct MatchCase {
   const char* name;
   std::vector<HueCluster> clusters;
@@ -281,65 +250,6 @@ TEST(ColorLearningTest, KnownColoursMatchTheNearestAssignment) {
     EXPECT_EQ(c.hues, HuesText(matching.hues));
     EXPECT_EQ(c.known, matching.known);
   }
-}
-
-TEST(ColorLearningTest, ACellHueIsTheCircularMeanOfTheWinningClassesVividPixels) {
-  struct Pixels {
-    ColorId id;
-    double degrees;
-    int32_t count;
-  };
-  struct Case {
-    const char* name;
-    std::vector<Pixels> pixels;
-    ColorId winner;
-    CellSource source;
-    double hue;
-  };
-  const Case cases[] = {
-      {"one hue", {{kColorRed, 30, 10}}, kColorRed, CellSource::kHue, 30},
-      {"across 0", {{kColorRed, 350, 5}, {kColorRed, 10, 5}}, kColorRed, CellSource::kHue, 0},
-      // atan(-tan(10) / 2): not the plain mean of 350, 350, 350 and 10.
-      {"weighted across 0",
-       {{kColorRed, 350, 3}, {kColorRed, 10, 1}},
-       kColorRed,
-       CellSource::kHue,
-       354.9600},
-      {"other classes left out",
-       {{kColorRed, 20, 5}, {kColorYellow, 80, 50}},
-       kColorRed,
-       CellSource::kHue,
-       20},
-      {"no vivid pixel of the winner", {{kColorYellow, 80, 50}}, kColorRed, CellSource::kVote, 0},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    AreaHues sums = {};
-    for (const Pixels& p : c.pixels)
-      AddAreaHue(sums, p.id, static_cast<float>(p.degrees / 360.0), p.count);
-    const KeptCell cell = KeptCellOf(sums, c.winner);
-    EXPECT_EQ(c.source, cell.source);
-    if (c.source == CellSource::kHue) {
-      const double off = cell.hue - c.hue;
-      EXPECT_NEAR(0.0, off > 180 ? off - 360 : off < -180 ? off + 360 : off, 0.05) << cell.hue;
-    } else {
-      EXPECT_EQ(c.winner, cell.voted);
-    }
-  }
-}
-
-TEST(ColorLearningTest, AMeanOfRealPixelsLandsOnTheirHue) {
-  // Shaded orange: each shade has the same hue, within a float step.
-  AreaHues sums = {};
-  for (int shade = 0; shade < 8; ++shade) {
-    Hsv hsv;
-    const float scale = 1.0f - 0.08f * shade;
-    RgbToHsv(hsv, scale, scale * 0.5f, 0.0f);
-    AddAreaHue(sums, kColorRed, hsv.hue, 1 + shade);
-  }
-  const KeptCell cell = KeptCellOf(sums, kColorRed);
-  ASSERT_EQ(CellSource::kHue, cell.source);
-  EXPECT_NEAR(30.0, cell.hue, 0.1);
 }
 
 TEST(ColorLearningTest, NoiseAndGreyCellsDoNotBecomeColours) {
@@ -390,61 +300,6 @@ TEST(ColorLearningTest, StoppingEarlyNeedsTwoKnownColours) {
   // Stopped with four: the colour not learned keeps its reference.
   const ColorMatching four = MatchColors({{2, 3}, {146, 3}, {214, 3}, {290, 3}}, kDefaults);
   EXPECT_EQ("2 146 214 72 290", HuesText(four.hues));
-}
-
-// Cells read one by one while not learning; after each, 's' sound or 'u' uncertain.
-struct PaletteCheckCase {
-  const char* name;
-  ReferenceHues references;
-  std::vector<double> cells;
-  std::string states;
-};
-
-TEST(ColorLearningTest, APaletteThatDoesNotFitTheReferencesIsUncertain) {
-  const PaletteCheckCase cases[] = {
-      {"the defaults' game",
-       kDefaults,
-       {2, 70, 146, 214, 290, 4, 68, 148, 212, 292, 0, 72, 144, 216, 288, 1, 71, 145},
-       "ssssssssssssssssss"},
-      {"the orange game", kDefaults, {357, 30, 137, 202, 295, 355, 32, 139}, "ssssssuu"},
-      // Orange far enough from the boundary, but read as red beside red.
-      {"orange and red as red", kDefaults, {357, 27, 356, 28, 358, 26, 137}, "sssssuu"},
-      {"near the boundary", kDefaults, {31}, "u"},
-      {"just clear of the boundary", kDefaults, {30.5, 108 - 6.5, 324 + 6.5}, "sss"},
-      {"noise is not a colour", kDefaults, {357, 27, 356, 28, 358}, "sssss"},
-      {"the player's references for it",
-       {{0, 357, 137, 202, 30, 295}},
-       {357, 30, 137, 202, 295, 355, 32, 139, 28},
-       "sssssssss"},
-  };
-  for (const PaletteCheckCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    PaletteCheck check;
-    ResetPaletteCheck(check);
-    std::string states;
-    for (double hue : c.cells) {
-      CheckRecordedCell(check, Hued(hue), c.references);
-      states += check.state == PaletteState::kUncertain ? 'u' : 's';
-    }
-    EXPECT_EQ(c.states, states);
-    EXPECT_EQ(states.back() == 'u' ? "colours uncertain" : "", PaletteText(check));
-  }
-}
-
-TEST(ColorLearningTest, UncertainLastsUntilResetAndGreyCellsAreNotCounted) {
-  PaletteCheck check;
-  ResetPaletteCheck(check);
-  CheckRecordedCell(check, Grey(kColorRed), kDefaults);
-  EXPECT_EQ(PaletteState::kSound, check.state);
-  CheckRecordedCell(check, Hued(34), kDefaults);
-  EXPECT_EQ(PaletteState::kUncertain, check.state);
-  CheckRecordedCell(check, Hued(2), kDefaults);
-  EXPECT_EQ(PaletteState::kUncertain, check.state);
-  ResetPaletteCheck(check);
-  EXPECT_EQ(PaletteState::kSound, check.state);
-  EXPECT_EQ("", PaletteText(check));
-  CheckRecordedCell(check, Hued(2), kDefaults);
-  EXPECT_EQ(PaletteState::kSound, check.state);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/recognition_reference.h"
+#include "support/recognition_support.h"
 #include "support/test_support.h"
 
 #include <cmath>

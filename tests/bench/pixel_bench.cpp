@@ -6,6 +6,7 @@
 #include "capture/color_model.h"
 #include "capture/pair_recognition.h"
 #include "support/recognition_reference.h"
+#include "support/recognition_support.h"
 
 namespace {
 
@@ -241,7 +242,7 @@ void BM_RecognizePairPlainLoopOnePass(benchmark::State& state) {
         if (!counts) continue;
         const ColorId id = NearestColor(static_cast<double>(hsv.hue), kDefaultReferenceHues);
         ++counts[id];
-        if (hsv.saturation >= kVividSaturation && hsv.value >= kVividValue) ++vivid[id];
+        if (!HasNoHue(hsv)) ++vivid[id];
         classes[y * w + x] = kClassColors[id];
       }
     }

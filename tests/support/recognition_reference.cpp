@@ -1,6 +1,6 @@
 #include "support/recognition_reference.h"
 
-#include "capture/color_learning.h"
+#include "support/recognition_support.h"
 #include "platform/surface.h"
 
 namespace {
