@@ -245,6 +245,15 @@ PairVote CountPair(const ImageBuffer& capture, const ReferenceHues& hues, ClassC
   return votes;
 }
 
+// The ColorId of the most pixels in counts (indexed by ColorId). Strictly greater, so ties go to
+// the lower ColorId and no pixels at all vote red.
+ColorId MostCounted(const int32_t counts[kColorCount + 1]) {
+  ColorId result = kColorRed;
+  for (ColorId id = kColorGreen; id <= kColorCount; ++id)
+    if (counts[id] > counts[result]) result = id;
+  return result;
+}
+
 }  // namespace
 
 ColorPair RecognizePair(const ImageBuffer& capture, const ReferenceHues& hues, ClassCache& cache,
@@ -266,16 +275,11 @@ AreaVote CountArea(const ImageBuffer& source, int32_t left, int32_t top, int32_t
 }
 
 ColorId WinnerOf(const AreaVote& vote) {
-  // Strictly greater, so ties go to the lower ColorId and an empty area votes red.
-  ColorId result = kColorRed;
-  int32_t best = vote.byClass[1];
-  for (ColorId id = kColorGreen; id <= kColorCount; ++id) {
-    if (vote.byClass[id] > best) {
-      best = vote.byClass[id];
-      result = id;
-    }
-  }
-  return result;
+  // Grey stone, white eyes and black ground around a cell have no hue of their own: they vote
+  // only where nothing else does, so that a black or grey area still votes as it always did.
+  int32_t vivid = 0;
+  for (ColorId id = kColorRed; id <= kColorCount; ++id) vivid += vote.vividByClass[id];
+  return MostCounted(vivid > 0 ? vote.vividByClass : vote.byClass);
 }
 
 bool IsClearArea(const AreaVote& vote) {

@@ -63,7 +63,8 @@ struct CellRows {
 AreaVote CountArea(const ImageBuffer& source, int32_t left, int32_t top, int32_t width,
                    int32_t height, const ReferenceHues& hues, ClassCache& cache,
                    ImageBuffer* classView);
-// The ColorId an area with these counts votes for.
+// The ColorId an area with these counts votes for: the class of the most vivid pixels, or with
+// none of them the class of the most pixels; ties to the lower ColorId.
 ColorId WinnerOf(const AreaVote& vote);
 bool IsClearArea(const AreaVote& vote);
 
