@@ -59,7 +59,7 @@ ColorValue SmallGem(int32_t x, int32_t y, ColorValue color) {
 // A seventh of the pixels pale violet, the rest white and pale grey.
 ColorValue Diamond(int32_t x, int32_t y) {
   if ((x + 2 * y) % 7 == 0) return x % 2 ? MakeColor(150, 150, 255) : MakeColor(160, 155, 255);
-  return (x / 5 + y / 5) % 2 ? MakeColor(255, 255, 255) : MakeColor(200, 200, 210);
+  return (x / 5 + y / 5) % 2 ? MakeColor(255, 255, 255) : MakeColor(210, 210, 210);
 }
 
 ColorValue CellPixel(GameCell cell, int32_t x, int32_t y, ColorValue color, std::mt19937& random) {
