@@ -59,8 +59,11 @@ ColorMatching MatchColors(const std::vector<HueCluster>& clusters,
   const std::vector<HueCluster> known = KnownColorsOf(clusters);
   ColorId best[kColorCount];
   NearestAssignment(known, references, best);
-  ColorMatching matching = {references, static_cast<int32_t>(known.size())};
+  ColorMatching matching = {references, static_cast<int32_t>(known.size()),
+                            static_cast<int32_t>(clusters.size()), 0};
   for (size_t j = 0; j < known.size(); ++j) {
+    if (j == 0 || known[j].cells < matching.leastKnownCells)
+      matching.leastKnownCells = known[j].cells;
     int32_t whole = static_cast<int32_t>(std::lround(known[j].hue));
     if (whole >= 360) whole -= 360;
     matching.hues.byColor[best[j]] = whole;
@@ -102,7 +105,13 @@ std::vector<ColorPair> RedecidedPairs(const std::vector<KeptPair>& pairs,
 }
 
 LearningStep AfterLearnedCapture(const ColorMatching& matching) {
-  return matching.known >= kColorCount ? LearningStep::kFinish : LearningStep::kGoOn;
+  if (matching.known >= kColorCount) return LearningStep::kFinish;
+  // A game of four shows each colour that often in some 27 pairs; a game of five dealt evenly
+  // hides its fifth that long about once in twelve thousand games.
+  const bool steadyFour = matching.known == kColorsOfASmallerGame &&
+                          matching.seen == kColorsOfASmallerGame &&
+                          matching.leastKnownCells >= kCellsOfASteadyColor;
+  return steadyFour ? LearningStep::kFinish : LearningStep::kGoOn;
 }
 
 LearningStep AfterAskedToFinish(const ColorMatching& matching) {

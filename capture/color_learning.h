@@ -20,7 +20,9 @@
 // is classifying by the matching, and they are what COLOR holds once learning ends.
 struct ColorMatching {
   ReferenceHues hues;
-  int32_t known;  // colours seen in at least kCellsToKnowColor cells, at most kColorCount
+  int32_t known;            // colours seen in at least kCellsToKnowColor cells, at most kColorCount
+  int32_t seen;             // colours in the cells at all, noise included
+  int32_t leastKnownCells;  // the cells of the least seen known colour; 0 with none known
 };
 
 ColorMatching MatchColors(const std::vector<HueCluster>& clusters, const ReferenceHues& references);
@@ -47,7 +49,10 @@ ColorMatching CurrentMatching(const ColorLearning& learning);
 std::vector<ColorPair> RedecidedPairs(const std::vector<KeptPair>& pairs,
                                       const ReferenceHues& hues);
 
-// Learning ends on its own with all five colours known; asked to end, it needs two.
+// Learning ends on its own with all five colours known, or with four once each of them has shown
+// in kCellsOfASteadyColor cells and no cell has shown a fifth; asked to end, it needs two.
+const int32_t kColorsOfASmallerGame = 4;
+const int32_t kCellsOfASteadyColor = 10;
 enum class LearningStep : uint8_t { kGoOn, kFinish };
 LearningStep AfterLearnedCapture(const ColorMatching& matching);
 LearningStep AfterAskedToFinish(const ColorMatching& matching);

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -300,6 +301,100 @@ TEST(ColorLearningTest, StoppingEarlyNeedsTwoKnownColours) {
   // Stopped with four: the colour not learned keeps its reference.
   const ColorMatching four = MatchColors({{2, 3}, {146, 3}, {214, 3}, {290, 3}}, kDefaults);
   EXPECT_EQ("2 146 214 72 290", HuesText(four.hues));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ColorLearningTest, FourColoursEndLearningOnceEachIsSteadyAndNoFifthShowed) {
+  const struct {
+    const char* name;
+    std::vector<HueCluster> clusters;
+    LearningStep captured;
+  } cases[] = {
+      {"four, ten cells each", {{0, 10}, {61, 10}, {120, 10}, {227, 10}}, LearningStep::kFinish},
+      {"four, one of them nine", {{0, 10}, {61, 9}, {120, 12}, {227, 10}}, LearningStep::kGoOn},
+      {"four and a fifth seen once",
+       {{0, 10}, {61, 10}, {120, 10}, {227, 10}, {300, 1}},
+       LearningStep::kGoOn},
+      {"four and a fifth seen twice",
+       {{0, 10}, {61, 10}, {120, 10}, {227, 10}, {300, 2}},
+       LearningStep::kGoOn},
+      {"three, however often", {{0, 30}, {120, 30}, {227, 30}}, LearningStep::kGoOn},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.captured, AfterLearnedCapture(MatchColors(c.clusters, kDefaults)));
+  }
+}
+
+// The box of a game of four colours, its cells shown pair by pair as tokens of palette letters.
+const Palette kBoxGame = {{'r', 0}, {'y', 61}, {'g', 120}, {'b', 227}, {'p', 290}, {'x', 300}};
+
+std::string Repeated(const std::string& pairs, int32_t times) {
+  std::string all;
+  for (int32_t i = 0; i < times; ++i) all += pairs;
+  return all;
+}
+
+// Learns the pairs ("lu " each) in order; the number of the pair after which learning first ended
+// on its own (0 for never), and the matching after the last pair.
+std::pair<size_t, ColorMatching> LearnUntilFinished(const std::string& pairs) {
+  ColorLearning learning;
+  StartColorLearning(learning, kDefaults);
+  std::map<char, int> seen;
+  auto cellOf = [&](char letter) {
+    const double hue = kBoxGame.at(letter) + kSpread[seen[letter]++ % 5];
+    return Hued(hue < 0 ? hue + 360 : hue);
+  };
+  size_t finished = 0;
+  ColorMatching matching = CurrentMatching(learning);
+  for (size_t i = 0; i + 1 < pairs.size(); i += 3) {
+    matching = LearnPair(learning, {cellOf(pairs[i]), cellOf(pairs[i + 1])});
+    if (finished == 0 && AfterLearnedCapture(matching) == LearningStep::kFinish)
+      finished = i / 3 + 1;
+  }
+  return {finished, matching};
+}
+
+TEST(ColorLearningTest, AGameOfFourColoursIsLearnedAsWellAsOneOfFive) {
+  // Each block of four pairs shows each of the four colours twice.
+  const std::string block = "ry gb rg yb ";
+  const struct {
+    const char* name;
+    std::string pairs;
+    size_t finishedAfter;
+    std::string hues;  // red green blue yellow purple
+  } cases[] = {
+      {"ends when the last colour shows a tenth time", Repeated(block, 5) + "rr ", 20,
+       "0 120 227 61 288"},
+      {"one cell short goes on", Repeated(block, 4) + "ry gb rg ", 0, "0 120 227 61 288"},
+      {"a sparkle once: it waits to be asked", "rx " + Repeated(block, 8), 0, "0 120 227 61 288"},
+      {"a fifth colour seen once, then known: five", "rp " + Repeated(block, 5) + "pp ", 22,
+       "0 120 227 61 290"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::pair<size_t, ColorMatching> learned = LearnUntilFinished(c.pairs);
+    EXPECT_EQ(c.finishedAfter, learned.first);
+    EXPECT_EQ(c.hues, HuesText(learned.second.hues));
+  }
+}
+
+TEST(ColorLearningTest, ASparkleTakenBackNoLongerHoldsLearningOpen) {
+  ColorLearning learning;
+  StartColorLearning(learning, kDefaults);
+  for (int32_t i = 0; i < kCellsOfASteadyColor; ++i) {
+    LearnPair(learning, {Hued(0), Hued(61)});
+    LearnPair(learning, {Hued(120), Hued(227)});
+  }
+  EXPECT_EQ(LearningStep::kFinish, AfterLearnedCapture(CurrentMatching(learning)));
+  const ColorMatching sparkled = LearnPair(learning, {Hued(300), Grey(kColorRed)});
+  EXPECT_EQ(LearningStep::kGoOn, AfterLearnedCapture(sparkled));
+  EXPECT_EQ(LearningStep::kFinish, AfterAskedToFinish(sparkled));
+  ForgetLastPair(learning);
+  EXPECT_EQ(LearningStep::kFinish, AfterLearnedCapture(CurrentMatching(learning)));
 }
 
 }  // namespace
