@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "capture/image_buffer.h"
+#include "capture/kept_cell.h"
 #include "platform/surface.h"
 
 namespace {
@@ -419,6 +420,38 @@ TEST_F(PairRecognitionTest, BackgroundsWithoutHueDoNotOutvoteTheCell) {
     const ColorPair reference = RecognizePairConvertingTwice(capture_, c.hues, nullptr, nullptr);
     EXPECT_EQ(c.upper, reference.upper);
     EXPECT_EQ(c.lower, reference.lower);
+  }
+}
+
+TEST_F(PairRecognitionTest, ACellsMeanHueIsItsColoursThroughAnyBackground) {
+  // What colour learning keeps of a recorded cell: the hue it draws, not its ground's.
+  const struct {
+    const char* name;
+    GameCell cell;
+    ColorValue color;
+    double hue;
+  } cases[] = {
+      {"a red crash gem", GameCell::kCrashGem, kGameRed, 0},
+      {"a yellow crash gem", GameCell::kCrashGem, kGameYellow, 61.4},
+      {"a green blob with eyes", GameCell::kBlobWithEyes, kGameGreen, 120},
+      {"a small blue gem", GameCell::kSmallGem, kGameBlue, 228},
+      {"a diamond, by its facets", GameCell::kDiamond, 0, 241.5},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PaintGameCell(capture_, 0, c.cell, c.color);
+    PaintGameCell(capture_, kViewHeight / 2, GameCell::kStone, 0);
+    PairHues cellHues;
+    const ColorPair pair =
+        RecognizePair(capture_, kDefaultReferenceHues, classes, nullptr, nullptr, &cellHues);
+    const KeptCell upper = KeptCellOf(cellHues.upper, pair.upper);
+    ASSERT_EQ(CellSource::kHue, upper.source);
+    const double off = upper.hue - c.hue;
+    EXPECT_NEAR(0.0, off > 180 ? off - 360 : off, 0.5) << upper.hue;
+    // Stone alone has no hue to keep: the cell is what the vote said.
+    const KeptCell lower = KeptCellOf(cellHues.lower, pair.lower);
+    EXPECT_EQ(CellSource::kVote, lower.source);
+    EXPECT_EQ(kColorRed, lower.voted);
   }
 }
 
