@@ -137,6 +137,48 @@ void PassRow(const ColorValue* pixels, int32_t width, int32_t first, int32_t las
   for (int32_t v = 0; v < kClassifiedValues; ++v) counts[v] += rowCounts[v];
 }
 
+// The band whose rows hold y, the last given where bands overlap; none outside them all.
+const Band* BandAt(const Band* bands, int32_t bandCount, int32_t y) {
+  const Band* found = nullptr;
+  for (int32_t b = 0; b < bandCount; ++b)
+    if (y >= bands[b].top && y < bands[b].top + bands[b].height) found = &bands[b];
+  return found;
+}
+
+// One row of each view, null where that view is not painted.
+struct ViewRows {
+  ColorValue* hue;
+  ColorValue* classes;
+};
+
+// PassRow in the form the row asks for: with views or without, its hues summed or not.
+void PassRowAs(bool painting, const ColorValue* row, int32_t width, int32_t first, int32_t last,
+               bool counted, const Band* band, ClassCache& cache, int32_t counts[kClassifiedValues],
+               const ViewRows& views) {
+  AreaHues* sums = band ? band->hues : nullptr;
+  const bool voting = band != nullptr;
+  if (painting && sums)
+    PassRow<true, true>(row, width, first, last, counted, true, cache, counts, views.hue,
+                        views.classes, sums);
+  else if (painting)
+    PassRow<true, false>(row, width, first, last, counted, voting, cache, counts, views.hue,
+                         views.classes, nullptr);
+  else if (sums)
+    PassRow<false, true>(row, width, first, last, counted, true, cache, counts, nullptr, nullptr,
+                         sums);
+  else
+    PassRow<false, false>(row, width, first, last, counted, voting, cache, counts, nullptr, nullptr,
+                          nullptr);
+}
+
+// Row y's counted columns and its vivid pixels by class, added to the rows.
+void AddRowProfile(CellRows& rows, int32_t y, int32_t countWidth,
+                   const int32_t counts[kClassifiedValues]) {
+  rows.counted[y] = static_cast<int16_t>(rows.counted[y] + countWidth);
+  for (int32_t id = 0; id <= kColorCount; ++id)
+    rows.vivid[y][id] = static_cast<int16_t>(rows.vivid[y][id] + counts[id | kVividBit]);
+}
+
 // The one pass every recognition makes: the rectangle (left, top, width, height) of source is
 // read in one call, the columns [countLeft, countLeft + countWidth) of a row are classified where
 // a band or the rows want them, and each view is written in one call.
@@ -151,48 +193,20 @@ void Pass(const ImageBuffer& source, int32_t left, int32_t top, int32_t width, i
   std::vector<ColorValue> hueColors(out.hueView ? count : 0);
   std::vector<ColorValue> classColors(out.classView ? count : 0);
   const int32_t first = countLeft - left;
-  const int32_t last = first + countWidth;
   const bool painting = out.hueView || out.classView;
   size_t at = 0;
-  for (int32_t y = top; y < top + height; ++y) {
-    AreaVote* vote = nullptr;
-    AreaHues* sums = nullptr;
-    for (int32_t b = 0; b < bandCount; ++b) {
-      if (y >= bands[b].top && y < bands[b].top + bands[b].height) {
-        vote = bands[b].vote;
-        sums = bands[b].hues;
-      }
-    }
+  for (int32_t y = top; y < top + height; ++y, at += static_cast<size_t>(width)) {
+    const Band* band = BandAt(bands, bandCount, y);
     const bool profiled = out.rows && y >= 0 && y < kMostProfileRows;
-    const bool counted = vote || profiled;
-    if (!counted && !painting) {
-      at += static_cast<size_t>(width);
-      continue;
-    }
+    const bool counted = band || profiled;
+    if (!counted && !painting) continue;
     int32_t counts[kClassifiedValues] = {};
-    const ColorValue* row = pixels.data() + at;
-    ColorValue* hueRow = out.hueView ? hueColors.data() + at : nullptr;
-    ColorValue* classRow = out.classView ? classColors.data() + at : nullptr;
-    if (painting && sums)
-      PassRow<true, true>(row, width, first, last, counted, true, cache, counts, hueRow, classRow,
-                          sums);
-    else if (painting)
-      PassRow<true, false>(row, width, first, last, counted, vote != nullptr, cache, counts, hueRow,
-                           classRow, nullptr);
-    else if (sums)
-      PassRow<false, true>(row, width, first, last, counted, true, cache, counts, nullptr, nullptr,
-                           sums);
-    else
-      PassRow<false, false>(row, width, first, last, counted, vote != nullptr, cache, counts,
-                            nullptr, nullptr, nullptr);
-    at += static_cast<size_t>(width);
-    if (vote) AddCounts(*vote, counts);
-    if (profiled && countWidth > 0) {
-      CellRows& rows = *out.rows;
-      rows.counted[y] = static_cast<int16_t>(rows.counted[y] + countWidth);
-      for (int32_t id = 0; id <= kColorCount; ++id)
-        rows.vivid[y][id] = static_cast<int16_t>(rows.vivid[y][id] + counts[id | kVividBit]);
-    }
+    const ViewRows views = {out.hueView ? hueColors.data() + at : nullptr,
+                            out.classView ? classColors.data() + at : nullptr};
+    PassRowAs(painting, pixels.data() + at, width, first, first + countWidth, counted, band, cache,
+              counts, views);
+    if (band) AddCounts(*band->vote, counts);
+    if (profiled && countWidth > 0) AddRowProfile(*out.rows, y, countWidth, counts);
   }
   if (out.hueView) SurfaceWritePixels(out.hueView->dc, left, top, width, height, hueColors.data());
   if (out.classView)
