@@ -10,9 +10,9 @@
 // Whoever learns the colours watches them once learning has ended: one include gives both.
 #include "capture/palette_check.h"
 
-// Learning the game's own five colours from the cells it shows, so that a palette whose hues sit
-// away from the references (another game, a capture card) is still told apart. Everything here
-// is arithmetic over records the caller keeps; hues are in degrees, 0 <= hue < 360, unless a
+// Learning the game's own colours, five or four, from the cells it shows, so that a palette whose
+// hues sit away from the references (another game, a capture card) is still told apart. Everything
+// here is arithmetic over records the caller keeps; hues are in degrees, 0 <= hue < 360, unless a
 // name says otherwise.
 
 // The known colours matched one to one to the ColorIds: each matched id's hue is its colour's
