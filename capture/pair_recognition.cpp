@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "capture/color_learning.h"
+#include "capture/area_hues.h"
 #include "platform/surface.h"
 
 namespace {
@@ -37,9 +37,8 @@ const int32_t kStepShift = 8;
 
 ColorValue Classified(const Hsv& hsv, const ReferenceHues& hues) {
   const ColorValue id = static_cast<ColorValue>(NearestColor(static_cast<double>(hsv.hue), hues));
-  const bool vivid = hsv.saturation >= kVividSaturation && hsv.value >= kVividValue;
   const ColorValue step = static_cast<ColorValue>(DirectionStep(hsv.hue)) << kStepShift;
-  return id | (vivid ? kVividBit : 0) | step;
+  return id | (HasNoHue(hsv) ? 0 : kVividBit) | step;
 }
 
 const ColorValue kSlotFilled = 0x80000000;
@@ -138,6 +137,48 @@ void PassRow(const ColorValue* pixels, int32_t width, int32_t first, int32_t las
   for (int32_t v = 0; v < kClassifiedValues; ++v) counts[v] += rowCounts[v];
 }
 
+// The band whose rows hold y, the last given where bands overlap; none outside them all.
+const Band* BandAt(const Band* bands, int32_t bandCount, int32_t y) {
+  const Band* found = nullptr;
+  for (int32_t b = 0; b < bandCount; ++b)
+    if (y >= bands[b].top && y < bands[b].top + bands[b].height) found = &bands[b];
+  return found;
+}
+
+// One row of each view, null where that view is not painted.
+struct ViewRows {
+  ColorValue* hue;
+  ColorValue* classes;
+};
+
+// PassRow in the form the row asks for: with views or without, its hues summed or not.
+void PassRowAs(bool painting, const ColorValue* row, int32_t width, int32_t first, int32_t last,
+               bool counted, const Band* band, ClassCache& cache, int32_t counts[kClassifiedValues],
+               const ViewRows& views) {
+  AreaHues* sums = band ? band->hues : nullptr;
+  const bool voting = band != nullptr;
+  if (painting && sums)
+    PassRow<true, true>(row, width, first, last, counted, true, cache, counts, views.hue,
+                        views.classes, sums);
+  else if (painting)
+    PassRow<true, false>(row, width, first, last, counted, voting, cache, counts, views.hue,
+                         views.classes, nullptr);
+  else if (sums)
+    PassRow<false, true>(row, width, first, last, counted, true, cache, counts, nullptr, nullptr,
+                         sums);
+  else
+    PassRow<false, false>(row, width, first, last, counted, voting, cache, counts, nullptr, nullptr,
+                          nullptr);
+}
+
+// Row y's counted columns and its vivid pixels by class, added to the rows.
+void AddRowProfile(CellRows& rows, int32_t y, int32_t countWidth,
+                   const int32_t counts[kClassifiedValues]) {
+  rows.counted[y] = static_cast<int16_t>(rows.counted[y] + countWidth);
+  for (int32_t id = 0; id <= kColorCount; ++id)
+    rows.vivid[y][id] = static_cast<int16_t>(rows.vivid[y][id] + counts[id | kVividBit]);
+}
+
 // The one pass every recognition makes: the rectangle (left, top, width, height) of source is
 // read in one call, the columns [countLeft, countLeft + countWidth) of a row are classified where
 // a band or the rows want them, and each view is written in one call.
@@ -152,48 +193,20 @@ void Pass(const ImageBuffer& source, int32_t left, int32_t top, int32_t width, i
   std::vector<ColorValue> hueColors(out.hueView ? count : 0);
   std::vector<ColorValue> classColors(out.classView ? count : 0);
   const int32_t first = countLeft - left;
-  const int32_t last = first + countWidth;
   const bool painting = out.hueView || out.classView;
   size_t at = 0;
-  for (int32_t y = top; y < top + height; ++y) {
-    AreaVote* vote = nullptr;
-    AreaHues* sums = nullptr;
-    for (int32_t b = 0; b < bandCount; ++b) {
-      if (y >= bands[b].top && y < bands[b].top + bands[b].height) {
-        vote = bands[b].vote;
-        sums = bands[b].hues;
-      }
-    }
+  for (int32_t y = top; y < top + height; ++y, at += static_cast<size_t>(width)) {
+    const Band* band = BandAt(bands, bandCount, y);
     const bool profiled = out.rows && y >= 0 && y < kMostProfileRows;
-    const bool counted = vote || profiled;
-    if (!counted && !painting) {
-      at += static_cast<size_t>(width);
-      continue;
-    }
+    const bool counted = band || profiled;
+    if (!counted && !painting) continue;
     int32_t counts[kClassifiedValues] = {};
-    const ColorValue* row = pixels.data() + at;
-    ColorValue* hueRow = out.hueView ? hueColors.data() + at : nullptr;
-    ColorValue* classRow = out.classView ? classColors.data() + at : nullptr;
-    if (painting && sums)
-      PassRow<true, true>(row, width, first, last, counted, true, cache, counts, hueRow, classRow,
-                          sums);
-    else if (painting)
-      PassRow<true, false>(row, width, first, last, counted, vote != nullptr, cache, counts, hueRow,
-                           classRow, nullptr);
-    else if (sums)
-      PassRow<false, true>(row, width, first, last, counted, true, cache, counts, nullptr, nullptr,
-                           sums);
-    else
-      PassRow<false, false>(row, width, first, last, counted, vote != nullptr, cache, counts,
-                            nullptr, nullptr, nullptr);
-    at += static_cast<size_t>(width);
-    if (vote) AddCounts(*vote, counts);
-    if (profiled && countWidth > 0) {
-      CellRows& rows = *out.rows;
-      rows.counted[y] = static_cast<int16_t>(rows.counted[y] + countWidth);
-      for (int32_t id = 0; id <= kColorCount; ++id)
-        rows.vivid[y][id] = static_cast<int16_t>(rows.vivid[y][id] + counts[id | kVividBit]);
-    }
+    const ViewRows views = {out.hueView ? hueColors.data() + at : nullptr,
+                            out.classView ? classColors.data() + at : nullptr};
+    PassRowAs(painting, pixels.data() + at, width, first, first + countWidth, counted, band, cache,
+              counts, views);
+    if (band) AddCounts(*band->vote, counts);
+    if (profiled && countWidth > 0) AddRowProfile(*out.rows, y, countWidth, counts);
   }
   if (out.hueView) SurfaceWritePixels(out.hueView->dc, left, top, width, height, hueColors.data());
   if (out.classView)
@@ -246,6 +259,15 @@ PairVote CountPair(const ImageBuffer& capture, const ReferenceHues& hues, ClassC
   return votes;
 }
 
+// The ColorId of the most pixels in counts (indexed by ColorId). Strictly greater, so ties go to
+// the lower ColorId and no pixels at all vote red.
+ColorId MostCounted(const int32_t counts[kColorCount + 1]) {
+  ColorId result = kColorRed;
+  for (ColorId id = kColorGreen; id <= kColorCount; ++id)
+    if (counts[id] > counts[result]) result = id;
+  return result;
+}
+
 }  // namespace
 
 ColorPair RecognizePair(const ImageBuffer& capture, const ReferenceHues& hues, ClassCache& cache,
@@ -253,12 +275,6 @@ ColorPair RecognizePair(const ImageBuffer& capture, const ReferenceHues& hues, C
   if (cellHues) *cellHues = PairHues();
   const PairVote votes = CountPair(capture, hues, cache, {hueView, classView, nullptr}, cellHues);
   return ColorPair{WinnerOf(votes.lower), WinnerOf(votes.upper)};
-}
-
-ColorId VoteArea(const ImageBuffer& source, int32_t left, int32_t top, int32_t width,
-                 int32_t height, const ReferenceHues& hues, ClassCache& cache,
-                 ImageBuffer* classView) {
-  return WinnerOf(CountArea(source, left, top, width, height, hues, cache, classView));
 }
 
 AreaVote CountArea(const ImageBuffer& source, int32_t left, int32_t top, int32_t width,
@@ -273,16 +289,11 @@ AreaVote CountArea(const ImageBuffer& source, int32_t left, int32_t top, int32_t
 }
 
 ColorId WinnerOf(const AreaVote& vote) {
-  // Strictly greater, so ties go to the lower ColorId and an empty area votes red.
-  ColorId result = kColorRed;
-  int32_t best = vote.byClass[1];
-  for (ColorId id = kColorGreen; id <= kColorCount; ++id) {
-    if (vote.byClass[id] > best) {
-      best = vote.byClass[id];
-      result = id;
-    }
-  }
-  return result;
+  // Grey stone, white eyes and black ground around a cell have no hue of their own: they vote
+  // only where nothing else does, so that a black or grey area still votes as it always did.
+  int32_t vivid = 0;
+  for (ColorId id = kColorRed; id <= kColorCount; ++id) vivid += vote.vividByClass[id];
+  return MostCounted(vivid > 0 ? vote.vividByClass : vote.byClass);
 }
 
 bool IsClearArea(const AreaVote& vote) {

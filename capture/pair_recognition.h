@@ -1,4 +1,5 @@
 #pragma once
+#include "capture/area_hues.h"
 #include "capture/color_model.h"
 #include "capture/image_buffer.h"
 
@@ -26,15 +27,6 @@ struct ClassCache {
   ReferenceHues hues;
 };
 
-// The vivid pixels of one voting area by class, summed as directions on the hue circle while
-// the vote counts them (color_learning.h adds them), so that the winning class's circular mean
-// needs no second pass.
-struct AreaHues {
-  int64_t east[kColorCount + 1];  // in fixed point; indexed by ColorId, 0 unused
-  int64_t north[kColorCount + 1];
-  int32_t pixels[kColorCount + 1];
-};
-
 // Both voting areas' sums: what the cells' mean hues are made of.
 struct PairHues {
   AreaHues lower;
@@ -45,21 +37,14 @@ struct PairHues {
 // only when given: a recognition with neither paints nothing. Fills cellHues when given.
 ColorPair RecognizePair(const ImageBuffer& capture, const ReferenceHues& hues, ClassCache& cache,
                         ImageBuffer* hueView, ImageBuffer* classView, PairHues* cellHues = nullptr);
-// The winning ColorId of the area; paints each pixel's class colour into classView when given.
-ColorId VoteArea(const ImageBuffer& source, int32_t left, int32_t top, int32_t width,
-                 int32_t height, const ReferenceHues& hues, ClassCache& cache,
-                 ImageBuffer* classView);
 
-// How an area votes: its pixels by class, and of those the vivid ones (saturation and value at
-// least kVividSaturation and kVividValue), the colour of a lit cell rather than of a background,
-// a frame or a highlight.
+// How an area votes: its pixels by class, and of those the vivid ones (those that do not have
+// HasNoHue), the colour of a lit cell rather than of a background, a frame or a highlight.
 struct AreaVote {
   int32_t pixels;
   int32_t byClass[6];  // indexed by ColorId; 0 unused
   int32_t vividByClass[6];
 };
-const float kVividSaturation = 0.35f;
-const float kVividValue = 0.25f;
 // An area is clear when at least this share (in percent) of its pixels are vivid pixels of the
 // winning class: a cell, not a black, white, grey or mixed picture.
 const int32_t kClearSharePercent = 60;
@@ -73,10 +58,13 @@ struct CellRows {
   int16_t vivid[kMostProfileRows][6];
 };
 
+// The counts of one area of source; paints each of its pixels' class colour into classView when
+// given.
 AreaVote CountArea(const ImageBuffer& source, int32_t left, int32_t top, int32_t width,
                    int32_t height, const ReferenceHues& hues, ClassCache& cache,
                    ImageBuffer* classView);
-// The ColorId VoteArea gives for these counts.
+// The ColorId an area with these counts votes for: the class of the most vivid pixels, or with
+// none of them the class of the most pixels; ties to the lower ColorId.
 ColorId WinnerOf(const AreaVote& vote);
 bool IsClearArea(const AreaVote& vote);
 

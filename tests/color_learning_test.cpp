@@ -4,6 +4,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -218,37 +219,6 @@ TEST(ColorLearningTest, TheOrderOfThePairsDoesNotChangeTheEnd) {
   }
 }
 
-struct ClusterCase {
-  const char* name;
-  std::vector<double> hues;  // sorted
-  std::vector<HueCluster> expected;
-};
-
-TEST(ColorLearningTest, ClustersSeparateHuesTwentyDegreesApart) {
-  const ClusterCase cases[] = {
-      {"none", {}, {}},
-      {"one cell", {40}, {{40, 1}}},
-      {"one colour across 0", {1, 2, 357, 358}, {{359.5, 4}}},
-      {"red and orange", {26, 30, 34, 355, 357, 359}, {{30, 3}, {357, 3}}},
-      {"twenty apart are two", {100, 100, 120, 120}, {{100, 2}, {120, 2}}},
-      {"nineteen apart are one", {100, 100, 119, 119}, {{109.5, 4}}},
-      // A hue between two colours joins the nearer one only within the separation.
-      {"a stray between two", {10, 10, 10, 25, 40, 40, 40}, {{13.75, 4}, {40, 3}}},
-      {"five colours", {2, 70, 146, 214, 290}, {{2, 1}, {70, 1}, {146, 1}, {214, 1}, {290, 1}}},
-      // Scanned from 0 the first and the last would be apart; across the circle they meet.
-      {"the widest gap elsewhere", {5, 100, 110, 200, 210, 350}, {{105, 2}, {205, 2}, {357.5, 2}}},
-  };
-  for (const ClusterCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    const std::vector<HueCluster> clusters = HueClustersOf(c.hues);
-    ASSERT_EQ(c.expected.size(), clusters.size());
-    for (size_t i = 0; i < clusters.size(); ++i) {
-      EXPECT_NEAR(c.expected[i].hue, clusters[i].hue, 1e-9) << "cluster " << i;
-      EXPECT_EQ(c.expected[i].cells, clusters[i].cells) << "cluster " << i;
-    }
-  }
-}
-
 struct MatchCase {
   const char* name;
   std::vector<HueCluster> clusters;
@@ -281,65 +251,6 @@ TEST(ColorLearningTest, KnownColoursMatchTheNearestAssignment) {
     EXPECT_EQ(c.hues, HuesText(matching.hues));
     EXPECT_EQ(c.known, matching.known);
   }
-}
-
-TEST(ColorLearningTest, ACellHueIsTheCircularMeanOfTheWinningClassesVividPixels) {
-  struct Pixels {
-    ColorId id;
-    double degrees;
-    int32_t count;
-  };
-  struct Case {
-    const char* name;
-    std::vector<Pixels> pixels;
-    ColorId winner;
-    CellSource source;
-    double hue;
-  };
-  const Case cases[] = {
-      {"one hue", {{kColorRed, 30, 10}}, kColorRed, CellSource::kHue, 30},
-      {"across 0", {{kColorRed, 350, 5}, {kColorRed, 10, 5}}, kColorRed, CellSource::kHue, 0},
-      // atan(-tan(10) / 2): not the plain mean of 350, 350, 350 and 10.
-      {"weighted across 0",
-       {{kColorRed, 350, 3}, {kColorRed, 10, 1}},
-       kColorRed,
-       CellSource::kHue,
-       354.9600},
-      {"other classes left out",
-       {{kColorRed, 20, 5}, {kColorYellow, 80, 50}},
-       kColorRed,
-       CellSource::kHue,
-       20},
-      {"no vivid pixel of the winner", {{kColorYellow, 80, 50}}, kColorRed, CellSource::kVote, 0},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    AreaHues sums = {};
-    for (const Pixels& p : c.pixels)
-      AddAreaHue(sums, p.id, static_cast<float>(p.degrees / 360.0), p.count);
-    const KeptCell cell = KeptCellOf(sums, c.winner);
-    EXPECT_EQ(c.source, cell.source);
-    if (c.source == CellSource::kHue) {
-      const double off = cell.hue - c.hue;
-      EXPECT_NEAR(0.0, off > 180 ? off - 360 : off < -180 ? off + 360 : off, 0.05) << cell.hue;
-    } else {
-      EXPECT_EQ(c.winner, cell.voted);
-    }
-  }
-}
-
-TEST(ColorLearningTest, AMeanOfRealPixelsLandsOnTheirHue) {
-  // Shaded orange: each shade has the same hue, within a float step.
-  AreaHues sums = {};
-  for (int shade = 0; shade < 8; ++shade) {
-    Hsv hsv;
-    const float scale = 1.0f - 0.08f * shade;
-    RgbToHsv(hsv, scale, scale * 0.5f, 0.0f);
-    AddAreaHue(sums, kColorRed, hsv.hue, 1 + shade);
-  }
-  const KeptCell cell = KeptCellOf(sums, kColorRed);
-  ASSERT_EQ(CellSource::kHue, cell.source);
-  EXPECT_NEAR(30.0, cell.hue, 0.1);
 }
 
 TEST(ColorLearningTest, NoiseAndGreyCellsDoNotBecomeColours) {
@@ -392,59 +303,98 @@ TEST(ColorLearningTest, StoppingEarlyNeedsTwoKnownColours) {
   EXPECT_EQ("2 146 214 72 290", HuesText(four.hues));
 }
 
-// Cells read one by one while not learning; after each, 's' sound or 'u' uncertain.
-struct PaletteCheckCase {
-  const char* name;
-  ReferenceHues references;
-  std::vector<double> cells;
-  std::string states;
-};
+}  // namespace
 
-TEST(ColorLearningTest, APaletteThatDoesNotFitTheReferencesIsUncertain) {
-  const PaletteCheckCase cases[] = {
-      {"the defaults' game",
-       kDefaults,
-       {2, 70, 146, 214, 290, 4, 68, 148, 212, 292, 0, 72, 144, 216, 288, 1, 71, 145},
-       "ssssssssssssssssss"},
-      {"the orange game", kDefaults, {357, 30, 137, 202, 295, 355, 32, 139}, "ssssssuu"},
-      // Orange far enough from the boundary, but read as red beside red.
-      {"orange and red as red", kDefaults, {357, 27, 356, 28, 358, 26, 137}, "sssssuu"},
-      {"near the boundary", kDefaults, {31}, "u"},
-      {"just clear of the boundary", kDefaults, {30.5, 108 - 6.5, 324 + 6.5}, "sss"},
-      {"noise is not a colour", kDefaults, {357, 27, 356, 28, 358}, "sssss"},
-      {"the player's references for it",
-       {{0, 357, 137, 202, 30, 295}},
-       {357, 30, 137, 202, 295, 355, 32, 139, 28},
-       "sssssssss"},
+namespace {
+
+TEST(ColorLearningTest, FourColoursEndLearningOnceEachIsSteadyAndNoFifthShowed) {
+  const struct {
+    const char* name;
+    std::vector<HueCluster> clusters;
+    LearningStep captured;
+  } cases[] = {
+      {"four, ten cells each", {{0, 10}, {61, 10}, {120, 10}, {227, 10}}, LearningStep::kFinish},
+      {"four, one of them nine", {{0, 10}, {61, 9}, {120, 12}, {227, 10}}, LearningStep::kGoOn},
+      {"four and a fifth seen once",
+       {{0, 10}, {61, 10}, {120, 10}, {227, 10}, {300, 1}},
+       LearningStep::kGoOn},
+      {"four and a fifth seen twice",
+       {{0, 10}, {61, 10}, {120, 10}, {227, 10}, {300, 2}},
+       LearningStep::kGoOn},
+      {"three, however often", {{0, 30}, {120, 30}, {227, 30}}, LearningStep::kGoOn},
   };
-  for (const PaletteCheckCase& c : cases) {
+  for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    PaletteCheck check;
-    ResetPaletteCheck(check);
-    std::string states;
-    for (double hue : c.cells) {
-      CheckRecordedCell(check, Hued(hue), c.references);
-      states += check.state == PaletteState::kUncertain ? 'u' : 's';
-    }
-    EXPECT_EQ(c.states, states);
-    EXPECT_EQ(states.back() == 'u' ? "colours uncertain" : "", PaletteText(check));
+    EXPECT_EQ(c.captured, AfterLearnedCapture(MatchColors(c.clusters, kDefaults)));
   }
 }
 
-TEST(ColorLearningTest, UncertainLastsUntilResetAndGreyCellsAreNotCounted) {
-  PaletteCheck check;
-  ResetPaletteCheck(check);
-  CheckRecordedCell(check, Grey(kColorRed), kDefaults);
-  EXPECT_EQ(PaletteState::kSound, check.state);
-  CheckRecordedCell(check, Hued(34), kDefaults);
-  EXPECT_EQ(PaletteState::kUncertain, check.state);
-  CheckRecordedCell(check, Hued(2), kDefaults);
-  EXPECT_EQ(PaletteState::kUncertain, check.state);
-  ResetPaletteCheck(check);
-  EXPECT_EQ(PaletteState::kSound, check.state);
-  EXPECT_EQ("", PaletteText(check));
-  CheckRecordedCell(check, Hued(2), kDefaults);
-  EXPECT_EQ(PaletteState::kSound, check.state);
+// The box of a game of four colours, its cells shown pair by pair as tokens of palette letters.
+const Palette kBoxGame = {{'r', 0}, {'y', 61}, {'g', 120}, {'b', 227}, {'p', 290}, {'x', 300}};
+
+std::string Repeated(const std::string& pairs, int32_t times) {
+  std::string all;
+  for (int32_t i = 0; i < times; ++i) all += pairs;
+  return all;
+}
+
+// Learns the pairs ("lu " each) in order; the number of the pair after which learning first ended
+// on its own (0 for never), and the matching after the last pair.
+std::pair<size_t, ColorMatching> LearnUntilFinished(const std::string& pairs) {
+  ColorLearning learning;
+  StartColorLearning(learning, kDefaults);
+  std::map<char, int> seen;
+  auto cellOf = [&](char letter) {
+    const double hue = kBoxGame.at(letter) + kSpread[seen[letter]++ % 5];
+    return Hued(hue < 0 ? hue + 360 : hue);
+  };
+  size_t finished = 0;
+  ColorMatching matching = CurrentMatching(learning);
+  for (size_t i = 0; i + 1 < pairs.size(); i += 3) {
+    matching = LearnPair(learning, {cellOf(pairs[i]), cellOf(pairs[i + 1])});
+    if (finished == 0 && AfterLearnedCapture(matching) == LearningStep::kFinish)
+      finished = i / 3 + 1;
+  }
+  return {finished, matching};
+}
+
+TEST(ColorLearningTest, AGameOfFourColoursIsLearnedAsWellAsOneOfFive) {
+  // Each block of four pairs shows each of the four colours twice.
+  const std::string block = "ry gb rg yb ";
+  const struct {
+    const char* name;
+    std::string pairs;
+    size_t finishedAfter;
+    std::string hues;  // red green blue yellow purple
+  } cases[] = {
+      {"ends when the last colour shows a tenth time", Repeated(block, 5) + "rr ", 20,
+       "0 120 227 61 288"},
+      {"one cell short goes on", Repeated(block, 4) + "ry gb rg ", 0, "0 120 227 61 288"},
+      {"a sparkle once: it waits to be asked", "rx " + Repeated(block, 8), 0, "0 120 227 61 288"},
+      {"a fifth colour seen once, then known: five", "rp " + Repeated(block, 5) + "pp ", 22,
+       "0 120 227 61 290"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::pair<size_t, ColorMatching> learned = LearnUntilFinished(c.pairs);
+    EXPECT_EQ(c.finishedAfter, learned.first);
+    EXPECT_EQ(c.hues, HuesText(learned.second.hues));
+  }
+}
+
+TEST(ColorLearningTest, ASparkleTakenBackNoLongerHoldsLearningOpen) {
+  ColorLearning learning;
+  StartColorLearning(learning, kDefaults);
+  for (int32_t i = 0; i < kCellsOfASteadyColor; ++i) {
+    LearnPair(learning, {Hued(0), Hued(61)});
+    LearnPair(learning, {Hued(120), Hued(227)});
+  }
+  EXPECT_EQ(LearningStep::kFinish, AfterLearnedCapture(CurrentMatching(learning)));
+  const ColorMatching sparkled = LearnPair(learning, {Hued(300), Grey(kColorRed)});
+  EXPECT_EQ(LearningStep::kGoOn, AfterLearnedCapture(sparkled));
+  EXPECT_EQ(LearningStep::kFinish, AfterAskedToFinish(sparkled));
+  ForgetLastPair(learning);
+  EXPECT_EQ(LearningStep::kFinish, AfterLearnedCapture(CurrentMatching(learning)));
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "support/game_cells.h"
 #include "support/recognition_reference.h"
+#include "support/recognition_support.h"
 #include "support/test_support.h"
 
 #include <cmath>
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "capture/image_buffer.h"
+#include "capture/kept_cell.h"
 #include "platform/surface.h"
 
 namespace {
@@ -373,6 +376,114 @@ TEST_F(PairRecognitionTest, MixedAreaIsNotClearThoughItHasAWinner) {
   SurfaceFillRect(capture_.dc, 40, 0, 41, kViewHeight, kGreen);
   EXPECT_FALSE(
       IsClearArea(CountArea(capture_, 6, 6, 38, 38, kDefaultReferenceHues, classes, nullptr)));
+}
+
+TEST_F(PairRecognitionTest, BackgroundsWithoutHueDoNotOutvoteTheCell) {
+  // Purple moved near the diamond's tint, where it takes purple instead of blue.
+  ReferenceHues violet = kDefaultReferenceHues;
+  violet.byColor[kColorPurple] = 250;
+  const struct {
+    const char* name;
+    GameCell cell;
+    ColorValue upperColor, lowerColor;
+    const ReferenceHues& hues;
+    ColorId upper, lower;
+  } cases[] = {
+      {"crash gems on grey stone", GameCell::kCrashGem, kGameYellow, kGameGreen,
+       kDefaultReferenceHues, kColorYellow, kColorGreen},
+      {"crash gems, blue over red", GameCell::kCrashGem, kGameBlue, kGameRed, kDefaultReferenceHues,
+       kColorBlue, kColorRed},
+      {"blobs with white eyes on black", GameCell::kBlobWithEyes, kGameGreen, kGameBlue,
+       kDefaultReferenceHues, kColorGreen, kColorBlue},
+      {"small gems on black", GameCell::kSmallGem, kGameBlue, kGameYellow, kDefaultReferenceHues,
+       kColorBlue, kColorYellow},
+      {"plain gems in deep shade", GameCell::kPlainGem, kGameYellow, kGameBlue,
+       kDefaultReferenceHues, kColorYellow, kColorBlue},
+      {"diamonds take the colour nearest their tint", GameCell::kDiamond, 0, 0,
+       kDefaultReferenceHues, kColorBlue, kColorBlue},
+      {"diamonds, purple nearer their tint", GameCell::kDiamond, 0, 0, violet, kColorPurple,
+       kColorPurple},
+      {"stone alone votes as it always did", GameCell::kStone, 0, 0, kDefaultReferenceHues,
+       kColorRed, kColorRed},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PaintGameCell(capture_, 0, c.cell, c.upperColor);
+    PaintGameCell(capture_, kViewHeight / 2, c.cell, c.lowerColor);
+    const ColorPair pair = RecognizePair(capture_, c.hues, classes, &hueView, &classView);
+    EXPECT_EQ(c.upper, pair.upper);
+    EXPECT_EQ(c.lower, pair.lower);
+    ColorPair quiet = {0, 0};
+    RecognizeClearPair(capture_, c.hues, classes, &quiet);
+    EXPECT_EQ(c.upper, quiet.upper);
+    EXPECT_EQ(c.lower, quiet.lower);
+    const ColorPair reference = RecognizePairConvertingTwice(capture_, c.hues, nullptr, nullptr);
+    EXPECT_EQ(c.upper, reference.upper);
+    EXPECT_EQ(c.lower, reference.lower);
+  }
+}
+
+TEST_F(PairRecognitionTest, ACellsMeanHueIsItsColoursThroughAnyBackground) {
+  // What colour learning keeps of a recorded cell: the hue it draws, not its ground's.
+  const struct {
+    const char* name;
+    GameCell cell;
+    ColorValue color;
+    double hue;
+  } cases[] = {
+      {"a red crash gem", GameCell::kCrashGem, kGameRed, 0},
+      {"a yellow crash gem", GameCell::kCrashGem, kGameYellow, 61.4},
+      {"a green blob with eyes", GameCell::kBlobWithEyes, kGameGreen, 120},
+      {"a small blue gem", GameCell::kSmallGem, kGameBlue, 228},
+      {"a diamond, by its facets", GameCell::kDiamond, 0, 241.5},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PaintGameCell(capture_, 0, c.cell, c.color);
+    PaintGameCell(capture_, kViewHeight / 2, GameCell::kStone, 0);
+    PairHues cellHues;
+    const ColorPair pair =
+        RecognizePair(capture_, kDefaultReferenceHues, classes, nullptr, nullptr, &cellHues);
+    const KeptCell upper = KeptCellOf(cellHues.upper, pair.upper);
+    ASSERT_EQ(CellSource::kHue, upper.source);
+    const double off = upper.hue - c.hue;
+    EXPECT_NEAR(0.0, off > 180 ? off - 360 : off, 0.5) << upper.hue;
+    // Stone alone has no hue to keep: the cell is what the vote said.
+    const KeptCell lower = KeptCellOf(cellHues.lower, pair.lower);
+    EXPECT_EQ(CellSource::kVote, lower.source);
+    EXPECT_EQ(kColorRed, lower.voted);
+  }
+}
+
+TEST_F(PairRecognitionTest, AnyPixelWithAHueOutvotesEveryPixelWithout) {
+  // Vivid pixels scattered over a flat upper area; the lower area stays black.
+  const struct {
+    const char* name;
+    ColorValue ground;
+    int32_t greens, blues;
+    ColorId upper;
+  } cases[] = {
+      {"black with one green pixel", kBlack, 1, 0, kColorGreen},
+      {"white with one blue pixel", kWhite, 0, 1, kColorBlue},
+      {"grey with two blue against one green", kGrey, 1, 2, kColorBlue},
+      {"grey, a tie among the vivid goes to the lower id", kGrey, 3, 3, kColorGreen},
+      {"dim red shade, no pixel vivid: votes as it always did", MakeColor(60, 0, 0), 0, 0,
+       kColorRed},
+      {"dim blue shade with one green pixel", MakeColor(0, 0, 60), 1, 0, kColorGreen},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SurfaceFillRect(capture_.dc, 0, 0, kViewWidth, kViewHeight, kBlack);
+    SurfaceFillRect(capture_.dc, 0, 0, kViewWidth, kViewHeight / 2, c.ground);
+    for (int32_t i = 0; i < c.greens + c.blues; ++i)
+      SurfaceSetPixel(capture_.dc, kLeft + 5 * i, kUpperTop + 3 * i, i < c.greens ? kGreen : kBlue);
+    const ColorPair pair = Recognize();
+    EXPECT_EQ(c.upper, pair.upper);
+    EXPECT_EQ(kColorRed, pair.lower);
+    EXPECT_EQ(
+        c.upper,
+        RecognizePairConvertingTwice(capture_, kDefaultReferenceHues, nullptr, nullptr).upper);
+  }
 }
 
 TEST_F(PairRecognitionTest, OnePassMatchesTheTwoConversionsBitForBit) {

@@ -5,7 +5,9 @@
 #include "bench_support.h"
 #include "capture/color_model.h"
 #include "capture/pair_recognition.h"
+#include "support/game_cells.h"
 #include "support/recognition_reference.h"
+#include "support/recognition_support.h"
 
 namespace {
 
@@ -132,6 +134,41 @@ void BM_VoteArea(benchmark::State& state, bool gdi) {
 BENCHMARK_CAPTURE(BM_VoteArea, gdi, true);
 BENCHMARK_CAPTURE(BM_VoteArea, direct, false);
 
+// The vote of one area under the rule it had before pixels without a hue stood back, every
+// pixel of the area voting, beside the vote as it is, in the same run: on random colours, and on
+// crash gems, whose grey stone outnumbers the orb and ring.
+ColorId EveryPixelVotes(const AreaVote& vote) {
+  ColorId result = kColorRed;
+  for (ColorId id = kColorGreen; id <= kColorCount; ++id)
+    if (vote.byClass[id] > vote.byClass[result]) result = id;
+  return result;
+}
+
+enum class VotePicture { kRandom, kCrashGems };
+enum class VoteRule { kColorFirst, kEveryPixel };
+
+void BM_VoteRule(benchmark::State& state, VotePicture picture, VoteRule rule) {
+  if (picture == VotePicture::kRandom) {
+    FillCapture();
+  } else {
+    EnsureImageBuffers();
+    PaintGameCell(captureBuffer, 0, GameCell::kCrashGem, kGameGreen);
+    PaintGameCell(captureBuffer, kViewHeight / 2, GameCell::kCrashGem, kGameBlue);
+  }
+  for (auto _ : state) {
+    const AreaVote vote =
+        CountArea(captureBuffer, 6, 6, 38, 38, kDefaultReferenceHues, classes, &classView);
+    benchmark::DoNotOptimize(rule == VoteRule::kColorFirst ? WinnerOf(vote)
+                                                           : EveryPixelVotes(vote));
+  }
+}
+BENCHMARK_CAPTURE(BM_VoteRule, random_color_first, VotePicture::kRandom, VoteRule::kColorFirst);
+BENCHMARK_CAPTURE(BM_VoteRule, random_every_pixel, VotePicture::kRandom, VoteRule::kEveryPixel);
+BENCHMARK_CAPTURE(BM_VoteRule, crash_gems_color_first, VotePicture::kCrashGems,
+                  VoteRule::kColorFirst);
+BENCHMARK_CAPTURE(BM_VoteRule, crash_gems_every_pixel, VotePicture::kCrashGems,
+                  VoteRule::kEveryPixel);
+
 // Pixel access alone: every capture pixel read and written to the hue view, with no arithmetic
 // to hide its cost.
 void BM_CopyPixels(benchmark::State& state, bool gdi) {
@@ -241,7 +278,7 @@ void BM_RecognizePairPlainLoopOnePass(benchmark::State& state) {
         if (!counts) continue;
         const ColorId id = NearestColor(static_cast<double>(hsv.hue), kDefaultReferenceHues);
         ++counts[id];
-        if (hsv.saturation >= kVividSaturation && hsv.value >= kVividValue) ++vivid[id];
+        if (!HasNoHue(hsv)) ++vivid[id];
         classes[y * w + x] = kClassColors[id];
       }
     }

@@ -1,6 +1,6 @@
 #include "support/recognition_reference.h"
 
-#include "capture/color_learning.h"
+#include "support/recognition_support.h"
 #include "platform/surface.h"
 
 namespace {
@@ -39,9 +39,19 @@ ColorValue Classified(ColorValue color, const ReferenceHues& hues) {
   return id | (vivid ? kVividBit : 0);
 }
 
+// The first of the most counted ids: later ones must beat it.
+ColorId MostOf(const int32_t counts[6]) {
+  ColorId best = 1;
+  for (ColorId id = 2; id <= 5; ++id)
+    if (counts[id] > counts[best]) best = id;
+  return best;
+}
+
 ColorId Vote(const ImageBuffer& source, int32_t left, int32_t top, int32_t width, int32_t height,
              const ReferenceHues& hues, ImageBuffer* classView) {
-  AreaVote vote = {0, {0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}};
+  int32_t all[6] = {0, 0, 0, 0, 0, 0};
+  int32_t vivid[6] = {0, 0, 0, 0, 0, 0};
+  bool anyVivid = false;
   bool known = false;
   ColorValue last = 0, lastClassified = 0;
   for (int32_t x = left; x < left + width; ++x) {
@@ -53,13 +63,16 @@ ColorId Vote(const ImageBuffer& source, int32_t left, int32_t top, int32_t width
         lastClassified = Classified(color, hues);
       }
       const ColorId id = static_cast<ColorId>(lastClassified & (kVividBit - 1));
-      ++vote.pixels;
-      ++vote.byClass[id];
-      if (lastClassified & kVividBit) ++vote.vividByClass[id];
+      ++all[id];
+      if (lastClassified & kVividBit) {
+        ++vivid[id];
+        anyVivid = true;
+      }
       if (classView) SurfaceSetPixel(classView->dc, x, y, kClassColors[id]);
     }
   }
-  return WinnerOf(vote);
+  // Pixels without a hue count only in an area that has no other.
+  return MostOf(anyVivid ? vivid : all);
 }
 
 }  // namespace
