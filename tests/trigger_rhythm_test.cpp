@@ -157,7 +157,7 @@ Timeline Play(const Game& game, int32_t interval, int32_t settleTicks) {
 // step of their tick and show in the list as E.
 std::string Recorded(const Game& game, int32_t interval,
                      const std::vector<std::pair<int32_t, RhythmEvent>>& events = {}) {
-  const int32_t settleTicks = TicksFor(kDefaultSettle, interval, kLeastSettleTicks);
+  const int32_t settleTicks = (kDefaultSettle + interval - 1) / interval;
   const Timeline line = Play(game, interval, settleTicks);
   TriggerRhythm rhythm;
   StartTriggerRhythm(rhythm, interval);
@@ -392,7 +392,7 @@ TEST(TriggerRhythm, WhatThePlayerDoesKeepsOrForgetsTheRhythm) {
        "rg by yp pr gb E E yr bp rr yy yy gp"},
   };
   for (const int32_t interval : {24, 50}) {
-    const int32_t settleTicks = TicksFor(kDefaultSettle, interval, kLeastSettleTicks);
+    const int32_t settleTicks = (kDefaultSettle + interval - 1) / interval;
     Game game;
     game.dealt = Split(dealt);
     game.leads = {1400};

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "capture/auto_capture.h"
 #include "platform/surface.h"
 #include "support/test_support.h"
+#include "support/tick_clocks.h"
 
 namespace {
 
@@ -67,23 +67,48 @@ std::vector<Shot> FallOut(const std::string& column) {
   return shots;
 }
 
-// Feeds the pictures tick by tick; the ticks at which the watch fired.
-std::vector<int32_t> Firings(const std::vector<Shot>& shots, int32_t settleMs = 120) {
+// A game's frames last 24 ms each: a shot of n ticks shows for n * 24 ms of the game's time.
+const int32_t kFrameMs = 24;
+
+// A firing: when the capture was made, and the shot it saw.
+struct Firing {
+  int64_t at;
+  size_t shot;
+};
+
+// Feeds the pictures as captures made gapsMs apart (cycled, the first at 0) see them: each capture
+// shows the shot on screen at its time, a shot of n ticks lasting n * 24 ms of the game's time.
+std::vector<Firing> Play(const std::vector<Shot>& shots, int32_t settleMs,
+                         const std::vector<int32_t>& gapsMs) {
   ImageBuffer& buffer = KeptImageBuffer(kTriggerBufferWidth, kTriggerBufferHeight);
   TriggerWatch watch;
-  StartTriggerWatch(watch, 24, settleMs);
+  StartTriggerWatch(watch, settleMs);
   ClassCache classes = {};
-  std::vector<int32_t> fired;
-  int32_t tick = 0;
-  for (const Shot& shot : shots) {
-    CopyBand(buffer, [&shot](int32_t x, int32_t y) {
-      return FieldPixel(shot.cells, x, y, shot.dy, shot.sparkle);
-    });
-    for (int32_t t = 0; t < shot.ticks; ++t, ++tick)
-      if (StepTriggerWatch(watch, buffer, kCopy, kDefaultReferenceHues, classes))
-        fired.push_back(tick);
+  std::vector<Firing> fired;
+  size_t at = 0, shown = shots.size(), tick = 0;
+  int64_t end = 0;  // of the shots before at, in the game's time
+  for (int64_t nowMs = 0;; nowMs += gapsMs[tick++ % gapsMs.size()]) {
+    while (at < shots.size() && end + shots[at].ticks * kFrameMs <= nowMs)
+      end += shots[at++].ticks * kFrameMs;
+    if (at == shots.size()) return fired;
+    if (at != shown) {
+      const Shot& shot = shots[at];
+      CopyBand(buffer, [&shot](int32_t x, int32_t y) {
+        return FieldPixel(shot.cells, x, y, shot.dy, shot.sparkle);
+      });
+      shown = at;
+    }
+    if (StepTriggerWatch(watch, buffer, kCopy, kDefaultReferenceHues, classes, nowMs))
+      fired.push_back({nowMs, at});
   }
-  return fired;
+}
+
+// Feeds the pictures tick by tick, a tick every 24 ms; the ticks at which the watch fired.
+std::vector<int32_t> Firings(const std::vector<Shot>& shots, int32_t settleMs = 120) {
+  std::vector<int32_t> ticks;
+  for (const Firing& f : Play(shots, settleMs, {kFrameMs}))
+    ticks.push_back(static_cast<int32_t>(f.at / kFrameMs));
+  return ticks;
 }
 
 // The same pair sliding in from above, steps pixels a frame, until it stands in the rectangle.
@@ -162,6 +187,33 @@ TEST(TriggerWatch, NothingCountsUntilSettleAfterItWasSet) {
   EXPECT_EQ((std::vector<int32_t>{12}),
             Firings({Show("..r.....g...", 10), Show(kNone, 2), Show("..r.....g...", 20)}))
       << "there at start, then gone and back";
+}
+
+// SETTLE and the entries as the clock tells them, however the timer ticks: with SETTLE at 0.7 s, a
+// pair entering 0.8 s after the rectangle was set counts, one entering at 0.4 s does not (it
+// must leave first), and the shot each firing saw is the same.
+TEST(TriggerWatch, SettleIsTimedByTheClockNotByTicks) {
+  const std::vector<Shot> pair = {Show("..r.....g...", 20), Show(kNone, 40),
+                                  Show("..b.....b...", 20), Show(kNone, 10)};
+  const struct {
+    const char* name;
+    int32_t noneTicks;  // of 24 ms before the first pair enters
+    std::vector<size_t> shots;
+  } cases[] = {
+      {"entered 0.8 s after it was set", 34, {1, 3}},
+      {"entered 0.4 s after it was set", 17, {3}},
+  };
+  for (const auto& c : cases) {
+    std::vector<Shot> shots = {Show(kNone, c.noneTicks)};
+    shots.insert(shots.end(), pair.begin(), pair.end());
+    for (const int32_t interval : {16, 24, 50}) {
+      for (const TickClock& clock : TickClocks(interval)) {
+        std::vector<size_t> fired;
+        for (const Firing& f : Play(shots, 700, clock.gapsMs)) fired.push_back(f.shot);
+        EXPECT_EQ(c.shots, fired) << c.name << ", " << clock.name;
+      }
+    }
+  }
 }
 
 TEST(TriggerWatch, ShareOfVividPixels) {
