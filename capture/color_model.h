@@ -39,6 +39,15 @@ struct Rgb {
 };
 
 void RgbToHsv(Hsv& hsv, float red, float green, float blue);
+
+// A pixel whose saturation or value is below these has no hue worth reading: grey, white, black
+// or deep shade, a background, a frame or a highlight rather than the colour of a lit cell. The
+// other pixels are vivid.
+const float kVividSaturation = 0.35f;
+const float kVividValue = 0.25f;
+inline bool HasNoHue(const Hsv& hsv) {
+  return !(hsv.saturation >= kVividSaturation && hsv.value >= kVividValue);
+}
 // Multiplies the triple in place by the factors of the hue's sector; the triple stands for value.
 void HsvToRgb(float hue, float saturation, Rgb& rgb);
 // The five reference hues in degrees, as the file gives them: unchecked, any int32. Indexed by

@@ -37,9 +37,8 @@ const int32_t kStepShift = 8;
 
 ColorValue Classified(const Hsv& hsv, const ReferenceHues& hues) {
   const ColorValue id = static_cast<ColorValue>(NearestColor(static_cast<double>(hsv.hue), hues));
-  const bool vivid = hsv.saturation >= kVividSaturation && hsv.value >= kVividValue;
   const ColorValue step = static_cast<ColorValue>(DirectionStep(hsv.hue)) << kStepShift;
-  return id | (vivid ? kVividBit : 0) | step;
+  return id | (HasNoHue(hsv) ? 0 : kVividBit) | step;
 }
 
 const ColorValue kSlotFilled = 0x80000000;

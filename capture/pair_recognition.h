@@ -50,16 +50,13 @@ ColorId VoteArea(const ImageBuffer& source, int32_t left, int32_t top, int32_t w
                  int32_t height, const ReferenceHues& hues, ClassCache& cache,
                  ImageBuffer* classView);
 
-// How an area votes: its pixels by class, and of those the vivid ones (saturation and value at
-// least kVividSaturation and kVividValue), the colour of a lit cell rather than of a background,
-// a frame or a highlight.
+// How an area votes: its pixels by class, and of those the vivid ones (those that do not have
+// HasNoHue), the colour of a lit cell rather than of a background, a frame or a highlight.
 struct AreaVote {
   int32_t pixels;
   int32_t byClass[6];  // indexed by ColorId; 0 unused
   int32_t vividByClass[6];
 };
-const float kVividSaturation = 0.35f;
-const float kVividValue = 0.25f;
 // An area is clear when at least this share (in percent) of its pixels are vivid pixels of the
 // winning class: a cell, not a black, white, grey or mixed picture.
 const int32_t kClearSharePercent = 60;

@@ -68,6 +68,35 @@ struct HsvToRgbCase {
   Rgb in, out;
 };
 
+TEST_F(ColorModelTest, GreyWhiteBlackAndDeepShadeHaveNoHue) {
+  const struct {
+    const char* name;
+    uint32_t red, green, blue;
+    bool noHue;
+  } cases[] = {
+      {"black", 0, 0, 0, true},
+      {"white", 255, 255, 255, true},
+      {"grey stone", 128, 124, 120, true},
+      {"pale pink", 255, 200, 200, true},
+      {"deep blue shade", 0, 0, 60, true},
+      {"pure red", 255, 0, 0, false},
+      {"dim but lit green", 0, 70, 0, false},
+      {"pale violet facet", 150, 150, 255, false},
+      // Just either side of each limit.
+      {"saturation 0.345", 200, 131, 131, true},
+      {"saturation 0.355", 200, 129, 129, false},
+      {"value 63 of 255", 63, 0, 0, true},
+      {"value 64 of 255", 64, 0, 0, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Hsv hsv;
+    RgbToHsv(hsv, static_cast<float>(c.red / 255.0), static_cast<float>(c.green / 255.0),
+             static_cast<float>(c.blue / 255.0));
+    EXPECT_EQ(c.noHue, HasNoHue(hsv)) << hsv.saturation << " " << hsv.value;
+  }
+}
+
 TEST_F(ColorModelTest, HsvToRgbScalesTheTripleBySector) {
   const HsvToRgbCase cases[] = {
       {"no saturation keeps white", 0.3f, 0, {1, 1, 1}, {1, 1, 1}},
