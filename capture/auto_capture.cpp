@@ -5,6 +5,7 @@
 #include <cstring>
 #include <utility>
 
+#include "capture/clear_cells.h"
 #include "platform/surface.h"
 
 namespace {
@@ -163,6 +164,14 @@ void NoteMove(SeenPair& seen, int32_t shift, int32_t height) {
   if (std::abs(seen.travelRows) >= height / 4) seen.transition = true;
 }
 
+// The pair RecognizePair gives for capture and its rows, into last, and whether its cells are
+// clear.
+void Recognize(LastCapture& last, const ImageBuffer& capture, const ReferenceHues& hues,
+               ClassCache& cache) {
+  RecognizeClearPair(capture, hues, cache, &last.pair, &last.rows);
+  last.clear = ClearCells(last.rows, capture.height);
+}
+
 // Classifies a capture that differs from the last; a first capture has nothing to move from.
 // Returns the rows the cells moved, 0 when they did not (or are not the same cells).
 int32_t Classify(LastCapture& last, const ImageBuffer& capture, const ReferenceHues& hues,
@@ -170,7 +179,7 @@ int32_t Classify(LastCapture& last, const ImageBuffer& capture, const ReferenceH
   const CellRows before = last.rows;
   const bool wasClear = last.clear;
   const ColorPair wasPair = last.pair;
-  last.clear = RecognizeClearPair(capture, hues, cache, &last.pair, &last.rows);
+  Recognize(last, capture, hues, cache);
   int32_t moved = 0;
   if (!first) {
     const int32_t shift = ShiftBetween(before, last.rows, capture.height, direction);
@@ -329,6 +338,6 @@ void ReclassifyLastCapture(AutoCapture& s, const ImageBuffer& capture, const Ref
                            ClassCache& cache) {
   if (!s.on || s.last.pixels.empty()) return;
   const ColorPair was = s.last.pair;
-  s.last.clear = RecognizeClearPair(capture, hues, cache, &s.last.pair, &s.last.rows);
+  Recognize(s.last, capture, hues, cache);
   if (s.seen.hasSeen && SamePair(s.seen.pair, was)) s.seen.pair = s.last.pair;
 }

@@ -15,7 +15,8 @@
 // colours and by how they move, not by pixels. Each capture that differs from the last is
 // classified once: the vote of both voting areas (RecognizeClearPair, so the pair is the one a
 // manual capture records) and, from the same pass, the vivid pixels of each class per row. The
-// rows of two pictures tell how far the cells moved between them.
+// rows tell whether both cells are clear (ClearCells: their pixels with a hue of one colour, so
+// that crash gems and diamonds count), and those of two pictures how far the cells moved.
 //
 // A picture is stable while it shows the same clear pair without moving as a whole; a clear
 // pair stable for SETTLE is judged once. It is new when no pair was seen yet, when its
@@ -31,7 +32,7 @@
 // The last capture, as the buffer's memory holds it (empty before the first), and what it shows.
 struct LastCapture {
   std::vector<uint32_t> pixels;
-  bool clear = false;
+  bool clear = false;  // both cells clear (ClearCells)
   ColorPair pair = {0, 0};
   CellRows rows = {};
   int32_t stableCaptures = 0;  // captures since the picture last changed pair or moved

@@ -352,8 +352,8 @@ SessionEffects SessionTick(CaptureSession& s, int64_t nowMs, int32_t clientWidth
   // After the box, so that a tick that saw a frame's box saw its field too.
   if (s.autoCapture.on && IsTriggerSet(s.settings.trigger)) {
     CaptureTrigger(s.triggerBuffer, s.settings.trigger, s.desktop);
-    fired = StepTriggerWatch(s.trigger, s.triggerBuffer, TriggerCopySize(s.settings.trigger), hues,
-                             s.classes, nowMs);
+    fired =
+        StepTriggerWatch(s.trigger, s.triggerBuffer, TriggerCopySize(s.settings.trigger), nowMs);
   }
   StepAutoCapture(s.autoCapture, s.captureBuffer, hues, s.classes, nowMs, fired, autoPairs);
   RecordAutoPairs(s, autoPairs, effects);

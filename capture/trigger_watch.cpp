@@ -31,15 +31,15 @@ bool KeepChangedCopy(const ImageBuffer& buffer, const TriggerCopy& copy,
   return true;
 }
 
-// Whether the copy just counted shows cells entering: occupied after it showed none long enough.
+// Whether the copy shows cells entering: occupied after it showed none long enough.
 bool Entered(TriggerWatch& w) {
-  if (w.vividPermille < kTriggerNonePermille) {
+  if (w.cellPermille < kTriggerNonePermille) {
     w.noneCaptures = w.noneCaptures < INT_MAX ? w.noneCaptures + 1 : w.noneCaptures;
     if (w.noneCaptures >= kTriggerLeastNoneCaptures) w.armed = true;
     return false;
   }
   w.noneCaptures = 0;
-  if (w.vividPermille < kTriggerOccupiedPermille || !w.armed) return false;
+  if (w.cellPermille < kTriggerOccupiedPermille || !w.armed) return false;
   w.armed = false;
   return true;
 }
@@ -100,14 +100,21 @@ void DisarmTriggerWatch(TriggerWatch& watch) {
 }
 
 bool StepTriggerWatch(TriggerWatch& w, const ImageBuffer& buffer, const TriggerCopy& copy,
-                      const ReferenceHues& hues, ClassCache& cache, int64_t nowMs) {
+                      int64_t nowMs) {
   if (!buffer.bits || copy.width <= 0 || copy.height <= 0 || copy.width > buffer.width ||
       copy.height > buffer.height)
     return false;
-  // Only a changed copy is counted again; the first always is, since nothing is kept yet.
+  // Only a changed copy is read and counted again; the first always is, since nothing is kept yet.
   SurfaceFinishDrawing(buffer.dc);
-  if (KeepChangedCopy(buffer, copy, w.previous))
-    w.vividPermille = VividPermille(buffer, copy, hues, cache);
+  if (KeepChangedCopy(buffer, copy, w.previous)) {
+    w.picture.resize(static_cast<size_t>(copy.width) * static_cast<size_t>(copy.height));
+    SurfaceReadPixels(buffer.dc, 0, 0, copy.width, copy.height, w.picture.data());
+    w.cellPermille = CellPermille(w.ground, w.picture, kTriggerNonePermille);
+    w.restingSince = nowMs;
+  } else if (w.restingSince && nowMs - *w.restingSince >= kGroundRestMs) {
+    if (TakeRestingPicture(w.ground, w.picture)) w.cellPermille = 0;
+    w.restingSince.reset();
+  }
   const bool fired = Entered(w);
   // Cells that came while the rectangle was being placed are no entry; it must show none first.
   return Settle(w, nowMs) && fired;

@@ -10,6 +10,7 @@
 #include "capture/image_buffer.h"
 #include "capture/pair_recognition.h"
 #include "platform/surface.h"
+#include "support/game_cells.h"
 #include "support/test_support.h"
 #include "support/tick_clocks.h"
 
@@ -41,7 +42,8 @@ enum class Look {
   Dim,     // the pair at a fifth of its brightness, as behind a dimmed overlay
 };
 
-enum class Style { Flat, Round };
+// Flat and round cells, or cells as a real game draws them (support/game_cells.h).
+enum class Style { Flat, Round, Game };
 
 struct Frame {
   Look look;
@@ -85,6 +87,7 @@ ColorValue Mixed(ColorValue a, ColorValue b, double share) {
 // One cell of a 50 x 50 slot: flat fills the slot but for a two-pixel dark rim (the game's grid
 // line, so equal neighbours still show where one ends); round is a shaded ball with a highlight.
 ColorValue CellPixel(char letter, Style style, int32_t x, int32_t y) {
+  if (style == Style::Game) return GameCellPixel(letter, x, y, 50);
   const ColorValue base = CellColor(letter);
   if (style == Style::Flat) return x < 2 || x >= 48 || y < 2 || y >= 48 ? kBackground : base;
   const double dx = x + 0.5 - 25, dy = y + 0.5 - 25;
@@ -943,25 +946,25 @@ void At(Dealt& game, size_t tick, Action action) {
 }
 
 Dealt Deal(const std::string& pairs, int32_t lead, Motion motion,
-           const std::vector<int32_t>& gaps = {40}, bool fires = true) {
+           const std::vector<int32_t>& gaps = {40}, bool fires = true, Style style = Style::Round) {
   const std::vector<std::string> dealt = Words(pairs);
   Dealt game;
   ShowFor(game.ticks, kEmpty, 10);
-  ShowFor(game.ticks, Shown(dealt[0]), 60);
+  ShowFor(game.ticks, Shown(dealt[0], style), 60);
   game.changes.push_back(0);
   std::vector<size_t> entries;
   for (size_t k = 1; k < dealt.size(); ++k) {
     game.changes.push_back(game.ticks.size());
     entries.push_back(static_cast<size_t>(static_cast<int32_t>(game.ticks.size()) + lead));
     std::vector<Step> change;
-    if (motion == Motion::Slide) change = Slide(dealt[k - 1], dealt[k], 4, 2);
+    if (motion == Motion::Slide) change = Slide(dealt[k - 1], dealt[k], 4, 2, style);
     if (motion == Motion::Empty) ShowFor(change, kEmpty, 12);
     const int32_t gap = gaps[(k - 1) % gaps.size()];
     game.ticks.insert(game.ticks.end(), change.begin(), change.end());
-    ShowFor(game.ticks, Shown(dealt[k]), gap - static_cast<int32_t>(change.size()));
+    ShowFor(game.ticks, Shown(dealt[k], style), gap - static_cast<int32_t>(change.size()));
   }
   // Long enough for the last records to come.
-  ShowFor(game.ticks, Shown(dealt.back()), 200);
+  ShowFor(game.ticks, Shown(dealt.back(), style), 200);
   for (size_t tick : entries)
     if (fires) At(game, tick, Action::Fire);
   return game;
@@ -1012,6 +1015,34 @@ TEST(AutoCapture, WithATriggerEachDealtPairIsRecordedOnceByTheGamesRhythm) {
   Timing late;
   late.gapsMs = uneven;
   EXPECT_EQ(kDealt, Listed(Play(Deal(kDealt, 0, Motion::Swap, kLetFall).ticks, true, late).list));
+}
+
+// A real game's next pairs: gems, crash gems (a small orb in a ring on grey stone, one cell in
+// five) and a diamond now and then (white with faint violet facets), dealt with equal neighbours,
+// some of them right after a pair with a special gem. The box swaps in one frame as the pair
+// enters (or a little before), and a player lets pairs fall for up to two seconds. Each pair is
+// recorded once, as RecognizePair gives it; none holding a special gem is skipped.
+TEST(AutoCapture, PairsOfSpecialGemsAreRecordedLikeAnyOther) {
+  const char dealt[] = "rg by gy Rb yb yb wg wg gr Gr br bY bY yr yr yw Bg gg";
+  ImageBuffer& picture = KeptImageBuffer(kViewWidth, kViewHeight);
+  ClassCache classes = {};
+  std::vector<std::string> expected;
+  for (const std::string& pair : Words(dealt)) {
+    Draw(picture, Shown(pair, Style::Game));
+    expected.push_back(
+        Code(RecognizePair(picture, kDefaultReferenceHues, classes, nullptr, nullptr)));
+  }
+  for (const int32_t lead : {0, 16}) {
+    SCOPED_TRACE(lead);
+    const Dealt game = Deal(dealt, lead, Motion::Swap, kLetFall, true, Style::Game);
+    EXPECT_EQ(Listed(expected), Listed(Play(game.ticks, true).list));
+  }
+  // Without a trigger the box alone still records every change to other colours.
+  std::vector<std::string> changes;
+  for (const std::string& pair : expected)
+    if (changes.empty() || pair != changes.back()) changes.push_back(pair);
+  const Dealt alone = Deal(dealt, 0, Motion::Swap, kLetFall, false, Style::Game);
+  EXPECT_EQ(Listed(changes), Listed(Play(alone.ticks, true).list));
 }
 
 TEST(AutoCapture, UntilTheRhythmIsLearnedTheBoxDecidesAlone) {

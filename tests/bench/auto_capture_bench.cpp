@@ -115,8 +115,7 @@ void BM_HandsFreeTickStill(benchmark::State& state) {
   for (auto _ : state) {
     records.clear();
     nowMs += kDefaultInterval;
-    const bool fired =
-        trigger && StepTriggerWatch(watch, field, copy, kDefaultReferenceHues, classes, nowMs);
+    const bool fired = trigger && StepTriggerWatch(watch, field, copy, nowMs);
     StepAutoCapture(detector, captureBuffer, kDefaultReferenceHues, classes, nowMs, fired, records);
     benchmark::DoNotOptimize(records.data());
   }

@@ -49,8 +49,7 @@ void BM_TriggerWatchStep(benchmark::State& state) {
   for (auto _ : state) {
     if (changing) SurfaceSetPixel(buffer.dc, 0, 0, ++n & 0xFFFFFF);
     nowMs += kDefaultInterval;
-    benchmark::DoNotOptimize(
-        StepTriggerWatch(watch, buffer, copy, kDefaultReferenceHues, classes, nowMs));
+    benchmark::DoNotOptimize(StepTriggerWatch(watch, buffer, copy, nowMs));
   }
 }
 BENCHMARK(BM_TriggerWatchStep)->ArgName("changing")->Arg(0)->Arg(1);
