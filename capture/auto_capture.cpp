@@ -5,11 +5,12 @@
 #include <cstring>
 #include <utility>
 
+#include "capture/clear_cells.h"
 #include "platform/surface.h"
 
 namespace {
 
-int32_t CountUp(int32_t ticks) { return ticks < INT_MAX ? ticks + 1 : ticks; }
+int32_t CountUp(int32_t count) { return count < INT_MAX ? count + 1 : count; }
 
 // How rows of before match the rows of after shift rows higher: the vivid pixels that differ,
 // all vivid pixels and all pixels of the rows compared.
@@ -97,17 +98,22 @@ bool ShowsSeenPair(const AutoCapture& s) {
   return s.last.clear && s.seen.hasSeen && SamePair(s.last.pair, s.seen.pair);
 }
 
-void EndGap(AutoCapture& s) {
-  if (s.seen.gapTicks > s.ticks.longestGap) s.seen.quietTicksLeft = s.ticks.quietAfterInterruption;
-  s.seen.gapTicks = 0;
+// Whether the picture on display has been stable for SETTLE at the capture made at now.
+bool Settled(const AutoCapture& s, int64_t now) {
+  return s.last.stableCaptures >= kLeastSettleCaptures && now - s.last.shownAt >= s.settleMs;
+}
+
+// An interruption's end starts the quiet time, from the capture that shows the box back.
+void EndGap(AutoCapture& s, int64_t now) {
+  if (s.seen.gap && s.seen.gap->interruption) s.seen.quietFrom = now;
+  s.seen.gap.reset();
 }
 
 // What the box shows after the step, as the rhythm needs to know: a pause screen over box and
 // field goes away and the field shows its falling pair again.
 BoxView ViewOfBox(const AutoCapture& s) {
-  if (s.seen.gapTicks > s.ticks.longestGap || s.seen.quietTicksLeft > 0)
-    return BoxView::Interrupted;
-  return s.seen.gapTicks > 0 ? BoxView::Away : BoxView::Showing;
+  if ((s.seen.gap && s.seen.gap->interruption) || s.seen.quietFrom) return BoxView::Interrupted;
+  return s.seen.gap ? BoxView::Away : BoxView::Showing;
 }
 
 // The picture on display becomes the seen one, and what came before it is forgotten.
@@ -117,19 +123,35 @@ void TakeShownAsSeen(AutoCapture& s) {
     s.seen.pair = s.last.pair;
   }
   s.seen.transition = false;
-  EndGap(s);
+  EndGap(s, s.last.at);
   s.seen.travelRows = 0;
 }
 
 // A gap ends when the seen pair shows clear again; one of a transition's length was one.
-void FollowGap(AutoCapture& s) {
+void FollowGap(AutoCapture& s, int64_t now) {
+  if (s.seen.quietFrom && now - *s.seen.quietFrom >= kTriggerQuietAfterInterruptionMs)
+    s.seen.quietFrom.reset();
   if (!ShowsSeenPair(s)) {
-    s.seen.gapTicks = CountUp(s.seen.gapTicks);
+    if (!s.seen.gap) s.seen.gap = Gap{0, now, false};
+    Gap& gap = *s.seen.gap;
+    gap.captures = CountUp(gap.captures);
+    if (now - gap.from >= kLongestGapMs) gap.interruption = true;
     return;
   }
-  if (s.seen.gapTicks >= kShortestTransitionTicks && s.seen.gapTicks <= s.ticks.longestGap)
+  const std::optional<Gap>& gap = s.seen.gap;
+  if (gap && gap->captures >= kShortestTransitionCaptures && !gap->interruption)
     s.seen.transition = true;
-  EndGap(s);
+  EndGap(s, now);
+}
+
+// Whether a player's action takes the pair on display as seen at this capture.
+bool TakesShown(SeenPair& seen, int64_t now) {
+  if (!seen.takeShown) return false;
+  TakeShown& take = *seen.takeShown;
+  if (!take.from) take.from = now;
+  if (now - *take.from <= take.lengthMs) return true;
+  seen.takeShown.reset();
+  return false;
 }
 
 // The cells moved shift rows: moves in one direction add up, and half a cell of them is a slide
@@ -142,6 +164,14 @@ void NoteMove(SeenPair& seen, int32_t shift, int32_t height) {
   if (std::abs(seen.travelRows) >= height / 4) seen.transition = true;
 }
 
+// The pair RecognizePair gives for capture and its rows, into last, and whether its cells are
+// clear.
+void Recognize(LastCapture& last, const ImageBuffer& capture, const ReferenceHues& hues,
+               ClassCache& cache) {
+  RecognizeClearPair(capture, hues, cache, &last.pair, &last.rows);
+  last.clear = ClearCells(last.rows, capture.height);
+}
+
 // Classifies a capture that differs from the last; a first capture has nothing to move from.
 // Returns the rows the cells moved, 0 when they did not (or are not the same cells).
 int32_t Classify(LastCapture& last, const ImageBuffer& capture, const ReferenceHues& hues,
@@ -149,7 +179,7 @@ int32_t Classify(LastCapture& last, const ImageBuffer& capture, const ReferenceH
   const CellRows before = last.rows;
   const bool wasClear = last.clear;
   const ColorPair wasPair = last.pair;
-  last.clear = RecognizeClearPair(capture, hues, cache, &last.pair, &last.rows);
+  Recognize(last, capture, hues, cache);
   int32_t moved = 0;
   if (!first) {
     const int32_t shift = ShiftBetween(before, last.rows, capture.height, direction);
@@ -158,9 +188,9 @@ int32_t Classify(LastCapture& last, const ImageBuffer& capture, const ReferenceH
   const bool samePicture = !first && moved == 0 && last.clear == wasClear &&
                            (!last.clear || SamePair(last.pair, wasPair));
   if (samePicture) {
-    last.stableTicks = CountUp(last.stableTicks);
+    last.stableCaptures = CountUp(last.stableCaptures);
   } else {
-    last.stableTicks = 0;
+    last.stableCaptures = 0;
     last.judged = false;
   }
   return moved;
@@ -178,13 +208,16 @@ void LookAt(AutoCapture& s, const ImageBuffer& capture, const ReferenceHues& hue
   const int64_t before = first ? nowMs : s.last.at;
   s.last.at = nowMs;
   if (!first && std::memcmp(frame, kept.data(), count * sizeof(uint32_t)) == 0) {
-    s.last.stableTicks = CountUp(s.last.stableTicks);
+    s.last.stableCaptures = CountUp(s.last.stableCaptures);
     return;
   }
   kept.assign(frame, frame + count);
   const int32_t shift =
       Classify(s.last, capture, hues, cache, first, s.seen.travelRows < 0 ? -1 : 1);
-  if (s.last.stableTicks == 0) s.last.stableSince = EventTime(before, nowMs);
+  if (s.last.stableCaptures == 0) {
+    s.last.shownAt = nowMs;
+    s.last.stableSince = EventTime(before, nowMs);
+  }
   if (shift != 0) NoteMove(s.seen, shift, capture.height);
 }
 
@@ -192,7 +225,7 @@ void LookAt(AutoCapture& s, const ImageBuffer& capture, const ReferenceHues& hue
 // pair changed from nothing) or when it differs from the seen pair or a transition came.
 BoxRecord Judge(AutoCapture& s, ColorPair* pair) {
   LastCapture& last = s.last;
-  if (!last.clear || last.stableTicks < s.ticks.settle || last.judged) return BoxRecord::None;
+  if (!last.clear || !Settled(s, last.at) || last.judged) return BoxRecord::None;
   last.judged = true;
   *pair = last.pair;
   BoxRecord record = BoxRecord::None;
@@ -205,13 +238,6 @@ BoxRecord Judge(AutoCapture& s, ColorPair* pair) {
 }
 
 }  // namespace
-
-int32_t TicksFor(int32_t milliseconds, int32_t interval, int32_t least) {
-  if (interval < 1) interval = 1;
-  const int64_t ticks = (static_cast<int64_t>(milliseconds) + interval - 1) / interval;
-  if (ticks < least) return least;
-  return ticks > INT_MAX ? INT_MAX : static_cast<int32_t>(ticks);
-}
 
 int32_t ShiftBetween(const CellRows& before, const CellRows& after, int32_t height,
                      int32_t direction) {
@@ -246,9 +272,7 @@ int32_t ShiftBetween(const CellRows& before, const CellRows& after, int32_t heig
 void StartAutoCapture(AutoCapture& state, bool on, int32_t interval, int32_t settleMs) {
   state = AutoCapture();
   state.on = on;
-  state.ticks.settle = TicksFor(settleMs, interval, kLeastSettleTicks);
-  state.ticks.longestGap = TicksFor(kLongestGapMs, interval, kShortestTransitionTicks);
-  state.ticks.quietAfterInterruption = TicksFor(kTriggerQuietAfterInterruptionMs, interval, 1);
+  state.settleMs = settleMs;
   StartTriggerRhythm(state.rhythm, interval);
 }
 
@@ -258,9 +282,9 @@ void SwitchAutoCapture(AutoCapture& state, bool on, std::vector<ColorPair>& reco
                          records);
   if (on) {
     AutoCapture fresh;
-    fresh.ticks = state.ticks;
+    fresh.settleMs = state.settleMs;
     fresh.rhythm = std::move(state.rhythm);
-    fresh.seen.takeShownTicksLeft = 1;
+    fresh.seen.takeShown = TakeShown{0, std::nullopt};
     state = std::move(fresh);
   }
   state.on = on;
@@ -281,7 +305,7 @@ void NoteRegionChange(AutoCapture& state, std::vector<ColorPair>& records) {
   if (!state.on) return;
   NoteTriggerRhythmEvent(state.rhythm, RhythmEvent::RegionChange, records);
   // The capture right after the change and every one up to SETTLE later.
-  state.seen.takeShownTicksLeft = CountUp(state.ticks.settle);
+  state.seen.takeShown = TakeShown{state.settleMs, std::nullopt};
 }
 
 void NoteTriggerChange(AutoCapture& state, std::vector<ColorPair>& records) {
@@ -293,13 +317,11 @@ void StepAutoCapture(AutoCapture& s, const ImageBuffer& capture, const Reference
                      std::vector<ColorPair>& records) {
   if (!s.on || !capture.bits || capture.width <= 0 || capture.height <= 0) return;
   LookAt(s, capture, hues, cache, nowMs);
-  FollowGap(s);
-  if (s.seen.quietTicksLeft > 0) --s.seen.quietTicksLeft;
+  FollowGap(s, nowMs);
   // The motion of one slide, not the shakes of a whole game.
-  if (s.last.stableTicks >= s.ticks.settle) s.seen.travelRows = 0;
+  if (Settled(s, nowMs)) s.seen.travelRows = 0;
   RhythmTick tick;
-  if (s.seen.takeShownTicksLeft > 0) {
-    --s.seen.takeShownTicksLeft;
+  if (TakesShown(s.seen, nowMs)) {
     TakeShownAsSeen(s);
   } else {
     tick.boxRecord = Judge(s, &tick.boxPair);
@@ -316,6 +338,6 @@ void ReclassifyLastCapture(AutoCapture& s, const ImageBuffer& capture, const Ref
                            ClassCache& cache) {
   if (!s.on || s.last.pixels.empty()) return;
   const ColorPair was = s.last.pair;
-  s.last.clear = RecognizeClearPair(capture, hues, cache, &s.last.pair, &s.last.rows);
+  Recognize(s.last, capture, hues, cache);
   if (s.seen.hasSeen && SamePair(s.seen.pair, was)) s.seen.pair = s.last.pair;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "capture/color_model.h"
@@ -14,12 +15,13 @@
 // colours and by how they move, not by pixels. Each capture that differs from the last is
 // classified once: the vote of both voting areas (RecognizeClearPair, so the pair is the one a
 // manual capture records) and, from the same pass, the vivid pixels of each class per row. The
-// rows of two pictures tell how far the cells moved between them.
+// rows tell whether both cells are clear (ClearCells: their pixels with a hue of one colour, so
+// that crash gems and diamonds count), and those of two pictures how far the cells moved.
 //
 // A picture is stable while it shows the same clear pair without moving as a whole; a clear
 // pair stable for SETTLE is judged once. It is new when no pair was seen yet, when its
 // colours differ from the pair last seen, or when a transition came since that pair was seen:
-// a gap (captures without a clear picture of the seen pair) of kShortestTransitionTicks up to
+// a gap (captures without a clear picture of the seen pair) of kShortestTransitionCaptures up to
 // kLongestGapMs, or a slide (the cells moved half a cell or more in one direction). A longer
 // gap is an interruption (another window, a pause menu) and a shorter one a glitch.
 //
@@ -27,23 +29,31 @@
 // paired by the game's own rhythm (trigger_rhythm.h): an entry with no change of the box at the
 // game's offset is an equal neighbour. Without one, the box's records are recorded as they come.
 
-// The times hands-free recording works with, in ticks of the capture timer.
-struct AutoCaptureTicks {
-  int32_t settle = 0;                  // SETTLE: a clear pair stable this long is judged
-  int32_t longestGap = 0;              // kLongestGapMs
-  int32_t quietAfterInterruption = 0;  // kTriggerQuietAfterInterruptionMs
-};
-
 // The last capture, as the buffer's memory holds it (empty before the first), and what it shows.
 struct LastCapture {
   std::vector<uint32_t> pixels;
-  bool clear = false;
+  bool clear = false;  // both cells clear (ClearCells)
   ColorPair pair = {0, 0};
   CellRows rows = {};
-  int32_t stableTicks = 0;  // captures since the picture last changed pair or moved
-  int64_t at = 0;           // when it was made
-  int64_t stableSince = 0;  // when it came to show what it shows: midway from the capture before
-  bool judged = false;      // the stable picture's pair has been judged
+  int32_t stableCaptures = 0;  // captures since the picture last changed pair or moved
+  int64_t at = 0;              // when it was made
+  int64_t shownAt = 0;         // when the first capture to show what it shows was made
+  int64_t stableSince = 0;     // when it came to show what it shows: midway from the capture before
+  bool judged = false;         // the stable picture's pair has been judged
+};
+
+// A run of captures that do not show the seen pair clear.
+struct Gap {
+  int32_t captures = 0;
+  int64_t from = 0;           // when the first of them was made
+  bool interruption = false;  // it has lasted kLongestGapMs: no transition between pairs
+};
+
+// After a player's action, the pair on display is taken as seen at the next capture and at
+// those up to lengthMs after it.
+struct TakeShown {
+  int32_t lengthMs = 0;
+  std::optional<int64_t> from;  // the next capture's time, once it was made
 };
 
 // The pair last seen, and what the box did since.
@@ -51,15 +61,16 @@ struct SeenPair {
   bool hasSeen = false;
   ColorPair pair = {0, 0};
   bool transition = false;  // a gap or a slide since the seen pair was seen
-  int32_t gapTicks = 0;     // the current run of captures not showing the seen pair clear
+  std::optional<Gap> gap;   // the box does not show the seen pair clear
   int32_t travelRows = 0;   // rows the cells moved in one direction since the box last rested
-  int32_t takeShownTicksLeft = 0;  // coming captures whose pair on display is taken as seen
-  int32_t quietTicksLeft = 0;      // captures after an interruption whose firings count for nothing
+  std::optional<TakeShown> takeShown;
+  // When the box came back from an interruption, while firings still count for nothing.
+  std::optional<int64_t> quietFrom;
 };
 
 struct AutoCapture {
   bool on = false;
-  AutoCaptureTicks ticks;
+  int32_t settleMs = 0;  // SETTLE: a clear pair stable this long is judged
   LastCapture last;
   SeenPair seen;
   TriggerRhythm rhythm;
@@ -71,10 +82,11 @@ const int32_t kLongestGapMs = 1500;
 // After the box comes back from an interruption, the field shows again what it showed before
 // (a pause menu over both goes away): firings within this time are no new pair.
 const int32_t kTriggerQuietAfterInterruptionMs = 1500;
-// A gap of one capture is a glitch: a one-frame flash is seen by one tick at 16 ms or more.
-const int32_t kShortestTransitionTicks = 2;
-// The settle time in ticks is never less: one tick could be a frame caught halfway drawn.
-const int32_t kLeastSettleTicks = 2;
+// Counts of captures, not times: with a frame or more between captures, a one-frame flash or a
+// frame caught halfway drawn is seen by one capture. A gap of one capture is a glitch, and a
+// picture is judged only once captures after the first have shown it too.
+const int32_t kShortestTransitionCaptures = 2;
+const int32_t kLeastSettleCaptures = 2;
 // A shift of one row is the rounding of a scaled screen copy, not a move.
 const int32_t kLeastMoveRows = 2;
 // Of the vivid pixels of two pictures, the share (percent) that may differ when they show the
@@ -84,9 +96,6 @@ const int32_t kMovedDifferencePercent = 15;
 // A picture whose vivid pixels are fewer than this share (percent) of its voting areas has no
 // cells to follow (an empty box, a fade's first frames).
 const int32_t kLeastFollowedPercent = 20;
-
-// Ticks of a timer period interval that cover milliseconds, rounded up, at least least.
-int32_t TicksFor(int32_t milliseconds, int32_t interval, int32_t least);
 
 // How far the cells moved up (negative: down) from rows before to rows after of a capture height
 // rows high, under a cell; kUnknownShift when the pictures are not the same cells, moved or not.
@@ -99,8 +108,12 @@ int32_t ShiftBetween(const CellRows& before, const CellRows& after, int32_t heig
 // The functions below that take records append to them the pairs to record now, in list order,
 // before whatever the caller records itself.
 
+// Every time here is read off the captures' own times, so that a timer that ticks later than
+// INTERVAL (the system clock's tick, a busy machine) stretches none of them.
+
 // At program start (the list is empty): off, or on with no pair seen, so that the first clear
-// pair to be stable on display, already there or the first to appear, is recorded.
+// pair to be stable on display, already there or the first to appear, is recorded. interval
+// (INTERVAL) only tells the rhythm how late a capture may be.
 void StartAutoCapture(AutoCapture& state, bool on, int32_t interval, int32_t settleMs);
 // When the player switches recording on or off (key or menu). On takes the pair on display at
 // the next step as seen and learns the game's rhythm again; off forgets it all, and gives what

@@ -307,7 +307,7 @@ SessionEffects StartSession(CaptureSession& s, NativeWindow window, NativeWindow
   effects.learningSwitched = s.settings.learn;
   StartAutoCapture(s.autoCapture, s.settings.autoCapture, s.settings.interval, s.settings.settle);
   StartHistory(s.history, s.settings.history, s.settings.interval);
-  StartTriggerWatch(s.trigger, s.settings.interval, s.settings.settle);
+  StartTriggerWatch(s.trigger, s.settings.settle);
   StartSlotWatch(s.regionWatch, s.settings.interval);
   StartSlotWatch(s.triggerWatch, s.settings.interval);
   // The window is made with the bare base as its title.
@@ -352,8 +352,8 @@ SessionEffects SessionTick(CaptureSession& s, int64_t nowMs, int32_t clientWidth
   // After the box, so that a tick that saw a frame's box saw its field too.
   if (s.autoCapture.on && IsTriggerSet(s.settings.trigger)) {
     CaptureTrigger(s.triggerBuffer, s.settings.trigger, s.desktop);
-    fired = StepTriggerWatch(s.trigger, s.triggerBuffer, TriggerCopySize(s.settings.trigger), hues,
-                             s.classes);
+    fired =
+        StepTriggerWatch(s.trigger, s.triggerBuffer, TriggerCopySize(s.settings.trigger), nowMs);
   }
   StepAutoCapture(s.autoCapture, s.captureBuffer, hues, s.classes, nowMs, fired, autoPairs);
   RecordAutoPairs(s, autoPairs, effects);
@@ -546,7 +546,7 @@ SessionEffects SessionSetTrigger(CaptureSession& s, const Region& trigger) {
   const Region& now = s.settings.trigger;
   if (!SameRegion(next, now)) {
     s.settings.trigger = next;
-    StartTriggerWatch(s.trigger, s.settings.interval, s.settings.settle);
+    StartTriggerWatch(s.trigger, s.settings.settle);
     std::vector<ColorPair> waiting;
     NoteTriggerChange(s.autoCapture, waiting);
     RecordAutoPairs(s, waiting, effects);

@@ -3,7 +3,6 @@
 #include <climits>
 #include <cstring>
 
-#include "capture/auto_capture.h"
 #include "capture/pair_recognition.h"
 #include "platform/surface.h"
 
@@ -30,6 +29,30 @@ bool KeepChangedCopy(const ImageBuffer& buffer, const TriggerCopy& copy,
   for (int32_t y = 0; y < copy.height; ++y)
     std::memcpy(&kept[static_cast<size_t>(y) * width], CopyRow(buffer, y), rowBytes);
   return true;
+}
+
+// Whether the copy shows cells entering: occupied after it showed none long enough.
+bool Entered(TriggerWatch& w) {
+  if (w.cellPermille < kTriggerNonePermille) {
+    w.noneCaptures = w.noneCaptures < INT_MAX ? w.noneCaptures + 1 : w.noneCaptures;
+    if (w.noneCaptures >= kTriggerLeastNoneCaptures) w.armed = true;
+    return false;
+  }
+  w.noneCaptures = 0;
+  if (w.cellPermille < kTriggerOccupiedPermille || !w.armed) return false;
+  w.armed = false;
+  return true;
+}
+
+// Whether SETTLE has passed since the first capture after the rectangle was placed.
+bool Settle(TriggerWatch& w, int64_t nowMs) {
+  if (w.settle == TriggerSettle::Placed) {
+    w.settle = TriggerSettle::Settling;
+    w.settlingFrom = nowMs;
+  }
+  if (w.settle == TriggerSettle::Settling && nowMs - w.settlingFrom >= w.settleMs)
+    w.settle = TriggerSettle::Settled;
+  return w.settle == TriggerSettle::Settled;
 }
 
 }  // namespace
@@ -66,41 +89,33 @@ int32_t VividPermille(const ImageBuffer& buffer, const TriggerCopy& copy, const 
   return vote.pixels > 0 ? static_cast<int32_t>(vivid * 1000 / vote.pixels) : 0;
 }
 
-void StartTriggerWatch(TriggerWatch& watch, int32_t interval, int32_t settleMs) {
+void StartTriggerWatch(TriggerWatch& watch, int32_t settleMs) {
   watch = TriggerWatch();
-  watch.settleTicksLeft = TicksFor(settleMs, interval, kLeastSettleTicks);
+  watch.settleMs = settleMs;
 }
 
 void DisarmTriggerWatch(TriggerWatch& watch) {
   watch.armed = false;
-  watch.noneTicks = 0;
+  watch.noneCaptures = 0;
 }
 
 bool StepTriggerWatch(TriggerWatch& w, const ImageBuffer& buffer, const TriggerCopy& copy,
-                      const ReferenceHues& hues, ClassCache& cache) {
+                      int64_t nowMs) {
   if (!buffer.bits || copy.width <= 0 || copy.height <= 0 || copy.width > buffer.width ||
       copy.height > buffer.height)
     return false;
-  // Only a changed copy is counted again; the first always is, since nothing is kept yet.
+  // Only a changed copy is read and counted again; the first always is, since nothing is kept yet.
   SurfaceFinishDrawing(buffer.dc);
-  if (KeepChangedCopy(buffer, copy, w.previous))
-    w.vividPermille = VividPermille(buffer, copy, hues, cache);
-
-  bool fired = false;
-  if (w.vividPermille < kTriggerNonePermille) {
-    if (w.noneTicks < INT_MAX) ++w.noneTicks;
-    if (w.noneTicks >= kTriggerLeastNoneTicks) w.armed = true;
-  } else {
-    w.noneTicks = 0;
-    if (w.vividPermille >= kTriggerOccupiedPermille && w.armed) {
-      w.armed = false;
-      fired = true;
-    }
+  if (KeepChangedCopy(buffer, copy, w.previous)) {
+    w.picture.resize(static_cast<size_t>(copy.width) * static_cast<size_t>(copy.height));
+    SurfaceReadPixels(buffer.dc, 0, 0, copy.width, copy.height, w.picture.data());
+    w.cellPermille = CellPermille(w.ground, w.picture, kTriggerNonePermille);
+    w.restingSince = nowMs;
+  } else if (w.restingSince && nowMs - *w.restingSince >= kGroundRestMs) {
+    if (TakeRestingPicture(w.ground, w.picture)) w.cellPermille = 0;
+    w.restingSince.reset();
   }
+  const bool fired = Entered(w);
   // Cells that came while the rectangle was being placed are no entry; it must show none first.
-  if (w.settleTicksLeft > 0) {
-    --w.settleTicksLeft;
-    return false;
-  }
-  return fired;
+  return Settle(w, nowMs) && fired;
 }

@@ -10,7 +10,9 @@
 #include "capture/image_buffer.h"
 #include "capture/pair_recognition.h"
 #include "platform/surface.h"
+#include "support/letter_cells.h"
 #include "support/test_support.h"
+#include "support/tick_clocks.h"
 
 namespace {
 
@@ -40,7 +42,8 @@ enum class Look {
   Dim,     // the pair at a fifth of its brightness, as behind a dimmed overlay
 };
 
-enum class Style { Flat, Round };
+// Flat and round cells, or cells as a real game draws them (support/letter_cells.h).
+enum class Style { Flat, Round, Game };
 
 struct Frame {
   Look look;
@@ -84,6 +87,7 @@ ColorValue Mixed(ColorValue a, ColorValue b, double share) {
 // One cell of a 50 x 50 slot: flat fills the slot but for a two-pixel dark rim (the game's grid
 // line, so equal neighbours still show where one ends); round is a shaded ball with a highlight.
 ColorValue CellPixel(char letter, Style style, int32_t x, int32_t y) {
+  if (style == Style::Game) return GameCellPixel(letter, x, y, 50);
   const ColorValue base = CellColor(letter);
   if (style == Style::Flat) return x < 2 || x >= 48 || y < 2 || y >= 48 ? kBackground : base;
   const double dx = x + 0.5 - 25, dy = y + 0.5 - 25;
@@ -232,73 +236,88 @@ struct Outcome {
   std::vector<std::string> recordedByAuto;
 };
 
-// Feeds the sequence tick by tick, as the window does: capture, step, record when told to. The
-// ticks come every INTERVAL, or gapsMs apart (cycled).
-Outcome Play(const std::vector<Step>& steps, bool startOn,
-             const std::vector<int32_t>& gapsMs = {kInterval}) {
+// What the player's action does before a capture, as the window handles it; what it records goes
+// to out.
+void Act(Action action, AutoCapture& state, const ImageBuffer& capture, ClassCache& classes,
+         Outcome& out) {
+  std::vector<ColorPair> records;
+  switch (action) {
+    case Action::None:
+    case Action::Fire:
+      break;
+    case Action::SwitchOn:
+      SwitchAutoCapture(state, true, records);
+      break;
+    case Action::SwitchOff:
+      SwitchAutoCapture(state, false, records);
+      break;
+    case Action::Undo:
+      if (!out.list.empty()) out.list.pop_back();
+      break;
+    case Action::Manual:
+      NoteManualCapture(state, records);
+      break;
+    case Action::Reset:
+      out.list.clear();
+      NoteListReset(state);
+      break;
+    case Action::Region:
+      NoteRegionChange(state, records);
+      break;
+    case Action::Trigger:
+      NoteTriggerChange(state, records);
+      break;
+  }
+  for (const ColorPair& pair : records) {
+    out.list.push_back(Code(pair));
+    out.recordedByAuto.push_back(Code(pair));
+  }
+  if (action == Action::Manual)
+    out.list.push_back(
+        Code(RecognizePair(capture, kDefaultReferenceHues, classes, nullptr, nullptr)));
+}
+
+// How the captures of a timer set to interval come: gapsMs apart (cycled, the first at 0), over a
+// game whose frames last frameMs (a step of n ticks shows for n frames).
+struct Timing {
+  std::vector<int32_t> gapsMs = {kInterval};
+  int32_t interval = kInterval;
+  int32_t frameMs = kInterval;
+  int32_t settleMs = kSettle;
+};
+
+// Feeds the sequence as the window does, capture, step, record when told to. Each capture shows
+// the step on screen at its time; the actions of the steps begun by then come first, and a
+// firing fires at that capture. On time, one capture a step.
+Outcome Play(const std::vector<Step>& steps, bool startOn, const Timing& timing = Timing()) {
+  const std::vector<int32_t>& gapsMs = timing.gapsMs;
+  const int32_t frameMs = timing.frameMs;
   ImageBuffer& capture = KeptImageBuffer(kViewWidth, kViewHeight);
   AutoCapture state;
-  StartAutoCapture(state, startOn, kInterval, kSettle);
+  StartAutoCapture(state, startOn, timing.interval, timing.settleMs);
   ClassCache classes = {};
   Outcome out;
-  bool drawn = false;
-  Frame last = Plain(Look::Empty);
-  int64_t nowMs = 0;
-  size_t tick = 0;
-  for (const Step& step : steps) {
-    if (!drawn || !(step.frame == last)) {
-      Draw(capture, step.frame);
-      last = step.frame;
-      drawn = true;
+  size_t at = 0, begun = 0, shown = steps.size(), tick = 0;
+  int64_t start = 0;  // of the step at, in the game's time
+  for (int64_t nowMs = 0;; nowMs += gapsMs[tick++ % gapsMs.size()]) {
+    while (at < steps.size() && start + steps[at].ticks * frameMs <= nowMs)
+      start += steps[at++].ticks * frameMs;
+    if (at == steps.size()) return out;
+    if (at != shown && !(shown < steps.size() && steps[at].frame == steps[shown].frame))
+      Draw(capture, steps[at].frame);
+    shown = at;
+    bool fired = false;
+    for (; begun <= at; ++begun) {
+      Act(steps[begun].action, state, capture, classes, out);
+      fired = fired || steps[begun].action == Action::Fire;
     }
     std::vector<ColorPair> records;
-    switch (step.action) {
-      case Action::None:
-        break;
-      case Action::SwitchOn:
-        SwitchAutoCapture(state, true, records);
-        break;
-      case Action::SwitchOff:
-        SwitchAutoCapture(state, false, records);
-        break;
-      case Action::Undo:
-        if (!out.list.empty()) out.list.pop_back();
-        break;
-      case Action::Manual:
-        NoteManualCapture(state, records);
-        break;
-      case Action::Reset:
-        out.list.clear();
-        NoteListReset(state);
-        break;
-      case Action::Region:
-        NoteRegionChange(state, records);
-        break;
-      case Action::Trigger:
-        NoteTriggerChange(state, records);
-        break;
-      case Action::Fire:
-        break;
-    }
+    StepAutoCapture(state, capture, kDefaultReferenceHues, classes, nowMs, fired, records);
     for (const ColorPair& pair : records) {
       out.list.push_back(Code(pair));
       out.recordedByAuto.push_back(Code(pair));
     }
-    if (step.action == Action::Manual)
-      out.list.push_back(
-          Code(RecognizePair(capture, kDefaultReferenceHues, classes, nullptr, nullptr)));
-    for (int32_t t = 0; t < step.ticks; ++t) {
-      const bool fired = step.action == Action::Fire && t == 0;
-      records.clear();
-      nowMs += gapsMs[tick++ % gapsMs.size()];
-      StepAutoCapture(state, capture, kDefaultReferenceHues, classes, nowMs, fired, records);
-      for (const ColorPair& pair : records) {
-        out.list.push_back(Code(pair));
-        out.recordedByAuto.push_back(Code(pair));
-      }
-    }
   }
-  return out;
 }
 
 struct Case {
@@ -927,25 +946,25 @@ void At(Dealt& game, size_t tick, Action action) {
 }
 
 Dealt Deal(const std::string& pairs, int32_t lead, Motion motion,
-           const std::vector<int32_t>& gaps = {40}, bool fires = true) {
+           const std::vector<int32_t>& gaps = {40}, bool fires = true, Style style = Style::Round) {
   const std::vector<std::string> dealt = Words(pairs);
   Dealt game;
   ShowFor(game.ticks, kEmpty, 10);
-  ShowFor(game.ticks, Shown(dealt[0]), 60);
+  ShowFor(game.ticks, Shown(dealt[0], style), 60);
   game.changes.push_back(0);
   std::vector<size_t> entries;
   for (size_t k = 1; k < dealt.size(); ++k) {
     game.changes.push_back(game.ticks.size());
     entries.push_back(static_cast<size_t>(static_cast<int32_t>(game.ticks.size()) + lead));
     std::vector<Step> change;
-    if (motion == Motion::Slide) change = Slide(dealt[k - 1], dealt[k], 4, 2);
+    if (motion == Motion::Slide) change = Slide(dealt[k - 1], dealt[k], 4, 2, style);
     if (motion == Motion::Empty) ShowFor(change, kEmpty, 12);
     const int32_t gap = gaps[(k - 1) % gaps.size()];
     game.ticks.insert(game.ticks.end(), change.begin(), change.end());
-    ShowFor(game.ticks, Shown(dealt[k]), gap - static_cast<int32_t>(change.size()));
+    ShowFor(game.ticks, Shown(dealt[k], style), gap - static_cast<int32_t>(change.size()));
   }
   // Long enough for the last records to come.
-  ShowFor(game.ticks, Shown(dealt.back()), 200);
+  ShowFor(game.ticks, Shown(dealt.back(), style), 200);
   for (size_t tick : entries)
     if (fires) At(game, tick, Action::Fire);
   return game;
@@ -993,7 +1012,37 @@ TEST(AutoCapture, WithATriggerEachDealtPairIsRecordedOnceByTheGamesRhythm) {
   // new pair, not from the one that judged it SETTLE later (a stall in between would move the
   // offset by the stall).
   const std::vector<int32_t> uneven = {24, 24, 48, 24, 24, 72, 24, 24, 24, 24, 400};
-  EXPECT_EQ(kDealt, Listed(Play(Deal(kDealt, 0, Motion::Swap, kLetFall).ticks, true, uneven).list));
+  Timing late;
+  late.gapsMs = uneven;
+  EXPECT_EQ(kDealt, Listed(Play(Deal(kDealt, 0, Motion::Swap, kLetFall).ticks, true, late).list));
+}
+
+// A real game's next pairs: gems, crash gems (a small orb in a ring on grey stone, one cell in
+// five) and a diamond now and then (white with faint violet facets), dealt with equal neighbours,
+// some of them right after a pair with a special gem. The box swaps in one frame as the pair
+// enters (or a little before), and a player lets pairs fall for up to two seconds. Each pair is
+// recorded once, as RecognizePair gives it; none holding a special gem is skipped.
+TEST(AutoCapture, PairsOfSpecialGemsAreRecordedLikeAnyOther) {
+  const char dealt[] = "rg by gy Rb yb yb wg wg gr Gr br bY bY yr yr yw Bg gg";
+  ImageBuffer& picture = KeptImageBuffer(kViewWidth, kViewHeight);
+  ClassCache classes = {};
+  std::vector<std::string> expected;
+  for (const std::string& pair : Words(dealt)) {
+    Draw(picture, Shown(pair, Style::Game));
+    expected.push_back(
+        Code(RecognizePair(picture, kDefaultReferenceHues, classes, nullptr, nullptr)));
+  }
+  for (const int32_t lead : {0, 16}) {
+    SCOPED_TRACE(lead);
+    const Dealt game = Deal(dealt, lead, Motion::Swap, kLetFall, true, Style::Game);
+    EXPECT_EQ(Listed(expected), Listed(Play(game.ticks, true).list));
+  }
+  // Without a trigger the box alone still records every change to other colours.
+  std::vector<std::string> changes;
+  for (const std::string& pair : expected)
+    if (changes.empty() || pair != changes.back()) changes.push_back(pair);
+  const Dealt alone = Deal(dealt, 0, Motion::Swap, kLetFall, false, Style::Game);
+  EXPECT_EQ(Listed(changes), Listed(Play(alone.ticks, true).list));
 }
 
 TEST(AutoCapture, UntilTheRhythmIsLearnedTheBoxDecidesAlone) {
@@ -1008,14 +1057,20 @@ TEST(AutoCapture, UntilTheRhythmIsLearnedTheBoxDecidesAlone) {
   }
 }
 
-TEST(AutoCapture, APauseScreenOverBoxAndFieldIsNoNewPair) {
-  // After the rhythm is known: the field shows its falling pair again as the pause goes; the
-  // equal neighbour dealt after it is still recorded.
-  Dealt game = Deal("rg by yp gr pb yr bp bp gy", 38, Motion::Swap, {40, 40, 40, 40, 40, 200});
+// After the rhythm is known, a pause screen over box and field for about two seconds: the field
+// fires as the pause comes, during it, and as it goes, showing its falling pair again.
+const char kPausedDealt[] = "rg by yp gr pb yr bp bp gy";
+Dealt PausedGame(int32_t lead) {
+  Dealt game = Deal(kPausedDealt, lead, Motion::Swap, {40, 40, 40, 40, 40, 200});
   const size_t pause = game.changes[6] + 45;
   for (size_t t = pause; t < pause + 80; ++t) game.ticks[t].frame = Plain(Look::Pause);
   for (size_t t : {pause, pause + 30, pause + 85}) At(game, t, Action::Fire);
-  EXPECT_EQ("rg by yp gr pb yr bp bp gy", Listed(Play(game.ticks, true).list));
+  return game;
+}
+
+TEST(AutoCapture, APauseScreenOverBoxAndFieldIsNoNewPair) {
+  // The equal neighbour dealt after it is still recorded.
+  EXPECT_EQ(kPausedDealt, Listed(Play(PausedGame(38).ticks, true).list));
 }
 
 TEST(AutoCapture, PlayerActionsWhileRecordsWaitForTheirFirings) {
@@ -1060,6 +1115,81 @@ TEST(AutoCapture, PlayerActionsWhileRecordsWaitForTheirFirings) {
     size_t tick = game.changes[6] - 50;
     for (Action action : c.actions) At(game, tick += 20, action);
     EXPECT_EQ(c.expected, Listed(Play(game.ticks, true).list));
+  }
+}
+
+// The same games however the timer ticks, at INTERVAL 16, 24 and 50: on time, on the system
+// clock's coarser tick, late and uneven, or with a stall of 0.4 s now and then. Every time is
+// read off the clock, so the lists are the ones on time. (A stall over a whole slide to equal
+// colours would hide it: none falls there.)
+TEST(AutoCapture, TheListsHoldHoweverTheTimerTicks) {
+  const Frame yp = Shown("yp");
+  std::vector<Case> cases = {
+      {"a pair shown 0.3 s is recorded, one shown 0.1 s is not",
+       true,
+       Sequence()
+           .Then(Hold(kEmpty, 10))
+           .Then(Hold(Shown("rg"), 4))
+           .Then(Hold(kEmpty, 30))
+           .Then(Hold(yp, 13))
+           .Then(Hold(kEmpty, 30)),
+       {"yp"}},
+      {"an empty box of 1.2 s between equal pairs is a transition",
+       true,
+       Sequence()
+           .Then(Hold(kEmpty, 10))
+           .Then(Hold(yp, 30))
+           .Then(Hold(kEmpty, 50))
+           .Then(Hold(yp, 30)),
+       {"yp", "yp"}},
+      {"a pause of 1.9 s is an interruption",
+       true,
+       Sequence()
+           .Then(Hold(kEmpty, 10))
+           .Then(Hold(yp, 30))
+           .Then(Hold(Plain(Look::Pause), 79))
+           .Then(Hold(yp, 30))
+           .Then(Slide("yp", "rb", 6, 2))
+           .Then(Hold(Shown("rb"), 30)),
+       {"yp", "rb"}},
+      {"slides to other and equal colours, a pulse and sparkles",
+       true,
+       Sequence()
+           .Then(Hold(kEmpty, 10))
+           .Then(Hold(Shown("rg"), 60))
+           .Then(Slide("rg", "by", 6, 2))
+           .Then(Pulse(Shown("by"), 4))
+           .Then(Slide("by", "by", 8, 2))
+           .Then(Sparkling(Shown("by"), 40)),
+       {"rg", "by", "by"}},
+  };
+  const struct {
+    const char* name;
+    int32_t lead;
+    Motion motion;
+  } games[] = {
+      {"a box that swaps as the pair enters", 0, Motion::Swap},
+      {"a box that swaps 0.9 s before the entry", 38, Motion::Swap},
+      {"a box that slides as the pair enters", 0, Motion::Slide},
+      {"a box that empties as the pair enters", 0, Motion::Empty},
+  };
+  for (const auto& g : games)
+    cases.push_back({g.name, true, Sequence().Then(Deal(kDealt, g.lead, g.motion, kLetFall).ticks),
+                     Words(kDealt)});
+  // An entry 48 ms before the next change, as at a lead of 38 ticks, is seen by the same capture
+  // as that change when a stall or a late tick covers both; the rhythm then takes the firing for
+  // an equal neighbour's. Half a second apart, the pause alone is what is tested here.
+  cases.push_back({"a pause screen over box and field", true, Sequence().Then(PausedGame(20).ticks),
+                   Words(kPausedDealt)});
+  for (const int32_t interval : {16, 24, 50}) {
+    for (const TickClock& clock : TickClocks(interval)) {
+      Timing timing;
+      timing.gapsMs = clock.gapsMs;
+      timing.interval = interval;
+      for (const Case& c : cases)
+        EXPECT_EQ(Listed(c.expected), Listed(Play(c.sequence.steps, c.startOn, timing).list))
+            << c.name << ", " << clock.name;
+    }
   }
 }
 
@@ -1119,6 +1249,10 @@ TEST(AutoCapture, ShiftBetweenFollowsTheCells) {
   }
 }
 
+// On time, SETTLE and the longest gap come to whole captures of INTERVAL, rounded up, and a pair is
+// judged by the third capture to show it at the earliest: a pair shown settleTicks captures after
+// its first is recorded, one shown a capture less is not; an empty box of gapTicks captures
+// between equal pairs is a transition, one capture more an interruption.
 TEST(AutoCapture, SettleAndGapTicksFollowTheInterval) {
   const struct {
     int32_t interval, settle;
@@ -1127,10 +1261,31 @@ TEST(AutoCapture, SettleAndGapTicksFollowTheInterval) {
       {24, 120, 5, 63}, {16, 120, 8, 94}, {100, 120, 2, 15}, {24, 0, 2, 63}, {1000, 120, 2, 2},
   };
   for (const auto& c : cases) {
-    AutoCapture state;
-    StartAutoCapture(state, true, c.interval, c.settle);
-    EXPECT_EQ(c.settleTicks, state.ticks.settle) << c.interval << " ms, settle " << c.settle;
-    EXPECT_EQ(c.gapTicks, state.ticks.longestGap) << c.interval << " ms, settle " << c.settle;
+    SCOPED_TRACE(std::to_string(c.interval) + " ms, settle " + std::to_string(c.settle));
+    Timing timing;
+    timing.gapsMs = {c.interval};
+    timing.interval = c.interval;
+    timing.frameMs = c.interval;
+    timing.settleMs = c.settle;
+    auto shownFor = [&](int32_t captures) {
+      return Play(Sequence().Then(Hold(kEmpty, 3)).Then(Hold(Shown("rg"), captures)).steps, true,
+                  timing)
+          .list;
+    };
+    EXPECT_EQ(std::vector<std::string>{"rg"}, shownFor(c.settleTicks + 1));
+    EXPECT_EQ(std::vector<std::string>{}, shownFor(c.settleTicks));
+    auto emptyFor = [&](int32_t captures) {
+      return Listed(Play(Sequence()
+                             .Then(Hold(kEmpty, 3))
+                             .Then(Hold(Shown("yp"), 10))
+                             .Then(Hold(kEmpty, captures))
+                             .Then(Hold(Shown("yp"), 10))
+                             .steps,
+                         true, timing)
+                        .list);
+    };
+    EXPECT_EQ("yp yp", emptyFor(c.gapTicks));
+    EXPECT_EQ("yp", emptyFor(c.gapTicks + 1));
   }
 }
 

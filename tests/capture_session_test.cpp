@@ -934,9 +934,9 @@ TEST_F(TriggerSessionTest, SetTriggerSettlesAfterEachMoveAndNamesItInTheTitle) {
   TickUntilTriggerShows(false);
   Ticks(10);
   // The same rectangle again, as a selector streams it: no new settle time, no new title.
-  EXPECT_EQ(0, session.trigger.settleTicksLeft);
+  EXPECT_EQ(TriggerSettle::Settled, session.trigger.settle);
   EXPECT_FALSE(SessionSetTrigger(session, session.settings.trigger).setTitle);
-  EXPECT_EQ(0, session.trigger.settleTicksLeft);
+  EXPECT_EQ(TriggerSettle::Settled, session.trigger.settle);
 
   // Moved onto cells, one pixel at a time as a drag does: nothing counts while it moves, nor
   // what it found there once it rests.
@@ -953,7 +953,7 @@ TEST_F(TriggerSessionTest, SetTriggerSettlesAfterEachMoveAndNamesItInTheTitle) {
   TickUntilTriggerShows(false);
   Ticks(10);
   SessionSetTrigger(session, {kTriggerLeft, kTriggerTop + 50, kTriggerW, kTriggerH});
-  Ticks(TicksFor(session.settings.settle, session.settings.interval, kLeastSettleTicks) + 1);
+  Ticks(session.settings.settle / session.settings.interval + 2);
   EXPECT_EQ("3/1 ", Codes(session.list)) << "moved onto the cells: they were there already";
 
   // Cleared: the title drops it and the rectangle is no longer copied.

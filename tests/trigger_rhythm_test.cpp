@@ -160,7 +160,7 @@ Timeline Play(const Game& game, int32_t interval, int32_t settleTicks) {
 std::string Recorded(const Game& game, int32_t interval,
                      const std::vector<std::pair<int32_t, RhythmEvent>>& events = {},
                      std::vector<RhythmDecision>* decisions = nullptr) {
-  const int32_t settleTicks = TicksFor(kDefaultSettle, interval, kLeastSettleTicks);
+  const int32_t settleTicks = (kDefaultSettle + interval - 1) / interval;
   const Timeline line = Play(game, interval, settleTicks);
   TriggerRhythm rhythm;
   StartTriggerRhythm(rhythm, interval);
@@ -474,7 +474,7 @@ TEST(TriggerRhythm, WhatThePlayerDoesKeepsOrForgetsTheRhythm) {
        "rg by yp pr gb E E yr bp rr yy yy gp"},
   };
   for (const int32_t interval : kIntervals) {
-    const int32_t settleTicks = TicksFor(kDefaultSettle, interval, kLeastSettleTicks);
+    const int32_t settleTicks = (kDefaultSettle + interval - 1) / interval;
     Game game;
     game.dealt = Split(dealt);
     game.leads = {1400};

@@ -6,9 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "capture/auto_capture.h"
 #include "platform/surface.h"
+#include "support/letter_cells.h"
 #include "support/test_support.h"
+#include "support/tick_clocks.h"
 
 namespace {
 
@@ -27,22 +28,39 @@ void CopyBand(ImageBuffer& buffer, Pixel pixel) {
     for (int32_t x = 0; x < kCopy.width; ++x)
       SurfaceSetPixel(buffer.dc, x, y, pixel(x, kBandTop + y));
 }
+// The field's ground: dark as most games draw it, black, or a dark textured brown whose brightest
+// specks (about one pixel in seven) are bright and saturated enough to have a hue.
+enum class Ground { Dark, Black, Brown };
 const ColorValue kGround = MakeColor(20, 18, 30);
+
+ColorValue GroundPixel(Ground ground, int32_t x, int32_t y) {
+  const uint32_t t = GameTexture(x, y) % 100;
+  switch (ground) {
+    case Ground::Dark:
+      return kGround;
+    case Ground::Black:
+      return MakeColor(0, 0, 0);
+    case Ground::Brown:
+      return t < 15 ? MakeColor(84, 52, 28) : MakeColor(50 + t % 12, 32 + t % 8, 20);
+  }
+  return kGround;
+}
 
 ColorValue CellColor(char c) { return GameCellColor(c, kGround); }
 
-// Shaded balls, a few pixels of a sparkle on the ground when sparkle is set.
-ColorValue FieldPixel(const std::string& cells, int32_t x, int32_t y, int32_t dy, bool sparkle) {
+// Shaded balls over the ground, a few pixels of a sparkle on it when sparkle is set.
+ColorValue FieldPixel(const std::string& cells, int32_t x, int32_t y, int32_t dy, bool sparkle,
+                      Ground ground = Ground::Dark) {
   if (sparkle && (x * 31 + y * 17) % 97 == 0) return MakeColor(255, 255, 240);
   const int32_t shifted = y - dy;
-  if (shifted < 0) return kGround;
+  if (shifted < 0) return GroundPixel(ground, x, y);
   const int32_t column = x / kCellW, row = shifted / kCellH;
-  if (row >= kRows) return kGround;
+  if (row >= kRows) return GroundPixel(ground, x, y);
   const char c = cells[static_cast<size_t>(row * kColumns + column)];
-  if (c == '.') return kGround;
+  if (c == '.') return GroundPixel(ground, x, y);
   const double cx = x % kCellW + 0.5 - kCellW / 2.0, cy = shifted % kCellH + 0.5 - kCellH / 2.0;
   const double d = std::sqrt(cx * cx / (kCellW * kCellW / 4.0) + cy * cy / (kCellH * kCellH / 4.0));
-  if (d > 0.95) return kGround;
+  if (d > 0.95) return GroundPixel(ground, x, y);
   const ColorValue base = CellColor(c);
   const double f = 1 - 0.4 * d * d;
   return MakeColor(static_cast<uint32_t>(RedOf(base) * f), static_cast<uint32_t>(GreenOf(base) * f),
@@ -67,23 +85,47 @@ std::vector<Shot> FallOut(const std::string& column) {
   return shots;
 }
 
-// Feeds the pictures tick by tick; the ticks at which the watch fired.
-std::vector<int32_t> Firings(const std::vector<Shot>& shots, int32_t settleMs = 120) {
+// A game's frames last 24 ms each: a shot of n ticks shows for n * 24 ms of the game's time.
+const int32_t kFrameMs = 24;
+
+// A firing: when the capture was made, and the shot it saw.
+struct Firing {
+  int64_t at;
+  size_t shot;
+};
+
+// Feeds the pictures as captures made gapsMs apart (cycled, the first at 0) see them: each capture
+// shows the shot on screen at its time, a shot of n ticks lasting n * 24 ms of the game's time.
+std::vector<Firing> Play(const std::vector<Shot>& shots, int32_t settleMs,
+                         const std::vector<int32_t>& gapsMs, Ground ground = Ground::Dark) {
   ImageBuffer& buffer = KeptImageBuffer(kTriggerBufferWidth, kTriggerBufferHeight);
   TriggerWatch watch;
-  StartTriggerWatch(watch, 24, settleMs);
-  ClassCache classes = {};
-  std::vector<int32_t> fired;
-  int32_t tick = 0;
-  for (const Shot& shot : shots) {
-    CopyBand(buffer, [&shot](int32_t x, int32_t y) {
-      return FieldPixel(shot.cells, x, y, shot.dy, shot.sparkle);
-    });
-    for (int32_t t = 0; t < shot.ticks; ++t, ++tick)
-      if (StepTriggerWatch(watch, buffer, kCopy, kDefaultReferenceHues, classes))
-        fired.push_back(tick);
+  StartTriggerWatch(watch, settleMs);
+  std::vector<Firing> fired;
+  size_t at = 0, shown = shots.size(), tick = 0;
+  int64_t end = 0;  // of the shots before at, in the game's time
+  for (int64_t nowMs = 0;; nowMs += gapsMs[tick++ % gapsMs.size()]) {
+    while (at < shots.size() && end + shots[at].ticks * kFrameMs <= nowMs)
+      end += shots[at++].ticks * kFrameMs;
+    if (at == shots.size()) return fired;
+    if (at != shown) {
+      const Shot& shot = shots[at];
+      CopyBand(buffer, [&shot, ground](int32_t x, int32_t y) {
+        return FieldPixel(shot.cells, x, y, shot.dy, shot.sparkle, ground);
+      });
+      shown = at;
+    }
+    if (StepTriggerWatch(watch, buffer, kCopy, nowMs)) fired.push_back({nowMs, at});
   }
-  return fired;
+}
+
+// Feeds the pictures tick by tick, a tick every 24 ms; the ticks at which the watch fired.
+std::vector<int32_t> Firings(const std::vector<Shot>& shots, int32_t settleMs = 120,
+                             Ground ground = Ground::Dark) {
+  std::vector<int32_t> ticks;
+  for (const Firing& f : Play(shots, settleMs, {kFrameMs}, ground))
+    ticks.push_back(static_cast<int32_t>(f.at / kFrameMs));
+  return ticks;
 }
 
 // The same pair sliding in from above, steps pixels a frame, until it stands in the rectangle.
@@ -101,12 +143,15 @@ std::vector<Shot> Join(std::initializer_list<std::vector<Shot>> parts) {
 
 const std::string kNone = "............";
 
-TEST(TriggerWatch, FiresOnceForEachPairThatEnters) {
-  const struct {
-    const char* name;
-    std::vector<Shot> shots;
-    std::vector<int32_t> fired;
-  } cases[] = {
+struct EntryCase {
+  const char* name;
+  std::vector<Shot> shots;
+  std::vector<int32_t> fired;
+};
+
+// Pairs entering, moving, falling through and stacking up, and what fires no entry.
+std::vector<EntryCase> EntryCases() {
+  return {
       {"a pair enters, falls out, the next enters",
        Join({{Show(kNone, 10), Show("..r.....g...", 10)},
              FallOut("..r.....g..."),
@@ -147,7 +192,51 @@ TEST(TriggerWatch, FiresOnceForEachPairThatEnters) {
               Show(kNone, 2), Show("..y.....y...", 5)}}),
        {10, 23}},
   };
-  for (const auto& c : cases) EXPECT_EQ(c.fired, Firings(c.shots)) << c.name;
+}
+
+TEST(TriggerWatch, FiresOnceForEachPairThatEnters) {
+  for (const EntryCase& c : EntryCases()) EXPECT_EQ(c.fired, Firings(c.shots)) << c.name;
+}
+
+// The watch learns the band's resting picture, so a ground of any colour or texture is empty: the
+// same pairs fire the same over black and over a dark textured brown, whose specks alone make
+// about 14.5 % of the band vivid (against the 0.5 % an empty band shows).
+TEST(TriggerWatch, AColouredOrTexturedGroundFiresAsADarkOne) {
+  ImageBuffer& buffer = KeptImageBuffer(kTriggerBufferWidth, kTriggerBufferHeight);
+  CopyBand(buffer, [](int32_t x, int32_t y) { return GroundPixel(Ground::Brown, x, y); });
+  ClassCache classes = {};
+  const int32_t brown = VividPermille(buffer, kCopy, kDefaultReferenceHues, classes);
+  EXPECT_GE(brown, 125);
+  EXPECT_LE(brown, 165);
+  for (const Ground ground : {Ground::Black, Ground::Brown}) {
+    for (const EntryCase& c : EntryCases())
+      EXPECT_EQ(c.fired, Firings(c.shots, 120, ground))
+          << c.name << (ground == Ground::Brown ? ", brown" : ", black");
+  }
+  // What the band learns as its ground. Cells there as it was placed: once they have left, the
+  // ground shows; a ground with a hue of its own is learned once it has rested for kGroundRestMs.
+  // A ground the band has shown again is kept: a stack that comes and stands on it longer than
+  // that is no ground, and a pair landing on it no entry.
+  const int32_t rested = 10 + kGroundRestMs / kFrameMs + 2;
+  const int32_t stood = 30 + kGroundRestMs / kFrameMs + 20;
+  const struct {
+    const char* name;
+    std::vector<Shot> shots;
+    std::vector<int32_t> fired;
+  } learned[] = {
+      {"placed over cells that then left",
+       {Show("..r.....g...", 10), Show(kNone, rested - 10), Show("..b.....y...", 10)},
+       {rested}},
+      {"a stack standing longer than the rest time",
+       {Show(kNone, 10), Show("..r.....g...", 10), Show(kNone, 10),
+        Show("......bgrr.b", stood - 30), Show("..p...bgrr.b", 10), Show(kNone, 10),
+        Show("..g.....g...", 10)},
+       {10, 30, stood + 20}},
+  };
+  for (const Ground ground : {Ground::Dark, Ground::Black, Ground::Brown})
+    for (const auto& c : learned)
+      EXPECT_EQ(c.fired, Firings(c.shots, 120, ground))
+          << c.name << (ground == Ground::Brown ? ", brown" : ", dark or black");
 }
 
 TEST(TriggerWatch, NothingCountsUntilSettleAfterItWasSet) {
@@ -162,6 +251,33 @@ TEST(TriggerWatch, NothingCountsUntilSettleAfterItWasSet) {
   EXPECT_EQ((std::vector<int32_t>{12}),
             Firings({Show("..r.....g...", 10), Show(kNone, 2), Show("..r.....g...", 20)}))
       << "there at start, then gone and back";
+}
+
+// SETTLE and the entries as the clock tells them, however the timer ticks: with SETTLE at 0.7 s, a
+// pair entering 0.8 s after the rectangle was set counts, one entering at 0.4 s does not (it
+// must leave first), and the shot each firing saw is the same.
+TEST(TriggerWatch, SettleIsTimedByTheClockNotByTicks) {
+  const std::vector<Shot> pair = {Show("..r.....g...", 20), Show(kNone, 40),
+                                  Show("..b.....b...", 20), Show(kNone, 10)};
+  const struct {
+    const char* name;
+    int32_t noneTicks;  // of 24 ms before the first pair enters
+    std::vector<size_t> shots;
+  } cases[] = {
+      {"entered 0.8 s after it was set", 34, {1, 3}},
+      {"entered 0.4 s after it was set", 17, {3}},
+  };
+  for (const auto& c : cases) {
+    std::vector<Shot> shots = {Show(kNone, c.noneTicks)};
+    shots.insert(shots.end(), pair.begin(), pair.end());
+    for (const int32_t interval : {16, 24, 50}) {
+      for (const TickClock& clock : TickClocks(interval)) {
+        std::vector<size_t> fired;
+        for (const Firing& f : Play(shots, 700, clock.gapsMs)) fired.push_back(f.shot);
+        EXPECT_EQ(c.shots, fired) << c.name << ", " << clock.name;
+      }
+    }
+  }
 }
 
 TEST(TriggerWatch, ShareOfVividPixels) {

@@ -109,14 +109,13 @@ void BM_HandsFreeTickStill(benchmark::State& state) {
   AutoCapture detector;
   StartAutoCapture(detector, true, kDefaultInterval, kDefaultSettle);
   TriggerWatch watch;
-  StartTriggerWatch(watch, kDefaultInterval, kDefaultSettle);
+  StartTriggerWatch(watch, kDefaultSettle);
   std::vector<ColorPair> records;
   int64_t nowMs = 0;
   for (auto _ : state) {
     records.clear();
-    const bool fired =
-        trigger && StepTriggerWatch(watch, field, copy, kDefaultReferenceHues, classes);
     nowMs += kDefaultInterval;
+    const bool fired = trigger && StepTriggerWatch(watch, field, copy, nowMs);
     StepAutoCapture(detector, captureBuffer, kDefaultReferenceHues, classes, nowMs, fired, records);
     benchmark::DoNotOptimize(records.data());
   }

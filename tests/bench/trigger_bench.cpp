@@ -5,7 +5,6 @@
 #include <benchmark/benchmark.h>
 
 #include "bench_support.h"
-#include "capture/auto_capture.h"
 #include "capture/trigger_rhythm.h"
 #include "capture/trigger_watch.h"
 #include "support/screen_fixture.h"
@@ -42,13 +41,15 @@ void BM_TriggerWatchStep(benchmark::State& state) {
     for (int32_t x = 0; x < kTriggerBufferWidth; ++x)
       SurfaceSetPixel(buffer.dc, x, y, pixels[static_cast<size_t>(y * kTriggerBufferWidth + x)]);
   TriggerWatch watch;
-  StartTriggerWatch(watch, kDefaultInterval, kDefaultSettle);
+  StartTriggerWatch(watch, kDefaultSettle);
   ClassCache classes = {};
   const bool changing = state.range(0) != 0;
   uint32_t n = 0;
+  int64_t nowMs = 0;
   for (auto _ : state) {
     if (changing) SurfaceSetPixel(buffer.dc, 0, 0, ++n & 0xFFFFFF);
-    benchmark::DoNotOptimize(StepTriggerWatch(watch, buffer, copy, kDefaultReferenceHues, classes));
+    nowMs += kDefaultInterval;
+    benchmark::DoNotOptimize(StepTriggerWatch(watch, buffer, copy, nowMs));
   }
 }
 BENCHMARK(BM_TriggerWatchStep)->ArgName("changing")->Arg(0)->Arg(1);
