@@ -24,3 +24,6 @@ struct TitleParts {
 };
 
 std::string CaptureWindowTitle(const TitleParts& parts);
+
+// TitleParts::colors once learning has ended and setting.ini does not hold its hues yet.
+const char* const kColorsNotSavedText = "colours not saved";

@@ -17,6 +17,7 @@
 #include "support/clipboard_fixture.h"
 #include "support/key_fixture.h"
 #include "support/screen_fixture.h"
+#include "support/selector_fixture.h"
 #include "support/test_support.h"
 
 namespace {
@@ -54,23 +55,37 @@ std::string Codes(const PairList& list) {
 }
 
 // A session started in a working folder of its own, with the setting lines given, its hot keys
-// given back at the end. The session's window owns the clipboard when it copies.
+// given back at the end. The session's window owns the clipboard when it copies. No selector's
+// window is there unless a test shows one, and a start of the selector fails unless a test lets
+// it start.
 class SessionTest : public ::testing::Test {
  protected:
   void Start(const std::string& settingLines) {
     WriteFileBytes(workDir.path() / "setting.ini", SettingFile(settingLines));
+    StartWritten();
+  }
+  // Starts on the setting.ini the test wrote.
+  void StartWritten() {
     effects = StartSession(session, ClipboardOwnerWindow(), DesktopWindow());
+    session.link.selectorProgram = MissingSelector(workDir.path());
     started = true;
   }
+  void LetSelectorStart() { session.link.selectorProgram = StartableSelector(workDir.path()); }
   // Ends the session so that a table's next row starts a fresh one.
   void Stop() {
     EndSession(session);
     started = false;
     session = CaptureSession();
+    ShowSelectorWindow(false);
+    TakeSelectorMail();
+    ForgetSelectorStarts(workDir.path());
   }
   void TearDown() override {
     if (started) EndSession(session);
     for (int32_t id : takenIds) HotKeyUnregister(nullptr, id);
+    ShowSelectorWindow(false);
+    TakeSelectorMail();
+    WhenSelectorCloses(nullptr);
   }
   // Takes a combination as another program would, before the session starts.
   void TakeKey(uint32_t modifiers, uint32_t virtualKey) {
@@ -88,8 +103,8 @@ class SessionTest : public ::testing::Test {
     for (int i = 0; i < 200; ++i) {
       Tick();
       ColorPair pair;
-      if (RecognizeClearPair(session.captureBuffer, ReferenceHuesOf(session.settings), classes,
-                             &pair) &&
+      if (RecognizeClearPair(session.picture.captureBuffer, ReferenceHuesOf(session.settings),
+                             classes, &pair) &&
           pair.upper == upper && pair.lower == lower)
         return;
       SleepMilliseconds(10);
@@ -111,8 +126,8 @@ class SessionTest : public ::testing::Test {
     for (int i = 0; i < 200; ++i) {
       Tick();
       ColorValue top = 0, bottom = 0;
-      SurfaceReadPixels(session.captureBuffer.dc, 25, 25, 1, 1, &top);
-      SurfaceReadPixels(session.captureBuffer.dc, 25, 75, 1, 1, &bottom);
+      SurfaceReadPixels(session.picture.captureBuffer.dc, 25, 25, 1, 1, &top);
+      SurfaceReadPixels(session.picture.captureBuffer.dc, 25, 75, 1, 1, &bottom);
       if (top == upper && bottom == lower) return;
       SleepMilliseconds(10);
     }
@@ -122,7 +137,7 @@ class SessionTest : public ::testing::Test {
     for (int i = 0; i < 200; ++i) {
       Tick();
       ColorValue corner = 0;
-      SurfaceReadPixels(session.captureBuffer.dc, 0, 0, 1, 1, &corner);
+      SurfaceReadPixels(session.picture.captureBuffer.dc, 0, 0, 1, 1, &corner);
       if (corner == color) return;
       SleepMilliseconds(10);
     }
@@ -250,7 +265,8 @@ TEST_F(SessionTest, HotKeysGiveTheirCommandsOnlyWhenRegistered) {
     SessionEffects e = SessionHotKeyPressed(session, id);
     EXPECT_EQ(1u, session.list.pairs.size()) << id;
     EXPECT_FALSE(session.autoCapture.on) << id;
-    EXPECT_FALSE(e.setTitle || e.startSelector || e.message != SessionMessage::None) << id;
+    // A start of the selector (which fails here) would name itself in the title.
+    EXPECT_FALSE(e.setTitle || e.message != SessionMessage::None) << id;
   }
 }
 
@@ -283,8 +299,11 @@ TEST_F(SessionTest, KeysAndButtonsGiveTheSameCommands) {
   EXPECT_EQ("Glimmerdeck", session.title);
   EXPECT_FALSE(SessionRunCommand(session, kCommandCapture).autoSwitched);
 
-  EXPECT_TRUE(SessionRunCommand(session, kCommandSelectRegion).startSelector);
-  EXPECT_FALSE(SessionRunCommand(session, kCommandReset).startSelector);
+  LetSelectorStart();
+  SessionRunCommand(session, kCommandSelectRegion);
+  EXPECT_EQ(1, SelectorStartsMade(workDir.path(), 1));
+  SessionRunCommand(session, kCommandReset);
+  EXPECT_EQ(1, SelectorStartsMade(workDir.path(), 2)) << "a reset started the selector";
 }
 
 // The keyboard repeats a held key's key-down, and each repeat arrives as WM_HOTKEY. Each case is
@@ -423,11 +442,14 @@ TEST_F(SessionTest, AChangeOfTheBoxAloneRedrawsOnlyTheViewsThatChanged) {
   ImageBuffer expected;
   CreateImageBuffer(expected, kBackBufferWidth, kBackBufferHeight, DesktopWindow());
   auto BackBufferIsWhole = [&]() {
-    ComposeBackBuffer(expected, {&session.captureBuffer, &session.hueView, &session.classView},
-                      kClientWidth, kClientHeight, session.list);
+    ComposeBackBuffer(
+        expected,
+        {&session.picture.captureBuffer, &session.picture.hueView, &session.picture.classView},
+        kClientWidth, kClientHeight, session.list);
     for (int32_t y = 0; y < kClientHeight - kBackBufferTop; ++y)
       for (int32_t x = 0; x < kClientWidth; ++x)
-        if (SurfaceGetPixel(session.backBuffer.dc, x, y) != SurfaceGetPixel(expected.dc, x, y))
+        if (SurfaceGetPixel(session.picture.backBuffer.dc, x, y) !=
+            SurfaceGetPixel(expected.dc, x, y))
           return ::testing::AssertionFailure() << "differs at " << x << ", " << y;
     return ::testing::AssertionSuccess();
   };
@@ -705,10 +727,15 @@ TEST_F(SessionTest, ClosingClosesTheSelectorFirstAndThenWritesWhatIsNotOnDisk) {
   CaptureNotOnDisk();
   std::filesystem::remove(workDir.path() / "history.txt");
 
-  const SessionEffects closing = SessionClose(session);
-  EXPECT_TRUE(closing.closeSelector);
-  EXPECT_FALSE(std::filesystem::exists(workDir.path() / "history.txt"));
-  SessionSelectorClosed(session);
+  ShowSelectorWindow(true);
+  bool writtenBeforeTheSelectorClosed = true;
+  WhenSelectorCloses([&] {
+    writtenBeforeTheSelectorClosed = std::filesystem::exists(workDir.path() / "history.txt");
+  });
+  SessionClose(session);
+  WhenSelectorCloses(nullptr);
+  EXPECT_EQ(1, TakeSelectorMail().closes);
+  EXPECT_FALSE(writtenBeforeTheSelectorClosed);
   EXPECT_NE(std::string::npos, HistoryText().find("?_" + std::string(PairCode(2, 1)) + "\r\n"))
       << HistoryText();
 }
@@ -744,24 +771,32 @@ TEST_F(SessionTest, OnlyTheGlimmerdeckWithTheRegionSlotAsksForTheRectangleAndClo
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     MailslotHandle other = c.slotTaken ? CreateRegionMailslot() : nullptr;
+    ShowSelectorWindow(true);
     Start("INTERVAL=50\r\n");
-    EXPECT_EQ(!c.slotTaken, effects.requestRegion);
+    EXPECT_EQ(c.slotTaken ? 0 : 1, TakeSelectorMail().regionRequests);
     EXPECT_EQ(c.slotTaken ? "Glimmerdeck - no region link" : "Glimmerdeck", session.title);
-    EXPECT_EQ(!c.slotTaken, SessionClose(session).closeSelector);
+    SessionClose(session);
+    EXPECT_EQ(c.slotTaken ? 0 : 1, TakeSelectorMail().closes);
+    ShowSelectorWindow(true);
     int requests = 0;
-    for (int i = 0; i < 3 * kSlotPollMilliseconds / 50; ++i) requests += Tick().requestRegion;
+    for (int i = 0; i < 3 * kSlotPollMilliseconds / 50; ++i) {
+      Tick();
+      requests += TakeSelectorMail().regionRequests;
+    }
     EXPECT_EQ(0, requests) << "asked again with nothing new";
     if (c.slotTaken) {
       // The other one has gone: the slot is ours by the next poll, and the selector is asked.
       MailslotClose(other);
       for (int i = 0; i <= kSlotPollMilliseconds / 50; ++i) {
         const SessionEffects tick = Tick();
-        requests += tick.requestRegion;
-        EXPECT_EQ(tick.requestRegion, tick.setTitle);
+        const int32_t asked = TakeSelectorMail().regionRequests;
+        requests += asked;
+        EXPECT_EQ(asked == 1, tick.setTitle);
       }
       EXPECT_EQ(1, requests);
       EXPECT_EQ("Glimmerdeck", session.title);
-      EXPECT_TRUE(SessionClose(session).closeSelector);
+      SessionClose(session);
+      EXPECT_EQ(1, TakeSelectorMail().closes);
       ASSERT_TRUE(SendRegionMessage({kLeft + 100, kTop, 60, 120}, 1));
       SessionRegionSent(session);
       Tick();
@@ -779,14 +814,16 @@ TEST_F(SessionTest, OnlyTheGlimmerdeckWithTheRegionSlotAsksForTheRectangleAndClo
 // that wanted it is given up rather than waited for.
 TEST_F(SessionTest, ASelectorThatCouldNotBeStartedIsNamedAndNotWaitedFor) {
   Start("");
-  SessionRunCommand(session, kCommandSetTrigger);
-  ASSERT_TRUE(SessionSelectorLookedUp(session, false).startSelector);
-  const SessionEffects failed = SessionSelectorStarted(session, false);
+  const SessionEffects failed = SessionRunCommand(session, kCommandSetTrigger);
   EXPECT_TRUE(failed.setTitle);
   EXPECT_EQ("Glimmerdeck - selector not started", session.title);
-  EXPECT_FALSE(Tick().postToSelector);
-  SessionRunCommand(session, kCommandSelectRegion);
-  const SessionEffects started = SessionSelectorStarted(session, true);
+  ShowSelectorWindow(true);
+  Tick();
+  EXPECT_TRUE(TakeSelectorMail().triggerFrames.empty()) << "the request was given up";
+  ShowSelectorWindow(false);
+  LetSelectorStart();
+  const SessionEffects started = SessionRunCommand(session, kCommandSelectRegion);
+  EXPECT_EQ(1, SelectorStartsMade(workDir.path(), 1));
   EXPECT_TRUE(started.setTitle);
   EXPECT_EQ("Glimmerdeck", session.title);
 }
@@ -976,39 +1013,51 @@ TEST_F(SessionTest, SettingTheTriggerStartsTheSelectorOnceAndAsksUntilItsWindowI
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Start("");
-    const SessionEffects set = SessionRunCommand(session, kCommandSetTrigger);
-    EXPECT_TRUE(set.postToSelector);
-    EXPECT_EQ(kTriggerFrameShow, set.selectorRequest);
-    EXPECT_FALSE(set.startSelector) << "the window looks first";
-    int starts = 0;
-    bool found = c.ticksWithoutSelector == 0;
-    starts += SessionSelectorLookedUp(session, found).startSelector;
+    LetSelectorStart();
+    ShowSelectorWindow(c.ticksWithoutSelector == 0);
+    SessionRunCommand(session, kCommandSetTrigger);
+    const std::vector<int32_t> show = {kTriggerFrameShow};
+    // The window looks first: a running selector is not started again.
+    EXPECT_EQ(c.ticksWithoutSelector == 0 ? show : std::vector<int32_t>(),
+              TakeSelectorMail().triggerFrames);
     for (int i = 0; i < c.ticksWithoutSelector; ++i) {
-      const SessionEffects tick = Tick();
-      EXPECT_TRUE(tick.postToSelector);
-      EXPECT_EQ(kTriggerFrameShow, tick.selectorRequest);
-      found = i + 1 == c.ticksWithoutSelector;
-      starts += SessionSelectorLookedUp(session, found).startSelector;
+      ShowSelectorWindow(i + 1 == c.ticksWithoutSelector);
+      Tick();
+      EXPECT_EQ(i + 1 == c.ticksWithoutSelector ? show : std::vector<int32_t>(),
+                TakeSelectorMail().triggerFrames);
     }
-    EXPECT_EQ(c.ticksWithoutSelector == 0 ? 0 : 1, starts);
+    EXPECT_EQ(c.ticksWithoutSelector == 0 ? 0 : 1,
+              SelectorStartsMade(workDir.path(), c.ticksWithoutSelector == 0 ? 0 : 1));
     // Posted once it was found: no more.
-    for (int i = 0; i < 3; ++i) EXPECT_FALSE(Tick().postToSelector);
+    for (int i = 0; i < 3; ++i) {
+      Tick();
+      EXPECT_TRUE(TakeSelectorMail().triggerFrames.empty());
+    }
+    EXPECT_EQ("Glimmerdeck", session.title);
     Stop();
   }
 }
 
+// The request is asked again on each tick of the wait and then given up: a window that shows
+// on the wait's last tick still gets it, one that shows a tick later does not.
 TEST_F(SessionTest, ASelectorThatNeverAppearsIsWaitedForABoundedTime) {
-  Start("INTERVAL=1000\r\n");
-  SessionRunCommand(session, kCommandSetTrigger);
-  EXPECT_TRUE(SessionSelectorLookedUp(session, false).startSelector);
-  int asked = 0;
-  for (int i = 0; i < 3 * kSelectorRequestWait / 1000; ++i) {
-    const SessionEffects tick = Tick();
-    if (!tick.postToSelector) continue;
-    ++asked;
-    EXPECT_FALSE(SessionSelectorLookedUp(session, false).startSelector) << "started twice";
+  const int32_t waitTicks = kSelectorRequestWait / 1000;
+  const struct {
+    int32_t shownOnTick;
+    bool posted;
+  } cases[] = {{waitTicks, true}, {waitTicks + 1, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shownOnTick);
+    Start("INTERVAL=1000\r\n");
+    LetSelectorStart();
+    SessionRunCommand(session, kCommandSetTrigger);
+    for (int32_t tick = 1; tick < c.shownOnTick; ++tick) Tick();
+    ShowSelectorWindow(true);
+    Tick();
+    EXPECT_EQ(c.posted ? 1u : 0u, TakeSelectorMail().triggerFrames.size());
+    EXPECT_EQ(1, SelectorStartsMade(workDir.path(), 2)) << "started once";
+    Stop();
   }
-  EXPECT_EQ(kSelectorRequestWait / 1000, asked);
 }
 
 TEST_F(SessionTest, ClearingTheTriggerTurnsItOffAtOnceAndLeavesTheSaveToTheSelector) {
@@ -1027,32 +1076,33 @@ TEST_F(SessionTest, ClearingTheTriggerTurnsItOffAtOnceAndLeavesTheSaveToTheSelec
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     WriteFileBytes(workDir.path() / "setting.ini", SettingFile("AUTO=1\r\n") + kTriggerLines);
-    effects = StartSession(session, ClipboardOwnerWindow(), DesktopWindow());
-    started = true;
+    StartWritten();
+    LetSelectorStart();
+    ShowSelectorWindow(c.selectorRunning);
     EXPECT_EQ("Glimmerdeck - auto - 0 - trigger", session.title);
 
-    const SessionEffects clear = SessionRunCommand(session, kCommandClearTrigger);
-    EXPECT_TRUE(clear.setTitle);
-    EXPECT_EQ("Glimmerdeck - auto - 0", session.title);
-    EXPECT_EQ(0, session.settings.trigger.w);
-    EXPECT_EQ(0, session.settings.trigger.h);
-    EXPECT_TRUE(clear.postToSelector);
-    EXPECT_EQ(kTriggerFrameClear, clear.selectorRequest);
     FileLock other;
     if (c.fileLocked) {
       ASSERT_TRUE(FileLockTake(kSettingsPath, 0, other));
     }
-    EXPECT_FALSE(SessionSelectorLookedUp(session, c.selectorRunning).startSelector);
+    const SessionEffects clear = SessionRunCommand(session, kCommandClearTrigger);
     if (c.fileLocked) FileLockRelease(other);
+    EXPECT_TRUE(clear.setTitle);
+    EXPECT_EQ(0, session.settings.trigger.w);
+    EXPECT_EQ(0, session.settings.trigger.h);
+    const std::vector<int32_t> cleared = {kTriggerFrameClear};
+    EXPECT_EQ(c.selectorRunning ? cleared : std::vector<int32_t>(),
+              TakeSelectorMail().triggerFrames);
     EXPECT_EQ(c.titleAfter, session.title);
-    EXPECT_FALSE(Tick().postToSelector);
+    Tick();
+    EXPECT_TRUE(TakeSelectorMail().triggerFrames.empty());
+    EXPECT_EQ(0, SelectorStartsMade(workDir.path(), 0)) << "started for a clear";
     const std::string file = ReadFileBytes(workDir.path() / "setting.ini");
     EXPECT_NE(std::string::npos, file.find(std::string("X=700\r\nY=300\r\n") + c.triggerAfter))
         << file;
     if (c.fileLocked) {
       // The next clear that reaches the file takes the word back.
       SessionRunCommand(session, kCommandClearTrigger);
-      SessionSelectorLookedUp(session, false);
       EXPECT_EQ("Glimmerdeck - auto - 0", session.title);
       EXPECT_NE(std::string::npos,
                 ReadFileBytes(workDir.path() / "setting.ini").find("X=700\r\nY=300\r\nW=0\r\nH=0"));
@@ -1070,6 +1120,7 @@ TEST_F(SessionTest, ATickFollowsTheTriggerTheSelectorSends) {
   SessionRegionSent(session);
   EXPECT_TRUE(Tick().setTitle);
   EXPECT_EQ(400, session.settings.trigger.x);
+  ShowSelectorWindow(true);
   SessionRunCommand(session, kCommandSetTrigger);
   ASSERT_TRUE(SendTriggerMessage({410, 260, 70, 50}));
   SessionRegionSent(session);
@@ -1105,6 +1156,7 @@ TEST_F(SessionTest, TheTriggerSlotNeverFillsUpWhetherOrNotTheFrameWasAskedFor) {
     SCOPED_TRACE(c.name);
     Start("INTERVAL=50\r\n");
     const int32_t pollTicks = kSlotPollMilliseconds / 50;
+    ShowSelectorWindow(c.frameAsked);
     if (c.frameAsked) SessionRunCommand(session, kCommandSetTrigger);
     Tick();
     int32_t waitedTicks = 0, mostWaited = 0;
@@ -1114,7 +1166,7 @@ TEST_F(SessionTest, TheTriggerSlotNeverFillsUpWhetherOrNotTheFrameWasAskedFor) {
       if (c.announced) SessionRegionSent(session);
       Tick();
       uint32_t nextSize = 0, count = 0;
-      ASSERT_TRUE(MailslotQuery(session.triggerMailslot, &nextSize, &count));
+      ASSERT_TRUE(MailslotQuery(session.link.triggerMailslot, &nextSize, &count));
       waitedTicks = count == 0 ? 0 : waitedTicks + 1;
       if (waitedTicks > mostWaited) mostWaited = waitedTicks;
     }

@@ -2,13 +2,9 @@
 // the portable modules.
 #include <windows.h>
 
-#include <string>
-#include <vector>
-
 #include "capture/button_layout.h"
 #include "capture/capture_paint.h"
 #include "capture/capture_session.h"
-#include "capture/selector_launch.h"
 #include "common/program_ids.h"
 #include "common/texts.h"
 #include "platform/caption_font.h"
@@ -16,10 +12,6 @@
 namespace {
 
 const UINT_PTR kCaptureTimerId = 0;
-
-// The program's one record; the handlers below hand it to the session.
-CaptureSession session;
-HWND buttons[kCaptureCommandCount];
 
 // The system menu's own items, after a separator.
 struct SystemMenuItem {
@@ -34,45 +26,27 @@ const SystemMenuItem kSystemMenuItems[] = {
     {kSystemMenuClearTrigger, kCommandClearTrigger, TextId::ClearTriggerMenuItem},
 };
 
-// Registered once at start; the selector registers the same names.
-UINT triggerFrameMessage = 0;
-UINT regionSentMessage = 0;
-UINT regionRequestMessage = 0;
+// What the window keeps: the session it hands every message to, and the number of the
+// selector's announcement, registered once at creation (the selector registers the same name).
+struct CaptureWindowState {
+  CaptureSession session;
+  UINT regionSentMessage = 0;
+};
 
 NativeWindow AsNative(HWND window) { return reinterpret_cast<NativeWindow>(window); }
 
-// The language of every text the window shows, as the settings name it.
-Language ShownLanguage() { return session.settings.language; }
-
-// Whether the selector's process was started.
-bool StartSelector() {
-  std::vector<char> own(32768);
-  DWORD length = GetModuleFileNameA(nullptr, own.data(), static_cast<DWORD>(own.size()));
-  if (length == 0 || length >= own.size()) return false;
-  std::string path = SelectorProgramPath(std::string(own.data(), length));
-  std::string commandLine = "\"" + path + "\"";
-  STARTUPINFOA startup = {};
-  startup.cb = sizeof(startup);
-  startup.dwFlags = STARTF_USESHOWWINDOW;
-  startup.wShowWindow = SW_SHOW;
-  PROCESS_INFORMATION process = {};
-  if (!CreateProcessA(path.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                      &startup, &process))
-    return false;
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
-  return true;
+CaptureWindowState* StateOf(HWND window) {
+  return reinterpret_cast<CaptureWindowState*>(GetWindowLongPtrA(window, GWLP_USERDATA));
 }
 
 // Always there, so hands-free recording can be switched without taking a key from anyone, and
 // the trigger rectangle placed without writing screen coordinates by hand.
-void AddSystemMenuItems(HWND window) {
+void AddSystemMenuItems(HWND window, Language language) {
   HMENU menu = GetSystemMenu(window, FALSE);
   if (!menu) return;
   AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
   for (const SystemMenuItem& item : kSystemMenuItems)
-    AppendMenuA(menu, MF_STRING, static_cast<UINT_PTR>(item.id),
-                Text(item.caption, ShownLanguage()));
+    AppendMenuA(menu, MF_STRING, static_cast<UINT_PTR>(item.id), Text(item.caption, language));
 }
 
 // The client area as wide as the whole row of buttons; the strip wraps at the width the next
@@ -89,146 +63,169 @@ void WidenForButtons(HWND window, const ButtonLayout& layout) {
 }
 
 // Composes what update shows and copies it to target.
-void ShowPicture(HWND window, HDC target, const ClientRect& update) {
+void ShowPicture(HWND window, CaptureSession& session, HDC target, const ClientRect& update) {
   RECT client;
   GetClientRect(window, &client);
   const ClientRect shown = SessionPaint(session, client.right, client.bottom, update);
   if (!IsEmptyRect(shown))
     BitBlt(target, shown.left, shown.top, shown.right - shown.left, shown.bottom - shown.top,
-           static_cast<HDC>(SurfaceNativeContext(session.backBuffer.dc)), shown.left,
+           static_cast<HDC>(SurfaceNativeContext(session.picture.backBuffer.dc)), shown.left,
            shown.top - kBackBufferTop, SRCCOPY);
 }
 
-void Perform(HWND window, const SessionEffects& effects) {
-  if (effects.setTitle) SetWindowTextA(window, session.title.c_str());
-  if (effects.autoSwitched)
-    CheckMenuItem(GetSystemMenu(window, FALSE), kSystemMenuSwitchAuto,
-                  MF_BYCOMMAND | (session.autoCapture.on ? MF_CHECKED : MF_UNCHECKED));
-  if (effects.learningSwitched)
-    CheckMenuItem(GetSystemMenu(window, FALSE), kSystemMenuSwitchLearning,
-                  MF_BYCOMMAND | (SessionLearning(session) ? MF_CHECKED : MF_UNCHECKED));
-  // Drawn at once rather than invalidated: under Wine the round of invalidating, WM_PAINT,
-  // BeginPaint and EndPaint costs seven server requests, more than the tick's screen copy, and
-  // a box that changes on every tick pays it on every tick. What covers the window is still
-  // clipped away, and is painted through WM_PAINT once it shows.
-  if (!IsEmptyRect(effects.repaint)) {
-    HDC target = GetDC(window);
-    if (target) {
-      ShowPicture(window, target, effects.repaint);
-      ReleaseDC(window, target);
-    } else {
-      const RECT area = {effects.repaint.left, effects.repaint.top, effects.repaint.right,
-                         effects.repaint.bottom};
-      InvalidateRect(window, &area, FALSE);
-    }
+// Drawn at once, as the session asks; a window whose context cannot be had now is painted
+// through WM_PAINT instead.
+void DrawNow(HWND window, CaptureSession& session, const ClientRect& area) {
+  HDC target = GetDC(window);
+  if (!target) {
+    const RECT rect = {area.left, area.top, area.right, area.bottom};
+    InvalidateRect(window, &rect, FALSE);
+    return;
   }
-  if (effects.postToSelector) {
-    HWND selector = FindWindowA(kSelectorWindowClass, nullptr);
-    const bool posted = selector && triggerFrameMessage &&
-                        PostMessageA(selector, triggerFrameMessage,
-                                     static_cast<WPARAM>(effects.selectorRequest), 0);
-    // What it says to do never posts again, so this ends here.
-    Perform(window, SessionSelectorLookedUp(session, posted));
-  }
-  if (effects.requestRegion) {
-    HWND selector = FindWindowA(kSelectorWindowClass, nullptr);
-    if (selector && regionRequestMessage) PostMessageA(selector, regionRequestMessage, 0, 0);
-  }
-  if (effects.startSelector) Perform(window, SessionSelectorStarted(session, StartSelector()));
-  if (effects.closeSelector) {
-    // Waited for, so the selector has sent its last rectangle and saved before we go on; but
-    // only so long, and not at all for a window that has stopped answering.
-    HWND selector = FindWindowA(kSelectorWindowClass, nullptr);
-    DWORD_PTR ignored = 0;
-    if (selector)
-      SendMessageTimeoutA(selector, WM_CLOSE, 0, 0, SMTO_ABORTIFHUNG,
-                          static_cast<UINT>(kSelectorCloseWait), &ignored);
-  }
-  if (effects.message == SessionMessage::AddressCopied)
-    MessageBoxA(window, Text(TextId::AddressCopiedMessage, ShownLanguage()),
-                Text(TextId::AddressCopiedCaption, ShownLanguage()), MB_OK);
-  if (effects.message == SessionMessage::AddressNotCopied)
-    MessageBoxA(window, Text(TextId::AddressNotCopiedMessage, ShownLanguage()),
-                Text(TextId::AddressNotCopiedCaption, ShownLanguage()), MB_OK | MB_ICONWARNING);
+  ShowPicture(window, session, target, area);
+  ReleaseDC(window, target);
 }
 
-void Paint(HWND window) {
+void CheckMenuItemAs(HWND window, int32_t id, bool checked) {
+  CheckMenuItem(GetSystemMenu(window, FALSE), static_cast<UINT>(id),
+                MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED));
+}
+
+void ShowMessage(HWND window, SessionMessage message, Language language) {
+  if (message == SessionMessage::AddressCopied)
+    MessageBoxA(window, Text(TextId::AddressCopiedMessage, language),
+                Text(TextId::AddressCopiedCaption, language), MB_OK);
+  if (message == SessionMessage::AddressNotCopied)
+    MessageBoxA(window, Text(TextId::AddressNotCopiedMessage, language),
+                Text(TextId::AddressNotCopiedCaption, language), MB_OK | MB_ICONWARNING);
+}
+
+void Perform(HWND window, CaptureSession& session, const SessionEffects& effects) {
+  if (effects.setTitle) SetWindowTextA(window, session.title.c_str());
+  if (effects.autoSwitched) CheckMenuItemAs(window, kSystemMenuSwitchAuto, session.autoCapture.on);
+  if (effects.learningSwitched)
+    CheckMenuItemAs(window, kSystemMenuSwitchLearning, SessionLearning(session));
+  if (!IsEmptyRect(effects.repaint)) DrawNow(window, session, effects.repaint);
+  ShowMessage(window, effects.message, session.settings.language);
+}
+
+void Paint(HWND window, CaptureSession& session) {
   PAINTSTRUCT paint;
   HDC target = BeginPaint(window, &paint);
-  ShowPicture(window, target,
+  ShowPicture(window, session, target,
               {paint.rcPaint.left, paint.rcPaint.top, paint.rcPaint.right, paint.rcPaint.bottom});
   EndPaint(window, &paint);
 }
 
-LRESULT CALLBACK CaptureWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  // Anyone may post it; all it does is have the next tick read the slot.
-  if (message == regionSentMessage && regionSentMessage != 0) {
-    SessionRegionSent(session);
-    return 0;
-  }
+void Create(HWND window, CaptureWindowState& state) {
+  CaptureSession& session = state.session;
+  state.regionSentMessage = RegisterWindowMessageA(kRegionSentMessageName);
+  const SessionEffects started =
+      StartSession(session, AsNative(window), AsNative(GetDesktopWindow()));
+  // After the start, whose settings say the language of its items, and before its effects,
+  // which check the items the settings switch on.
+  AddSystemMenuItems(window, session.settings.language);
+  Perform(window, session, started);
+  SetTimer(window, kCaptureTimerId, static_cast<UINT>(session.settings.interval), nullptr);
+}
+
+void Tick(HWND window, CaptureSession& session) {
+  RECT client;
+  GetClientRect(window, &client);
+  const int64_t now = static_cast<int64_t>(GetTickCount64());
+  Perform(window, session, SessionTick(session, now, client.right, client.bottom));
+}
+
+// The command of a system menu item of ours; none for the system's own.
+const SystemMenuItem* SystemMenuItemOf(WPARAM wParam) {
+  for (const SystemMenuItem& item : kSystemMenuItems)
+    if ((wParam & 0xFFF0) == static_cast<WPARAM>(item.id)) return &item;
+  return nullptr;
+}
+
+// The messages that reach the session.
+bool HandleSessionMessage(HWND window, CaptureWindowState& state, UINT message, WPARAM wParam) {
+  CaptureSession& session = state.session;
+  const SystemMenuItem* item = message == WM_SYSCOMMAND ? SystemMenuItemOf(wParam) : nullptr;
   switch (message) {
-    case WM_CREATE: {
-      triggerFrameMessage = RegisterWindowMessageA(kTriggerFrameMessageName);
-      regionSentMessage = RegisterWindowMessageA(kRegionSentMessageName);
-      regionRequestMessage = RegisterWindowMessageA(kRegionRequestMessageName);
-      const SessionEffects started =
-          StartSession(session, AsNative(window), AsNative(GetDesktopWindow()));
-      // After the start, whose settings say the language of its items, and before its effects,
-      // which check the items the settings switch on.
-      AddSystemMenuItems(window);
-      Perform(window, started);
-      SetTimer(window, kCaptureTimerId, static_cast<UINT>(session.settings.interval), nullptr);
-      return 0;
-    }
-    case WM_TIMER: {
-      RECT client;
-      GetClientRect(window, &client);
-      const int64_t now = static_cast<int64_t>(GetTickCount64());
-      Perform(window, SessionTick(session, now, client.right, client.bottom));
-      return 0;
-    }
+    case WM_TIMER:
+      Tick(window, session);
+      return true;
     case WM_HOTKEY:
-      Perform(window, SessionHotKeyPressed(session, static_cast<int32_t>(wParam)));
-      return 0;
+      Perform(window, session, SessionHotKeyPressed(session, static_cast<int32_t>(wParam)));
+      return true;
     case WM_COMMAND:
       if (LOWORD(wParam) < kCaptureCommandCount)
-        Perform(window, SessionRunCommand(session, static_cast<CaptureCommand>(LOWORD(wParam))));
-      return 0;
+        Perform(window, session,
+                SessionRunCommand(session, static_cast<CaptureCommand>(LOWORD(wParam))));
+      return true;
     case WM_SYSCOMMAND:
-      for (const SystemMenuItem& item : kSystemMenuItems) {
-        if ((wParam & 0xFFF0) != static_cast<WPARAM>(item.id)) continue;
-        Perform(window, SessionRunCommand(session, item.command));
-        return 0;
-      }
-      break;
+      if (item) Perform(window, session, SessionRunCommand(session, item->command));
+      return item != nullptr;
     case WM_PAINT:
-      Paint(window);
+      Paint(window, session);
+      return true;
+    case WM_ENDSESSION:
+      SessionEnding(session, wParam != FALSE);
+      return true;
+  }
+  return false;
+}
+
+LRESULT CALLBACK CaptureWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    const CREATESTRUCTA* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);
+    SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+  }
+  // Asked before the window is made as well, for the size it is made with.
+  if (message == WM_GETMINMAXINFO) {
+    reinterpret_cast<MINMAXINFO*>(lParam)->ptMaxTrackSize = {kBackBufferWidth, kBackBufferHeight};
+    return 0;
+  }
+  CaptureWindowState* state = StateOf(window);
+  if (!state) return DefWindowProcA(window, message, wParam, lParam);
+  // Anyone may post it; all it does is have the next tick read the slot.
+  if (message == state->regionSentMessage && state->regionSentMessage != 0) {
+    SessionRegionSent(state->session);
+    return 0;
+  }
+  if (HandleSessionMessage(window, *state, message, wParam)) return 0;
+  switch (message) {
+    case WM_CREATE:
+      Create(window, *state);
       return 0;
     case WM_DISPLAYCHANGE:
       // The screens' size is kept between ticks; a display change makes it out of date.
       SurfaceDisplaysChanged();
       return 0;
-    case WM_GETMINMAXINFO:
-      reinterpret_cast<MINMAXINFO*>(lParam)->ptMaxTrackSize = {kBackBufferWidth, kBackBufferHeight};
-      return 0;
-    case WM_ENDSESSION:
-      SessionEnding(session, wParam != FALSE);
-      return 0;
     case WM_DESTROY:
-      Perform(window, SessionClose(session));
-      SessionSelectorClosed(session);
+      SessionClose(state->session);
       PostQuitMessage(0);
       return 0;
   }
   return DefWindowProcA(window, message, wParam, lParam);
 }
 
-}  // namespace
+// The row of buttons. The captions name the key the session took, so the buttons follow the
+// window's creation. The font stays in use while they are there.
+CaptionFont AddButtons(HWND window, HINSTANCE instance, const CaptureSession& session) {
+  const Language language = session.settings.language;
+  const ButtonCaptions captions =
+      CaptureWindowCaptions(SessionCaptureCaption(session, language), language);
+  const CaptionFont font = ChooseCaptionFont({captions.begin(), captions.end()});
+  const ButtonLayout layout = LayOutButtons(MeasureCaptions(font, captions));
+  for (int id = 0; id < kCaptureCommandCount; ++id) {
+    HWND button =
+        CreateWindowExA(0, "BUTTON", captions[id].c_str(), WS_CHILD | WS_VISIBLE, layout[id].left,
+                        kButtonTop, layout[id].width, kButtonHeight, window,
+                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
+    SendMessageA(button, WM_SETFONT, reinterpret_cast<WPARAM>(CaptionFontNativeHandle(font)), 0);
+  }
+  WidenForButtons(window, layout);
+  return font;
+}
 
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
-  // Before anything can load a library: never from the program's or the working folder.
-  SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
-
+bool RegisterCaptureClass(HINSTANCE instance) {
   WNDCLASSA windowClass = {};
   // A context of its own, so the drawing of every changed tick gets it as it was left: a shared
   // one is reset at every ReleaseDC, and under Wine each reset reads the X resource files again.
@@ -240,29 +237,24 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
   windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
   windowClass.lpszClassName = kCaptureWindowClass;
-  if (!RegisterClassA(&windowClass)) return -1;
+  return RegisterClassA(&windowClass) != 0;
+}
 
-  HWND window = CreateWindowExA(WS_EX_TOPMOST, kCaptureWindowClass, kCaptureTitleBase,
-                                WS_OVERLAPPEDWINDOW | WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT,
-                                kCaptureWindowWidth, kCaptureWindowHeight, nullptr, nullptr,
-                                instance, nullptr);
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+  // Before anything can load a library: never from the program's or the working folder.
+  SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
+  if (!RegisterCaptureClass(instance)) return -1;
+
+  // Lives until the process ends, past the window's destruction.
+  CaptureWindowState* state = new CaptureWindowState;
+  HWND window =
+      CreateWindowExA(WS_EX_TOPMOST, kCaptureWindowClass, kCaptureTitleBase,
+                      WS_OVERLAPPEDWINDOW | WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT,
+                      kCaptureWindowWidth, kCaptureWindowHeight, nullptr, nullptr, instance, state);
   if (!window) return -1;
-
-  // The captions name the key the session took, so the buttons follow the window's creation.
-  const Language language = ShownLanguage();
-  const ButtonCaptions captions =
-      CaptureWindowCaptions(SessionCaptureCaption(session, language), language);
-  const CaptionFont font = ChooseCaptionFont({captions.begin(), captions.end()});
-  const ButtonLayout layout = LayOutButtons(MeasureCaptions(font, captions));
-  for (int id = 0; id < kCaptureCommandCount; ++id) {
-    buttons[id] =
-        CreateWindowExA(0, "BUTTON", captions[id].c_str(), WS_CHILD | WS_VISIBLE, layout[id].left,
-                        kButtonTop, layout[id].width, kButtonHeight, window,
-                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
-    SendMessageA(buttons[id], WM_SETFONT, reinterpret_cast<WPARAM>(CaptionFontNativeHandle(font)),
-                 0);
-  }
-  WidenForButtons(window, layout);
+  const CaptionFont font = AddButtons(window, instance, state->session);
 
   MSG message;
   while (GetMessageA(&message, nullptr, 0, 0)) {
