@@ -9,12 +9,24 @@ ButtonCaptions CaptureWindowCaptions(const std::string& captureCaption, Language
           Text(TextId::CopyAddressButton, language), Text(TextId::SelectRegionButton, language)};
 }
 
+namespace {
+
+// The usual width when the caption fits in it; otherwise room for the caption with the full
+// margin.
+int32_t ButtonWidth(int32_t command, int32_t captionWidth) {
+  const int32_t usual = UsualButtonWidth(command);
+  const int32_t caption = std::max(captionWidth, 0);
+  if (caption <= usual) return usual;
+  return caption + 2 * kCaptionMargin;
+}
+
+}  // namespace
+
 ButtonLayout LayOutButtons(const CaptionWidths& captionWidths) {
   ButtonLayout layout;
   int32_t left = 0;
   for (int32_t command = 0; command < kCaptureCommandCount; ++command) {
-    const int32_t needed = std::max(captionWidths[command], 0) + 2 * kCaptionMargin;
-    layout[command] = {left, std::max(UsualButtonWidth(command), needed)};
+    layout[command] = {left, ButtonWidth(command, captionWidths[command])};
     left += layout[command].width;
   }
   return layout;

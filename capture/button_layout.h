@@ -7,8 +7,8 @@
 #include "platform/caption_font.h"
 
 // The capture window's row of buttons, left to right in command order, along the top of the
-// client area above the views. Each button keeps its usual width unless its caption needs more;
-// a wider button pushes the ones right of it along.
+// client area above the views. Each button keeps its usual width unless its caption cannot fit
+// in it at all; a wider button pushes the ones right of it along.
 struct ButtonPlace {
   int32_t left;
   int32_t width;
@@ -19,7 +19,9 @@ typedef std::array<std::string, kCaptureCommandCount> ButtonCaptions;
 
 const int32_t kButtonTop = 0;
 const int32_t kButtonHeight = 20;
-// Room left free on each side of a caption for the button's edge and focus frame.
+// Room left free on each side of a caption for the button's edge and focus frame, in a button
+// widened for its caption. One that fits its button's usual width keeps that width, whatever
+// margin it leaves: the designed row holds the default captions.
 const int32_t kCaptionMargin = 6;
 
 // The window's outer size at creation; it opens wider only when the row needs it.

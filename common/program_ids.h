@@ -12,9 +12,11 @@ const char* const kSelectorWindowClass = "Scopewick";
 const char* const kTriggerFrameWindowClass = "ScopewickTrigger";
 const char* const kCaptureTitleBase = "Glimmerdeck";
 
-// The programs' files. The selector's is looked for beside the capture tool's own.
-const char* const kCaptureProgramFile = "Glimmerdeck.exe";
+// The selector's program file, looked for beside the capture tool's own.
 const char* const kSelectorProgramFile = "Scopewick.exe";
+
+// How often the selector measures itself and sends what changed: at most one message per period.
+const int32_t kSelectorPeriodMilliseconds = 42;
 
 // The slot the selector sends the watched rectangle to; the capture tool alone reads it.
 const char* const kRegionMailslotName = "\\\\.\\mailslot\\glimmerdeck";

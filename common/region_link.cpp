@@ -35,19 +35,13 @@ bool SameRegion(const Region& a, const Region& b) {
 }
 
 void EncodeRegionMessage(const RegionMessage& message, uint8_t bytes[kRegionMessageSize]) {
-  PutInt16(bytes + 0, message.x);
-  PutInt16(bytes + 2, message.y);
-  PutInt16(bytes + 4, message.h);
-  PutInt16(bytes + 6, message.w);
+  for (int i = 0; i < 4; ++i) PutInt16(bytes + 2 * i, message.*kRegionMessageFields[i].field);
   bytes[8] = message.sizeChanged;
 }
 
 RegionMessage DecodeRegionMessage(const uint8_t bytes[kRegionMessageSize]) {
   RegionMessage message;
-  message.x = GetInt16(bytes + 0);
-  message.y = GetInt16(bytes + 2);
-  message.h = GetInt16(bytes + 4);
-  message.w = GetInt16(bytes + 6);
+  for (int i = 0; i < 4; ++i) message.*kRegionMessageFields[i].field = GetInt16(bytes + 2 * i);
   message.sizeChanged = bytes[8];
   return message;
 }
@@ -66,10 +60,7 @@ bool DrainRegionMessages(MailslotHandle& slot, Region& region, uint32_t* taken, 
 
 bool SendRegionMessage(const Region& region, int32_t flag) {
   RegionMessage message;
-  message.x = Low16(region.x);
-  message.y = Low16(region.y);
-  message.h = Low16(region.h);
-  message.w = Low16(region.w);
+  for (const RegionMessageField& f : kRegionMessageFields) message.*f.field = Low16(region.*f.side);
   message.sizeChanged = static_cast<uint8_t>(static_cast<uint32_t>(flag) & 0xFF);
   uint8_t bytes[kRegionMessageSize];
   EncodeRegionMessage(message, bytes);

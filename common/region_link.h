@@ -5,7 +5,8 @@
 #include "common/slot_drain.h"
 #include "platform/mailslot.h"
 
-// The 9-byte message: x, y, h, w as little-endian signed 16-bit values, then the size flag.
+// The 9-byte message: the four fields of kRegionMessageFields as little-endian signed 16-bit
+// values, in that order, then the size flag.
 struct RegionMessage {
   int16_t x;
   int16_t y;
@@ -14,6 +15,19 @@ struct RegionMessage {
   uint8_t sizeChanged;
 };
 const uint32_t kRegionMessageSize = 9;
+
+// The one statement of the fields' order on the link, each with the side of the region it
+// carries: height before width.
+struct RegionMessageField {
+  int16_t RegionMessage::*field;
+  int32_t Region::*side;
+};
+const RegionMessageField kRegionMessageFields[4] = {
+    {&RegionMessage::x, &Region::x},
+    {&RegionMessage::y, &Region::y},
+    {&RegionMessage::h, &Region::h},
+    {&RegionMessage::w, &Region::w},
+};
 
 bool SameRegion(const Region& a, const Region& b);
 

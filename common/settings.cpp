@@ -1,6 +1,7 @@
 #include "common/settings.h"
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,7 @@ const char* const kDefaultUndoKey = "ALT+F2";
 const char* const kEnglishLanguageValue = "en";
 
 const HotKeySetting kHotKeySettings[kHotKeySettingCount] = {
-    {"HOTKEY", kDefaultHotKey, &Settings::hotKey, &Settings::hotKeyWritten, false, kCaptureHotKeyId,
+    {"HOTKEY", kDefaultHotKey, &Settings::hotKey, nullptr, false, kCaptureHotKeyId,
      kCommandCapture},
     {"UNDOKEY", kDefaultUndoKey, &Settings::undoKey, &Settings::undoKeyWritten, true, kUndoHotKeyId,
      kCommandUndo},
@@ -67,6 +68,18 @@ bool IsHostChar(char c) {
          c == '-';
 }
 
+// The key combinations are kept as written, even empty: the capture session parses them, and an
+// empty AUTOKEY or UNDOKEY asks for no key at all. A value this long is no combination; it keeps
+// the default rather than pass for a shorter one.
+const size_t kHotKeyTextLimit = 255;
+
+void ReadHotKeySetting(const HotKeySetting& k, Settings& target) {
+  const std::optional<std::string> text = ProfileReadValue("SETTING", k.key, kSettingsPath);
+  if (!text || text->size() >= kHotKeyTextLimit) return;
+  target.*k.field = *text;
+  if (k.written && !text->empty()) target.*k.written = true;
+}
+
 }  // namespace
 
 void LoadSettings(Settings& target, SettingsReader reader) {
@@ -82,7 +95,7 @@ void LoadSettings(Settings& target, SettingsReader reader) {
   target.learn = kDefaultLearn;
   for (const HotKeySetting& k : kHotKeySettings) {
     target.*k.field = k.defaultValue;
-    target.*k.written = false;
+    if (k.written) target.*k.written = false;
   }
   // Both programs show texts in it, so the selector reads this one key of SETTING too. A value
   // cut off by the buffer is longer than "en" and so never taken for it.
@@ -103,32 +116,15 @@ void LoadSettings(Settings& target, SettingsReader reader) {
   target.settle = ReadSetting("SETTING", "SETTLE", kDefaultSettle);
   if (target.settle < 0) target.settle = 0;
   target.learn = ReadSetting("SETTING", "LEARN", kDefaultLearn ? 1 : 0) != 0;
-  // The key combinations are kept as written, even empty: the capture session parses them, and an
-  // empty AUTOKEY or UNDOKEY asks for no key at all. A value that fills the buffer may be cut
-  // off; it keeps the default rather than pass for a shorter combination. An empty value is
-  // told from a missing one by a default no value can be.
-  for (const HotKeySetting& k : kHotKeySettings) {
-    char text[256];
-    const size_t length = ProfileReadString("SETTING", k.key, "", text, sizeof text, kSettingsPath);
-    if (length >= sizeof text - 1) continue;
-    if (length > 0) {
-      target.*k.field = text;
-      target.*k.written = true;
-      continue;
-    }
-    ProfileReadString("SETTING", k.key, "\x01", text, sizeof text, kSettingsPath);
-    if (text[0] != '\x01') target.*k.field = "";
-  }
+  for (const HotKeySetting& k : kHotKeySettings) ReadHotKeySetting(k, target);
 }
 
 bool LoadTriggerSection(Region& trigger) {
   bool named = false;
   for (const RectangleSetting& k : kRectangleSettings) {
     if (k.rectangle != &Settings::trigger) continue;
-    // A default no value can be tells a missing key from one written empty.
-    char text[2];
-    ProfileReadString(k.section, k.key, "\x01", text, sizeof text, kSettingsPath);
-    if (text[0] != '\x01') named = true;
+    // A key written empty names the trigger too.
+    if (ProfileReadValue(k.section, k.key, kSettingsPath)) named = true;
     trigger.*k.side = ReadRectangleSetting(k);
   }
   return named;

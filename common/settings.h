@@ -34,8 +34,8 @@ struct Settings {
   bool autoCapture;     // AUTO: hands-free recording on at start
   std::string autoKey;  // AUTOKEY as written, switches hands-free recording; empty for none
   std::string undoKey;  // UNDOKEY as written, does what the undo button does; empty for none
-  // Which of HOTKEY, UNDOKEY and AUTOKEY the file names a combination for (a non-empty value).
-  bool hotKeyWritten;
+  // Whether the file names a combination (a non-empty value) for UNDOKEY and AUTOKEY: such a key
+  // is wanted even without AUTO=1.
   bool undoKeyWritten;
   bool autoKeyWritten;
   int32_t settle;  // SETTLE: milliseconds a new pair must hold still, at least 0
@@ -105,7 +105,7 @@ struct HotKeySetting {
   const char* key;
   const char* defaultValue;
   std::string Settings::*field;
-  bool Settings::*written;
+  bool Settings::*written;  // null for the capture key, which is always wanted
   bool mayBeEmpty;
   int32_t hotKeyId;
   CaptureCommand command;

@@ -2,13 +2,16 @@
 #include <cstdint>
 #include <functional>
 
+#include "common/program_ids.h"
+
 #include "platform/mailslot.h"
 
 // The reading side both links share: how a slot is emptied on each tick, whatever its messages
 // mean.
 
-// A selector sends one message per 42 ms, so a drain every tick rarely finds more than two; the
-// bound keeps a flood of writes from holding the window's thread for ever.
+// A selector sends at most one message per kSelectorPeriodMilliseconds, so a drain every tick
+// rarely finds more than two; the bound keeps a flood of writes from holding the window's thread
+// for ever.
 const uint32_t kMostMessagesPerDrain = 64;
 
 // Hands each waiting message of slot at least messageSize bytes long to apply, oldest first,

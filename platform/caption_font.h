@@ -14,9 +14,8 @@ typedef CaptionFontTag* CaptionFont;
 CaptionFont ChooseCaptionFont(const std::vector<std::string>& captions);
 void ReleaseCaptionFont(CaptionFont font);
 
-// Whether the font itself has a glyph for every character of caption.
-bool CaptionFontHasGlyphs(CaptionFont font, const std::string& caption);
-// The caption's width in pixels as one line drawn in the font.
+// The caption's width in pixels as one line drawn in the font, from its first glyph's ink to its
+// last one's: the blank the advances leave at either end takes no room in a button.
 int32_t CaptionTextWidth(CaptionFont font, const std::string& caption);
 
 // The platform's own font object (an HFONT on Win32), for window code that hands it to controls.

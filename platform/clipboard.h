@@ -1,7 +1,5 @@
 #pragma once
 #include <cstddef>
-#include <string>
-#include <vector>
 #include "platform/types.h"
 
 // The system clipboard, text only.
@@ -13,8 +11,5 @@ void ClipboardEmpty();
 // bytes (blockSize must exceed the text's length). False if nothing could be handed over.
 bool ClipboardSetText(const char* text, size_t blockSize);
 void ClipboardClose();
-
-// Reads the whole CF_TEXT block (its bytes up to its size); false when there is no text.
-bool ClipboardReadBlock(std::vector<unsigned char>* block);
 
 void SleepMilliseconds(int milliseconds);

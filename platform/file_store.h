@@ -2,7 +2,6 @@
 // Whole files that must never be left torn: read whole, replaced whole, or grown in place by one
 // write. Paths are UTF-8.
 #include <cstdint>
-#include <functional>
 #include <string>
 
 // Loads the whole file; a missing file is an empty one (exists false). False when there is
@@ -41,8 +40,3 @@ struct FileLock {
 // or the folder cannot take the lock file.
 bool FileLockTake(const char* path, int32_t waitMilliseconds, FileLock& lock);
 void FileLockRelease(FileLock& lock);
-
-// For tests: the steps of a replacement, and a hook called before each with the target's path.
-// A hook that returns false makes that step fail as a full disk or a held file would.
-enum class FileReplaceStep { Create, Write, Flush, Place };
-void SetFileReplaceHook(std::function<bool(FileReplaceStep step, const std::string& path)> hook);

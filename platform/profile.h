@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,8 +21,9 @@ int32_t ProfileReadInt(const char* section, const char* key, int32_t defaultValu
 size_t ProfileReadString(const char* section, const char* key, const char* defaultValue, char* out,
                          size_t size, const char* path);
 
-// Writes key=value into section; false when the file could not be written (it is then unchanged).
-bool ProfileWriteString(const char* section, const char* key, const char* value, const char* path);
+// The key's whole value as the string reader gives it, or nothing when the file has no such key
+// with a value: a key written empty is there, with an empty value.
+std::optional<std::string> ProfileReadValue(const char* section, const char* key, const char* path);
 
 // One key=value to write into a section.
 struct ProfileEdit {

@@ -16,6 +16,10 @@ struct SurfaceParts {
 // with window's context.
 SurfaceParts CreateSurface(int32_t width, int32_t height, NativeWindow compatibleWith);
 
+// Frees the surface's context and pixels; the surface must not be used afterwards. Null is
+// ignored.
+void DestroySurface(SurfaceDc dc);
+
 ColorValue SurfaceGetPixel(SurfaceDc dc, int32_t x, int32_t y);
 void SurfaceSetPixel(SurfaceDc dc, int32_t x, int32_t y, ColorValue color);
 // The pixels of the rectangle (left, top, width, height), row by row from the top, each row left
@@ -43,16 +47,10 @@ void SurfaceCopyFromScreen(SurfaceDc dst, int32_t dstWidth, int32_t dstHeight, N
 void SurfaceBlockCopy(SurfaceDc dst, int32_t dx, int32_t dy, int32_t w, int32_t h, SurfaceDc src,
                       int32_t sx, int32_t sy);
 
-NativeWindow DesktopWindow();
-
 // The displays have changed (WM_DISPLAYCHANGE): what the screen copy knows of their size is
 // asked again at the next copy.
 void SurfaceDisplaysChanged();
 
-// Pixel reads and writes through the platform's one-pixel calls instead of the surface memory.
-// Kept as the reference the fast path is measured and tested against; the portable backend has
-// only one way and ignores it.
-void SurfaceUseGdiPixelAccess(bool useGdi);
 // Finishes drawing queued on the surface, so that its memory (bits) shows every pixel drawn.
 void SurfaceFinishDrawing(SurfaceDc dc);
 // The platform's own drawing context of the surface (an HDC on Win32), for window code that

@@ -18,18 +18,25 @@ TEST(LayOutButtons, WidensOnlyWhatDoesNotFitAndMovesTheRestAlong) {
     Place expected[kCaptureCommandCount];
   } cases[] = {
       {"nothing to show", {0, 0, 0, 0, 0}, {{0, 100}, {100, 60}, {160, 60}, {220, 60}, {280, 60}}},
-      {"each exactly fits",
+      {"each fits with the full margin",
        {100 - 2 * kCaptionMargin, 48, 48, 48, 48},
        {{0, 100}, {100, 60}, {160, 60}, {220, 60}, {280, 60}}},
-      {"capture one pixel over",
+      {"capture into the margin",
        {89, 48, 48, 48, 48},
-       {{0, 101}, {101, 60}, {161, 60}, {221, 60}, {281, 60}}},
+       {{0, 100}, {100, 60}, {160, 60}, {220, 60}, {280, 60}}},
+      // The default Japanese capture caption under Wine, its ink 99 pixels wide.
+      {"each as wide as its button",
+       {100, 60, 60, 60, 60},
+       {{0, 100}, {100, 60}, {160, 60}, {220, 60}, {280, 60}}},
+      {"capture one pixel wider than its button, widened with the full margin",
+       {101, 48, 48, 48, 48},
+       {{0, 113}, {113, 60}, {173, 60}, {233, 60}, {293, 60}}},
       {"the last one over",
        {88, 48, 48, 48, 78},
        {{0, 100}, {100, 60}, {160, 60}, {220, 60}, {280, 90}}},
-      {"two in the middle over",
-       {40, 20, 61, 49, 10},
-       {{0, 100}, {100, 60}, {160, 73}, {233, 61}, {294, 60}}},
+      {"two in the middle over, one of them only into the margin",
+       {40, 20, 61, 59, 10},
+       {{0, 100}, {100, 60}, {160, 73}, {233, 60}, {293, 60}}},
       {"a failed measurement keeps the usual width",
        {-5, -1, 0, 0, 0},
        {{0, 100}, {100, 60}, {160, 60}, {220, 60}, {280, 60}}},
@@ -101,11 +108,14 @@ TEST(LayOutButtons, EveryCaptionFitsItsButton) {
       EXPECT_TRUE(CaptionFontHasGlyphs(font, caption)) << caption;
       EXPECT_GT(widths[command], 0) << caption;
       EXPECT_EQ(left, layout[command].left) << caption;
-      EXPECT_LE(widths[command] + 2 * kCaptionMargin, layout[command].width) << caption;
-      // A caption that fits the usual width leaves the button as it always was.
+      EXPECT_LE(widths[command], layout[command].width) << caption;
+      // A caption that fits the usual width leaves the button as it always was; a wider one gets
+      // the full margin.
       const int32_t usual = UsualButtonWidth(command);
-      if (widths[command] + 2 * kCaptionMargin <= usual) {
+      if (widths[command] <= usual) {
         EXPECT_EQ(usual, layout[command].width) << caption;
+      } else {
+        EXPECT_EQ(widths[command] + 2 * kCaptionMargin, layout[command].width) << caption;
       }
       left += layout[command].width;
     }

@@ -7,6 +7,8 @@
 #include <limits>
 #include <string>
 
+#include "support/screen_fixture.h"
+
 namespace {
 
 const int32_t kIntMax = std::numeric_limits<int32_t>::max();

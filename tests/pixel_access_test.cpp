@@ -1,6 +1,7 @@
 // The surface's two ways to reach pixels, the platform's one-pixel calls and the memory itself,
 // must agree on every pixel: what recognition reads and paints, at the edges and beyond them.
 #include "platform/surface.h"
+#include "platform/shared/test_hooks.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,10 @@
 #include <random>
 #include <string>
 #include <vector>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 #include "capture/image_buffer.h"
 #include "capture/pair_recognition.h"
@@ -298,6 +303,27 @@ TEST_F(PixelAccess, GdiDrawingAndMemoryAccessSeeEachOther) {
   SurfaceSetPixel(b.dc, 0, 0, dot);
   SurfaceFillRect(b.dc, 0, 0, 1, 1, fill);
   EXPECT_EQ(Hex(fill), Hex(SurfaceGetPixel(b.dc, 0, 0)));
+}
+
+// A destroyed surface gives its context and its bitmap back to the system, even right after
+// drawing was queued on it; a surface made and destroyed many times leaves none of them behind.
+TEST(DestroySurface, GivesTheSystemObjectsBack) {
+#ifdef _WIN32
+  for (int i = 0; i < 2000; ++i) {
+    SurfaceParts parts = CreateSurface(16, 8, DesktopWindow());
+    HDC context = static_cast<HDC>(SurfaceNativeContext(parts.dc));
+    ASSERT_NE(nullptr, context);
+    HGDIOBJ bitmap = GetCurrentObject(context, OBJ_BITMAP);
+    ASSERT_EQ(static_cast<DWORD>(OBJ_BITMAP), GetObjectType(bitmap));
+    SurfaceFillRect(parts.dc, 0, 0, 16, 8, MakeColor(1, 2, 3));
+    DestroySurface(parts.dc);
+    ASSERT_EQ(0u, GetObjectType(context)) << "context left, round " << i;
+    ASSERT_EQ(0u, GetObjectType(bitmap)) << "bitmap left, round " << i;
+  }
+#else
+  GTEST_SKIP() << "the portable backend's surfaces are memory alone";
+#endif
+  DestroySurface(nullptr);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/file_store.h"
+#include "platform/shared/test_hooks.h"
 #include "platform/shared/profile_text.h"
 #include "support/child_process.h"
 #include "support/profile_support.h"

@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "platform/file_store.h"
+#include "platform/shared/test_hooks.h"
 #include "platform/profile.h"
 #include "platform/shared/profile_text.h"
+#include "support/profile_support.h"
 #include "support/test_support.h"
 
 namespace {

@@ -57,7 +57,7 @@ void ClipboardClose() {
   clipboard.open = false;
 }
 
-bool ClipboardReadBlock(std::vector<unsigned char>* block) {
+bool PortableClipboardBlock(std::vector<unsigned char>* block) {
   std::lock_guard<std::mutex> hold(clipboardLock);
   if (clipboard.heldElsewhere || !clipboard.hasText) return false;
   *block = clipboard.block;

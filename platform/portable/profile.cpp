@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -44,18 +45,34 @@ size_t CopyOut(std::string value, char* out, size_t size) {
   return copy.size();
 }
 
+// The key's value as the file has it, quotes and all.
+std::optional<std::string> RawValue(const char* section, const char* key, const char* path) {
+  if (!section || !key || !path) return std::nullopt;
+  ProfileText file = DecodeProfile(LoadBytes(path));
+  std::vector<ProfileSection> sections = ParseProfile(file.text);
+  const ProfileSection* s = FindProfileSection(sections, TrimProfileName(section));
+  const ProfileKey* k = s ? FindProfileKey(*s, TrimProfileName(key)) : nullptr;
+  if (!k || !k->hasValue) return std::nullopt;
+  return k->value;
+}
+
 }  // namespace
+
+std::optional<std::string> ProfileReadValue(const char* section, const char* key,
+                                            const char* path) {
+  std::optional<std::string> value = RawValue(section, key, path);
+  if (!value) return std::nullopt;
+  // A buffer that holds the whole value, so only the quotes go.
+  std::vector<char> out(value->size() + 1);
+  const size_t length = CopyOut(*value, out.data(), out.size());
+  return std::string(out.data(), length);
+}
 
 size_t ProfileReadString(const char* section, const char* key, const char* defaultValue, char* out,
                          size_t size, const char* path) {
   if (!out || size == 0) return 0;
-  if (section && key && path) {
-    ProfileText file = DecodeProfile(LoadBytes(path));
-    std::vector<ProfileSection> sections = ParseProfile(file.text);
-    const ProfileSection* s = FindProfileSection(sections, TrimProfileName(section));
-    const ProfileKey* k = s ? FindProfileKey(*s, TrimProfileName(key)) : nullptr;
-    if (k && k->hasValue) return CopyOut(k->value, out, size);
-  }
+  const std::optional<std::string> value = RawValue(section, key, path);
+  if (value) return CopyOut(*value, out, size);
   // The platform drops trailing blanks of the default, but never its first character.
   std::string fallback = defaultValue ? defaultValue : "";
   while (fallback.size() > 1 && fallback.back() == ' ') fallback.pop_back();

@@ -1,4 +1,5 @@
 #include "platform/surface.h"
+#include "platform/shared/test_hooks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,23 +22,20 @@ struct PortableSurface {
   std::vector<ColorValue> pixels;
 };
 
-// Surfaces live until the process ends, as GDI objects of the program do; keeping them here
-// keeps them reachable and frees them at exit.
-std::vector<std::unique_ptr<PortableSurface>>& AllSurfaces() {
-  static std::vector<std::unique_ptr<PortableSurface>> surfaces;
-  return surfaces;
-}
-
-std::vector<ColorValue>& ScreenPixels() {
-  static std::vector<ColorValue> screen(
+// The backend's one record: every surface not destroyed yet (owned here until DestroySurface,
+// so a forgotten one is still freed at exit) and the virtual screen that screen copies read.
+struct SurfaceBackend {
+  std::vector<std::unique_ptr<PortableSurface>> surfaces;
+  std::vector<ColorValue> screen = std::vector<ColorValue>(
       static_cast<size_t>(kPortableScreenWidth) * kPortableScreenHeight, kBlack);
-  return screen;
+};
+
+SurfaceBackend& Backend() {
+  static SurfaceBackend backend;
+  return backend;
 }
 
-struct DesktopTag {
-  int unused;
-};
-DesktopTag desktopRecord;
+std::vector<ColorValue>& ScreenPixels() { return Backend().screen; }
 
 PortableSurface* FromDc(SurfaceDc dc) { return reinterpret_cast<PortableSurface*>(dc); }
 
@@ -102,8 +100,15 @@ SurfaceParts CreateSurface(int32_t width, int32_t height, NativeWindow) {
   SurfaceParts parts;
   parts.dc = reinterpret_cast<SurfaceDc>(surface.get());
   parts.bits = valid ? surface->pixels.data() : nullptr;
-  AllSurfaces().push_back(std::move(surface));
+  Backend().surfaces.push_back(std::move(surface));
   return parts;
+}
+
+void DestroySurface(SurfaceDc dc) {
+  std::vector<std::unique_ptr<PortableSurface>>& surfaces = Backend().surfaces;
+  const auto owned = std::find_if(surfaces.begin(), surfaces.end(),
+                                  [dc](const auto& s) { return s.get() == FromDc(dc); });
+  if (owned != surfaces.end()) surfaces.erase(owned);
 }
 
 ColorValue SurfaceGetPixel(SurfaceDc dc, int32_t x, int32_t y) {
@@ -241,8 +246,6 @@ void SurfaceBlockCopy(SurfaceDc dst, int32_t dx, int32_t dy, int32_t w, int32_t 
   for (int64_t j = firstJ; j < endJ; ++j)
     for (int64_t i = firstI; i < endI; ++i) At(d, dx + i, dy + j) = block[next++];
 }
-
-NativeWindow DesktopWindow() { return reinterpret_cast<NativeWindow>(&desktopRecord); }
 
 // The portable screen never changes its size.
 void SurfaceDisplaysChanged() {}

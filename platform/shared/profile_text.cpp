@@ -1,10 +1,13 @@
 #include "platform/shared/profile_text.h"
+#include "platform/shared/test_hooks.h"
 
 #include <atomic>
 #include <cstring>
 
 namespace {
 
+// The file's one record: how many parses ran (ProfileParseCount). Atomic, as two threads of a
+// test may save at once.
 std::atomic<uint64_t> parses{0};
 
 bool IsProfileSpace(char c) {

@@ -50,6 +50,3 @@ const ProfileKey* FindProfileKey(const ProfileSection& section, const std::strin
 // every byte no edit owns is kept. The file is parsed once for all edits whose lines read back
 // as the key they write, which every edit of the programs does.
 std::string EditProfile(const std::string& raw, const std::vector<ProfileEdit>& edits);
-
-// How many times ParseProfile has run in this process, for tests that count a save's parses.
-uint64_t ProfileParseCount();

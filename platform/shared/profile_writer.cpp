@@ -193,12 +193,6 @@ std::string EditProfile(const std::string& raw, const std::vector<ProfileEdit>& 
   return bytes;
 }
 
-bool ProfileWriteString(const char* section, const char* key, const char* value, const char* path) {
-  // Deleting keys or sections (null key or value) is not something the programs do.
-  if (!section || !key || !value) return false;
-  return ProfileWriteStrings({{section, key, value}}, path);
-}
-
 namespace {
 
 bool NamesAnyKey(const std::string& raw, const char* section,

@@ -143,6 +143,20 @@ bool CaptionFontHasGlyphs(CaptionFont font, const std::string& caption) {
   return HasGlyphs(ToHfont(font), caption);
 }
 
+namespace {
+
+// The blank a line's advances leave before its first glyph's ink and after its last one's; 0
+// where a glyph reaches past its advance or the font gives no such widths.
+int32_t OuterBearings(HDC dc, const std::wstring& wide) {
+  ABC first = {}, last = {};
+  if (!GetCharABCWidthsW(dc, wide.front(), wide.front(), &first) ||
+      !GetCharABCWidthsW(dc, wide.back(), wide.back(), &last))
+    return 0;
+  return (first.abcA > 0 ? first.abcA : 0) + (last.abcC > 0 ? last.abcC : 0);
+}
+
+}  // namespace
+
 int32_t CaptionTextWidth(CaptionFont font, const std::string& caption) {
   const std::wstring wide = Utf16(caption);
   if (wide.empty()) return 0;
@@ -151,8 +165,9 @@ int32_t CaptionTextWidth(CaptionFont font, const std::string& caption) {
   SIZE size = {0, 0};
   const BOOL measured =
       GetTextExtentPoint32W(context.dc, wide.c_str(), static_cast<int>(wide.size()), &size);
+  const int32_t bearings = measured ? OuterBearings(context.dc, wide) : 0;
   EndMeasuring(context);
-  return measured ? size.cx : 0;
+  return measured ? size.cx - bearings : 0;
 }
 
 void* CaptionFontNativeHandle(CaptionFont font) { return ToHfont(font); }

@@ -36,21 +36,4 @@ bool ClipboardSetText(const char* text, size_t blockSize) {
 
 void ClipboardClose() { CloseClipboard(); }
 
-bool ClipboardReadBlock(std::vector<unsigned char>* block) {
-  if (!OpenClipboard(nullptr)) return false;
-  bool found = false;
-  HANDLE data = GetClipboardData(CF_TEXT);
-  if (data != nullptr) {
-    const SIZE_T size = GlobalSize(data);
-    const unsigned char* bytes = static_cast<const unsigned char*>(GlobalLock(data));
-    if (bytes != nullptr) {
-      block->assign(bytes, bytes + size);
-      GlobalUnlock(data);
-      found = true;
-    }
-  }
-  CloseClipboard();
-  return found;
-}
-
 void SleepMilliseconds(int milliseconds) { Sleep(static_cast<DWORD>(milliseconds)); }

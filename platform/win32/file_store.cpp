@@ -1,4 +1,5 @@
 #include "platform/file_store.h"
+#include "platform/shared/test_hooks.h"
 
 #include <windows.h>
 

@@ -1,4 +1,5 @@
 #include "platform/surface.h"
+#include "platform/shared/test_hooks.h"
 
 #include <windows.h>
 
@@ -6,23 +7,38 @@
 
 namespace {
 
-// What a SurfaceDc points to: the memory context and, for direct pixel access, the DIB
+// What a SurfaceDc points to: the memory context, the DIB section selected into it (and the
+// context's own bitmap, put back before either is deleted) and, for direct pixel access, the
 // section's memory. gdiPending says GDI may still have queued drawing that touches the memory.
 struct Win32Surface {
   HDC hdc;
+  HBITMAP bitmap;
+  HGDIOBJ originalBitmap;
   uint32_t* bits;
   int32_t width;
   int32_t height;
   bool gdiPending;
 };
 
-#ifdef GLIMMERDECK_BASELINE
-bool gdiPixelAccess = true;
-const bool kReleaseScreenContext = true;
-#else
-bool gdiPixelAccess = false;
-const bool kReleaseScreenContext = false;
-#endif
+// What the screen copy knows of the displays. The virtual screen's size changes only with the
+// displays, and under Wine each GetSystemMetrics costs two server requests, so it is asked once
+// and again only after a display change, or when a region would not fit the size known.
+struct ScreenRecord {
+  HWND window;  // whose context screen is
+  HDC screen;
+  bool sizeKnown;
+  int64_t width;
+  int64_t height;
+};
+
+// The backend's one record beyond the surfaces themselves: what the screen copy keeps, and
+// whether pixels go through GetPixel and SetPixel instead of the memory (the reference tests and
+// benchmarks compare the memory path with, SurfaceUseGdiPixelAccess).
+struct SurfaceBackend {
+  ScreenRecord screen = {nullptr, nullptr, false, 0, 0};
+  bool gdiPixelAccess = false;
+};
+SurfaceBackend backend;
 
 Win32Surface* FromDc(SurfaceDc dc) { return reinterpret_cast<Win32Surface*>(dc); }
 HDC ToHdc(SurfaceDc dc) { return dc ? FromDc(dc)->hdc : nullptr; }
@@ -40,7 +56,7 @@ void MarkGdi(SurfaceDc dc) {
   if (dc) FromDc(dc)->gdiPending = true;
 }
 
-bool DirectAccess(const Win32Surface* s) { return !gdiPixelAccess && s->bits != nullptr; }
+bool DirectAccess(const Win32Surface* s) { return !backend.gdiPixelAccess && s->bits != nullptr; }
 
 bool Inside(const Win32Surface* s, int32_t x, int32_t y) {
   return x >= 0 && y >= 0 && x < s->width && y < s->height;
@@ -77,18 +93,28 @@ SurfaceParts CreateSurface(int32_t width, int32_t height, NativeWindow compatibl
   HDC memoryDc = CreateCompatibleDC(windowDc);
   ReleaseDC(window, windowDc);
 
-  // The context's original bitmap is never put back, so it need not be kept.
-  SelectObject(memoryDc, bitmap);
-
-  // Lives as long as the context it describes: until the process ends.
+  // Lives until DestroySurface.
   Win32Surface* surface = new Win32Surface;
   surface->hdc = memoryDc;
+  surface->bitmap = bitmap;
+  surface->originalBitmap = bitmap ? SelectObject(memoryDc, bitmap) : nullptr;
   surface->bits = bitmap ? static_cast<uint32_t*>(parts.bits) : nullptr;
   surface->width = surface->bits ? width : 0;
   surface->height = surface->bits ? height : 0;
   surface->gdiPending = false;
   parts.dc = reinterpret_cast<SurfaceDc>(surface);
   return parts;
+}
+
+void DestroySurface(SurfaceDc dc) {
+  Win32Surface* s = FromDc(dc);
+  if (!s) return;
+  // Queued drawing still uses the bitmap; a selected bitmap cannot be deleted.
+  GdiFlush();
+  if (s->originalBitmap) SelectObject(s->hdc, s->originalBitmap);
+  if (s->bitmap) DeleteObject(s->bitmap);
+  if (s->hdc) DeleteDC(s->hdc);
+  delete s;
 }
 
 ColorValue SurfaceGetPixel(SurfaceDc dc, int32_t x, int32_t y) {
@@ -170,18 +196,6 @@ void SurfaceEllipse(SurfaceDc dc, int32_t left, int32_t top, int32_t right, int3
 
 namespace {
 
-// What the screen copy knows of the displays. The virtual screen's size changes only with the
-// displays, and under Wine each GetSystemMetrics costs two server requests, so it is asked once
-// and again only after a display change, or when a region would not fit the size known.
-struct ScreenRecord {
-  HWND window;  // whose context screen is
-  HDC screen;
-  bool sizeKnown;
-  int64_t width;
-  int64_t height;
-};
-ScreenRecord screenRecord = {nullptr, nullptr, false, 0, 0};
-
 // Asked inside the copy's per-monitor context, so the size is in the physical pixels regions use.
 void AskVirtualScreenSize(ScreenRecord& record) {
   record.width = GetSystemMetrics(SM_CXVIRTUALSCREEN);
@@ -228,7 +242,7 @@ SetThreadDpiAwarenessContextFn SetThreadDpiAwarenessContextIfAny() {
 void SurfaceCopyFromScreen(SurfaceDc dst, int32_t dstWidth, int32_t dstHeight, NativeWindow desktop,
                            int32_t x, int32_t y, int32_t w, int32_t h) {
   HWND window = ToHwnd(desktop);
-  ScreenRecord& record = screenRecord;
+  ScreenRecord& record = backend.screen;
   // Taken once and kept: under Wine, getting and releasing the screen's context costs several
   // times a small copy, on every tick.
   if (!record.screen || window != record.window) {
@@ -245,14 +259,10 @@ void SurfaceCopyFromScreen(SurfaceDc dst, int32_t dstWidth, int32_t dstHeight, N
   if (w != 0 && h != 0 && FitsTheScreens(record, w, h))
     StretchBlt(ToHdc(dst), 0, 0, dstWidth, dstHeight, record.screen, x, y, w, h, SRCCOPY);
   if (setContext && previous) setContext(previous);
-  if (kReleaseScreenContext) {
-    ReleaseDC(record.window, record.screen);
-    record.screen = nullptr;
-  }
   MarkGdi(dst);
 }
 
-void SurfaceDisplaysChanged() { screenRecord.sizeKnown = false; }
+void SurfaceDisplaysChanged() { backend.screen.sizeKnown = false; }
 
 void SurfaceBlockCopy(SurfaceDc dst, int32_t dx, int32_t dy, int32_t w, int32_t h, SurfaceDc src,
                       int32_t sx, int32_t sy) {
@@ -262,12 +272,10 @@ void SurfaceBlockCopy(SurfaceDc dst, int32_t dx, int32_t dy, int32_t w, int32_t 
   MarkGdi(src);
 }
 
-NativeWindow DesktopWindow() { return reinterpret_cast<NativeWindow>(GetDesktopWindow()); }
-
 void SurfaceUseGdiPixelAccess(bool useGdi) {
   // Switching mid-drawing must not leave memory writes behind queued GDI calls or the reverse.
   GdiFlush();
-  gdiPixelAccess = useGdi;
+  backend.gdiPixelAccess = useGdi;
 }
 
 void SurfaceFinishDrawing(SurfaceDc dc) {

@@ -12,7 +12,7 @@ build_idle_programs() {
   mkdir -p "$1"
   echo "== build: Glimmerdeck and the floors"
   configure_and_build "$1/optimised" "Glimmerdeck e2e_fixture idle_floor" \
-    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" -DGLIMMERDECK_BASELINE=OFF
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake"
   bin="$1/optimised/bin"
 }
 

@@ -4,6 +4,7 @@
 # Works in the caller's mode, strict (set -euo pipefail) or summing failures (scripts/test): every
 # step that may fail is tested here, and each function returns its status.
 . "$(dirname "${BASH_SOURCE[0]}")/wine-loader.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/wine-fonts.sh"
 wine_loader=$WINE_LOADER
 wine_server=$WINE_SERVER
 xvfb_pid=""
@@ -93,47 +94,14 @@ import_wine_registry() {
   fi
 }
 
-# Japanese texts under a non-Japanese locale. The prefix has no Tahoma, so the dialog font falls
-# back to a face without CJK glyphs; Wine rewrites FontSubstitutes and the SystemLink lists of
-# its own fonts whenever the code page of a starting process differs (the system tools run at
-# 1252, our programs at UTF-8), but it never rewrites Replacements, which alias the missing
-# names, bold included, to an installed CJK family.
+# Japanese texts under a non-Japanese locale, with the font links a player's prefix gets from
+# scripts/wine-fonts.
 configure_wine_fonts() {
-  local cjk="Noto Sans CJK JP"
   if [ -z "${WINEPREFIX:-}" ]; then
     echo "configure_wine_fonts: WINEPREFIX not set" >&2
     return 1
   fi
-  if [ -z "$(fc-list ":family=$cjk" family 2>/dev/null)" ]; then
-    echo "configure_wine_fonts: font family '$cjk' not found (apt-get install fonts-noto-cjk)" >&2
-    return 1
-  fi
-
-  local reg
-  reg=$(mktemp "${TMPDIR:-/tmp}/wine-fonts.XXXXXX.reg") && [ -f "$reg" ] ||
-    { echo "configure_wine_fonts: cannot make a temporary file" >&2; return 1; }
-  {
-    echo 'REGEDIT4'
-    echo
-    echo '[HKEY_CURRENT_USER\Software\Wine\Fonts\Replacements]'
-    # UI faces a program may ask for. Wine uses a replacement only if the name is not an
-    # installed family.
-    local name
-    for name in "MS Shell Dlg" "MS Shell Dlg 2" "Tahoma" "Microsoft Sans Serif" "MS Sans Serif" \
-          "Segoe UI" "MS UI Gothic" "MS Gothic" "MS PGothic" "Meiryo" "Meiryo UI" "Yu Gothic UI"; do
-      printf '"%s"="%s"\n' "$name" "$cjk"
-    done
-    echo
-    # Extra safety net for other sans requests (e.g. Arial) that fall back to DejaVu Sans:
-    # borrow CJK glyphs at regular weight. Wine does not overwrite this entry.
-    echo '[HKEY_LOCAL_MACHINE\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink]'
-    # REGEDIT4 reads hex(7) as single-byte text, so no UTF-16 here.
-    printf '"DejaVu Sans"=hex(7):%s\n' \
-      "$(printf 'NotoSansCJK-Regular.ttc,%s\0\0' "$cjk" |
-         od -An -v -tx1 | tr -s ' \n' ' ' | sed 's/^ //; s/ $//; s/ /,/g')"
-  } >"$reg"
-
-  import_wine_registry configure_wine_fonts "$reg"
+  wine_fonts_add_links >/dev/null
 }
 
 stop_wine_session() {

@@ -9,22 +9,27 @@
 
 namespace {
 
-// The program's one record; the handlers below hand it to the session.
-SelectorSession session;
-HWND triggerWindow = nullptr;
-UINT triggerFrameMessage = 0;
-UINT regionSentMessage = 0;
-UINT regionRequestMessage = 0;
-// How the message loop ended, for what comes once no window is left.
-SelectorEnd ending = SelectorEnd::RunOn;
-// Held while the selector runs (kSelectorMutexName).
-HANDLE runningMutex = nullptr;
+// The program's one record: the session the handlers below hand their events to, and what the
+// window code keeps of the system's objects around it.
+struct SelectorProgram {
+  SelectorSession session;
+  HWND triggerWindow = nullptr;
+  // The registered messages; 0 for one that could not be registered.
+  UINT triggerFrameMessage = 0;
+  UINT regionSentMessage = 0;
+  UINT regionRequestMessage = 0;
+  // How the message loop ended, for what comes once no window is left.
+  SelectorEnd ending = SelectorEnd::RunOn;
+  // Held while the selector runs (kSelectorMutexName).
+  HANDLE runningMutex = nullptr;
+};
+SelectorProgram program;
 
 const COLORREF kKeyColor = RGB(255, 0, 0);
 // Not the key colour, and unlike the region frame's plain edge.
 const COLORREF kTriggerBorderColor = RGB(0, 200, 255);
 const UINT_PTR kTimerId = 0;
-const UINT kTimerPeriod = 42;
+const UINT kTimerPeriod = kSelectorPeriodMilliseconds;
 
 NativeWindow AsNative(HWND window) { return reinterpret_cast<NativeWindow>(window); }
 
@@ -42,37 +47,39 @@ WindowMeasurement Measure(HWND window) {
 // The trigger frame as an event takes it: measured only while the session shows it and its
 // window is there.
 const WindowMeasurement* MeasureTriggerFrame(WindowMeasurement& into) {
-  if (!triggerWindow || !SelectorShowsTrigger(session)) return nullptr;
-  into = Measure(triggerWindow);
+  if (!program.triggerWindow || !SelectorShowsTrigger(program.session)) return nullptr;
+  into = Measure(program.triggerWindow);
   return &into;
 }
 
 void Perform(const SelectorEffects& effects) {
-  if (effects.placeTrigger && triggerWindow) {
-    const Region outer = TriggerFrameOuter(effects.triggerInner, Measure(triggerWindow));
-    SetWindowPos(triggerWindow, HWND_TOPMOST, outer.x, outer.y, outer.w, outer.h, SWP_NOACTIVATE);
+  if (effects.placeTrigger && program.triggerWindow) {
+    const Region outer = TriggerFrameOuter(effects.triggerInner, Measure(program.triggerWindow));
+    SetWindowPos(program.triggerWindow, HWND_TOPMOST, outer.x, outer.y, outer.w, outer.h,
+                 SWP_NOACTIVATE);
   }
-  if (effects.showTrigger && triggerWindow) ShowWindow(triggerWindow, SW_SHOW);
-  if (effects.hideTrigger && triggerWindow) ShowWindow(triggerWindow, SW_HIDE);
+  if (effects.showTrigger && program.triggerWindow) ShowWindow(program.triggerWindow, SW_SHOW);
+  if (effects.hideTrigger && program.triggerWindow) ShowWindow(program.triggerWindow, SW_HIDE);
   // Without the registered message there is nothing to announce with.
-  if (regionSentMessage && effects.announce == Announcement::ToKnownWindow) {
+  if (program.regionSentMessage && effects.announce == Announcement::ToKnownWindow) {
     HWND to = reinterpret_cast<HWND>(effects.announceTo);
-    Perform(SelectorAnnounced(session, PostMessageA(to, regionSentMessage, 0, 0) != 0));
+    Perform(
+        SelectorAnnounced(program.session, PostMessageA(to, program.regionSentMessage, 0, 0) != 0));
   }
-  if (regionSentMessage && effects.announce == Announcement::LookUpWindow) {
+  if (program.regionSentMessage && effects.announce == Announcement::LookUpWindow) {
     HWND found = FindWindowA(kCaptureWindowClass, nullptr);
-    if (found) PostMessageA(found, regionSentMessage, 0, 0);
-    SelectorCaptureLookedUp(session, AsNative(found));
+    if (found) PostMessageA(found, program.regionSentMessage, 0, 0);
+    SelectorCaptureLookedUp(program.session, AsNative(found));
   }
   if (effects.end != SelectorEnd::RunOn) {
-    ending = effects.end;
+    program.ending = effects.end;
     PostQuitMessage(0);
   }
 }
 
 void RunTriggerRequest(int32_t request) {
   WindowMeasurement frame;
-  Perform(SelectorTriggerRequest(session, request, MeasureTriggerFrame(frame)));
+  Perform(SelectorTriggerRequest(program.session, request, MeasureTriggerFrame(frame)));
 }
 
 void PaintFrame(HWND window, bool bordered) {
@@ -111,8 +118,8 @@ LRESULT CALLBACK TriggerFrameProc(HWND window, UINT message, WPARAM wParam, LPAR
       return 0;
     case WM_DESTROY: {
       WindowMeasurement frame;
-      SelectorTriggerFrameGone(session, MeasureTriggerFrame(frame));
-      triggerWindow = nullptr;
+      SelectorTriggerFrameGone(program.session, MeasureTriggerFrame(frame));
+      program.triggerWindow = nullptr;
       return 0;
     }
   }
@@ -120,13 +127,13 @@ LRESULT CALLBACK TriggerFrameProc(HWND window, UINT message, WPARAM wParam, LPAR
 }
 
 LRESULT CALLBACK SelectorWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == triggerFrameMessage && triggerFrameMessage != 0) {
+  if (message == program.triggerFrameMessage && program.triggerFrameMessage != 0) {
     // Without a frame the session still clears the trigger; the effects on the frame are skipped.
     RunTriggerRequest(static_cast<int32_t>(wParam));
     return 0;
   }
-  if (message == regionRequestMessage && regionRequestMessage != 0) {
-    Perform(SelectorRegionRequested(session, Measure(window)));
+  if (message == program.regionRequestMessage && program.regionRequestMessage != 0) {
+    Perform(SelectorRegionRequested(program.session, Measure(window)));
     return 0;
   }
   switch (message) {
@@ -139,18 +146,18 @@ LRESULT CALLBACK SelectorWindowProc(HWND window, UINT message, WPARAM wParam, LP
       return 0;
     case WM_TIMER: {
       WindowMeasurement frame;
-      Perform(SelectorTick(session, Measure(window), MeasureTriggerFrame(frame)));
+      Perform(SelectorTick(program.session, Measure(window), MeasureTriggerFrame(frame)));
       return 0;
     }
     case WM_ENDSESSION: {
       WindowMeasurement frame;
-      Perform(SelectorSessionEnds(session, wParam != FALSE, Measure(window),
+      Perform(SelectorSessionEnds(program.session, wParam != FALSE, Measure(window),
                                   MeasureTriggerFrame(frame)));
       return 0;
     }
     case WM_DESTROY: {
       WindowMeasurement frame;
-      Perform(SelectorClose(session, Measure(window), MeasureTriggerFrame(frame)));
+      Perform(SelectorClose(program.session, Measure(window), MeasureTriggerFrame(frame)));
       return 0;
     }
   }
@@ -158,8 +165,8 @@ LRESULT CALLBACK SelectorWindowProc(HWND window, UINT message, WPARAM wParam, LP
 }
 
 SelectorMutex TakeSelectorMutex() {
-  runningMutex = CreateMutexA(nullptr, FALSE, kSelectorMutexName);
-  if (!runningMutex) return SelectorMutex::Unavailable;
+  program.runningMutex = CreateMutexA(nullptr, FALSE, kSelectorMutexName);
+  if (!program.runningMutex) return SelectorMutex::Unavailable;
   return GetLastError() == ERROR_ALREADY_EXISTS ? SelectorMutex::HeldByAnother
                                                 : SelectorMutex::Taken;
 }
@@ -191,30 +198,30 @@ bool RegisterFrameClass(HINSTANCE instance, const char* name, WNDPROC procedure)
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
 
-  SelectorStart start = StartSelectorSession(session, TakeSelectorMutex());
+  SelectorStart start = StartSelectorSession(program.session, TakeSelectorMutex());
   if (start == SelectorStart::LookForAnother)
-    start = SelectorLookedForAnother(session, FindRunningSelector() != nullptr);
+    start = SelectorLookedForAnother(program.session, FindRunningSelector() != nullptr);
   if (start == SelectorStart::AnotherRuns) {
     BringToFront(FindRunningSelector());
     return 0;
   }
   // Before the window exists, so no request posted to it can pass unrecognised.
-  triggerFrameMessage = RegisterWindowMessageA(kTriggerFrameMessageName);
-  regionSentMessage = RegisterWindowMessageA(kRegionSentMessageName);
-  regionRequestMessage = RegisterWindowMessageA(kRegionRequestMessageName);
+  program.triggerFrameMessage = RegisterWindowMessageA(kTriggerFrameMessageName);
+  program.regionSentMessage = RegisterWindowMessageA(kRegionSentMessageName);
+  program.regionRequestMessage = RegisterWindowMessageA(kRegionRequestMessageName);
 
   if (!RegisterFrameClass(instance, kSelectorWindowClass, SelectorWindowProc)) return 0;
   if (!RegisterFrameClass(instance, kTriggerFrameWindowClass, TriggerFrameProc)) return 0;
 
-  const Region& placed = session.settings.window;
-  const Language language = session.settings.language;
+  const Region& placed = program.session.settings.window;
+  const Language language = program.session.settings.language;
   HWND window =
       CreateWindowExA(WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kSelectorWindowClass,
                       Text(TextId::SelectorTitle, language), WS_OVERLAPPEDWINDOW | WS_VISIBLE,
                       placed.x, placed.y, placed.w, placed.h, nullptr, nullptr, instance, nullptr);
   if (!window) return 0;
   // Owned by the main window: above it, and gone with it. Placed when first shown.
-  triggerWindow =
+  program.triggerWindow =
       CreateWindowExA(WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kTriggerFrameWindowClass,
                       Text(TextId::TriggerFrameTitle, language), WS_OVERLAPPEDWINDOW, placed.x,
                       placed.y, placed.w, placed.h, window, nullptr, instance, nullptr);
@@ -225,10 +232,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     DispatchMessageA(&message);
   }
   // A start while the box shows is a new selector, not this one going.
-  if (runningMutex) CloseHandle(runningMutex);
+  if (program.runningMutex) CloseHandle(program.runningMutex);
   // Owned by no window, now that there is none: the capture tool, waiting for the close, has
   // had its answer.
-  if (ending == SelectorEnd::QuitThenTellNotSaved)
+  if (program.ending == SelectorEnd::QuitThenTellNotSaved)
     MessageBoxA(nullptr, Text(TextId::SettingsNotSavedMessage, language),
                 Text(TextId::SettingsNotSavedCaption, language),
                 MB_OK | MB_ICONWARNING | MB_SETFOREGROUND);

@@ -6,6 +6,7 @@
 #include "capture/color_model.h"
 #include "capture/image_buffer.h"
 #include "capture/pair_list.h"
+#include "support/screen_fixture.h"
 
 // The capture tool's four buffers, made once per benchmark program as the window makes them.
 inline ImageBuffer backBuffer;

@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench_support.h"
+#include "platform/shared/test_hooks.h"
 #include "capture/color_model.h"
 #include "capture/pair_recognition.h"
 #include "support/game_cells.h"

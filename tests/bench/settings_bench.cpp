@@ -8,6 +8,7 @@
 #include "common/settings.h"
 #include "platform/profile.h"
 #include "platform/shared/profile_text.h"
+#include "support/profile_support.h"
 #include "support/test_support.h"
 
 namespace {

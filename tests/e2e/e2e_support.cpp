@@ -22,7 +22,8 @@ std::wstring Widened(const char* text) {
 const std::wstring kCaptureClass = Widened(kCaptureWindowClass);
 const std::wstring kSelectorClass = Widened(kSelectorWindowClass);
 const std::wstring kCaptureTitle = Widened(kCaptureTitleBase);
-const std::wstring kCaptureProgram = Widened(kCaptureProgramFile);
+// The capture tool's program file; the program itself never names it.
+const std::wstring kCaptureProgram = L"Glimmerdeck.exe";
 const std::wstring kSelectorProgram = Widened(kSelectorProgramFile);
 const std::wstring kRegionSlot = Widened(kRegionMailslotName);
 

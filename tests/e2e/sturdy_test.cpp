@@ -6,6 +6,7 @@
 // Needs windows.h before it.
 #include <tlhelp32.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -320,6 +321,69 @@ TEST_F(SturdyCaptureTool, ASelectorThatCouldNotStartIsNamedInTheTitle) {
   ASSERT_TRUE(Command(window, kCommandSelectRegion));
   EXPECT_EQ(kCaptureTitle, WindowText(window));
   ASSERT_TRUE(WaitForWindow(kSelectorClass.c_str(), nullptr, kWindowWait));
+}
+
+// The button row as the window shows it: each button's left edge and width in the client area,
+// control id by control id.
+struct ShownButton {
+  int left;
+  int width;
+};
+std::vector<ShownButton> ShownButtons(HWND window) {
+  std::vector<ShownButton> buttons;
+  for (int command = 0; command < kCaptureCommandCount; ++command) {
+    RECT r = {};
+    HWND button = GetDlgItem(window, command);
+    if (!button || !GetWindowRect(button, &r)) return buttons;
+    MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&r), 2);
+    buttons.push_back({r.left, r.right - r.left});
+  }
+  return buttons;
+}
+
+// The window opens at 360 x 220 with its buttons at x 0, 100, 160, 220 and 280 when the captions
+// fit them, which the default ones do; only a caption that cannot fit widens its button, moves
+// the rest along and, where the row needs it, widens the window.
+TEST_F(SturdyCaptureTool, TheWindowHasItsDesignedSizeUnlessACaptionCannotFit) {
+  const int usual[] = {100, 60, 60, 60, 60};
+  const struct {
+    const char* name;
+    const char* settings;
+    bool designed;  // exactly the designed window and row
+  } cases[] = {
+      {"default key and language", "", true},
+      {"the longest key", "[SETTING]\r\nHOTKEY=CTRL+ALT+SHIFT+WIN+F24\r\n", false},
+      {"English captions", "[SETTING]\r\nLANGUAGE=en\r\n", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    HWND window = StartGlimmerdeck(session, c.settings);
+    ASSERT_TRUE(window);
+    RECT outer = {}, client = {};
+    ASSERT_TRUE(GetWindowRect(window, &outer));
+    ASSERT_TRUE(GetClientRect(window, &client));
+    const std::vector<ShownButton> buttons = ShownButtons(window);
+    ASSERT_EQ(static_cast<size_t>(kCaptureCommandCount), buttons.size());
+    int left = 0;
+    for (int command = 0; command < kCaptureCommandCount; ++command) {
+      EXPECT_EQ(left, buttons[command].left) << "button " << command;
+      if (c.designed) {
+        EXPECT_EQ(usual[command], buttons[command].width) << "button " << command;
+      }
+      EXPECT_GE(buttons[command].width, usual[command]) << "button " << command;
+      left += buttons[command].width;
+    }
+    const int frame = (outer.right - outer.left) - client.right;
+    EXPECT_EQ(220, outer.bottom - outer.top);
+    if (c.designed) {
+      EXPECT_EQ(360, outer.right - outer.left);
+    } else {
+      EXPECT_GT(left, 340) << "no caption widened its button";
+      EXPECT_EQ(std::max(360, left + frame), outer.right - outer.left);
+    }
+    printf("%s: window %ld x %ld, row %d px\n", c.name, outer.right - outer.left,
+           outer.bottom - outer.top, left);
+  }
 }
 
 // The system's session ends: a list that had not reached history.txt is written then, since the

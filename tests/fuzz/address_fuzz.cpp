@@ -9,6 +9,7 @@
 #include "capture/simulator_link.h"
 #include "fuzz_support.h"
 #include "platform/clipboard.h"
+#include "platform/portable/portable_clipboard.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ std::string TakeHost(FuzzInput& input) {
 void CheckClipboard(const PairList& list, const std::string& host, const std::string& address) {
   FUZZ_CHECK(CopySimulatorAddress(nullptr, list, host), "nothing reached the clipboard");
   std::vector<unsigned char> block;
-  FUZZ_CHECK(ClipboardReadBlock(&block), "clipboard holds no text");
+  FUZZ_CHECK(PortableClipboardBlock(&block), "clipboard holds no text");
   FUZZ_CHECK(block.size() == AddressBlockSize(address.size()),
              "block of %zu bytes for %zu characters", block.size(), address.size());
   FUZZ_CHECK(std::memcmp(block.data(), address.data(), address.size()) == 0,

@@ -14,6 +14,7 @@
 #include "common/settings.h"
 #include "fuzz_support.h"
 #include "platform/profile.h"
+#include "tests/support/profile_support.h"
 
 namespace fs = std::filesystem;
 

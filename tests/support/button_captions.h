@@ -6,6 +6,10 @@
 #include "capture/hot_key.h"
 #include "common/texts.h"
 
+// Whether the font itself has a glyph for every character of caption; each backend defines it
+// beside the font's choice, which asks the same of every face it tries.
+bool CaptionFontHasGlyphs(CaptionFont font, const std::string& caption);
+
 // The capture window's captions in both languages, with the default capture key and with the
 // longest one a setting can name.
 struct CaptionCase {

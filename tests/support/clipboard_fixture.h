@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 #include "platform/types.h"
 
 // A window of this process that may own the clipboard (Windows refuses data from a
@@ -14,6 +15,9 @@ void ReleaseClipboardElsewhere();
 
 // Puts text on the clipboard without going through the simulator link; false if it could not.
 bool PutClipboardText(const std::string& text);
+
+// Reads the whole text block (its bytes up to its size); false when there is no text.
+bool ClipboardReadBlock(std::vector<unsigned char>* block);
 
 // The clipboard's text up to its terminator; empty when there is none.
 std::string ClipboardText();

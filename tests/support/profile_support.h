@@ -3,6 +3,17 @@
 #include <filesystem>
 #include <functional>
 
+#include "platform/profile.h"
+
+// One key=value written into section, as the platform's single write does; false when the file
+// could not be written. Deleting keys or sections (null key or value) is not something the
+// programs do.
+inline bool ProfileWriteString(const char* section, const char* key, const char* value,
+                               const char* path) {
+  if (!section || !key || !value) return false;
+  return ProfileWriteStrings({{section, key, value}}, path);
+}
+
 // Faults a save of the settings file can meet, each undone when its obstacle goes out of scope.
 struct SaveObstacle {
   SaveObstacle() = default;

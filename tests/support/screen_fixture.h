@@ -25,5 +25,9 @@ struct ScopedScreenPicture {
   ScreenPicture* picture;
 };
 
+// The desktop's window, which surfaces are made compatible with and screen copies read from (the
+// programs ask their system for it themselves).
+NativeWindow DesktopWindow();
+
 // The size of everything a screen copy can read: the virtual screen of all displays.
 void ScreenSize(int32_t* width, int32_t* height);

@@ -16,6 +16,7 @@ class ScopedWorkDir {
 };
 
 #include "capture/image_buffer.h"
+#include "support/screen_fixture.h"
 
 // A capture buffer, hue view and class view of the window's size, new and black.
 struct TestViews {

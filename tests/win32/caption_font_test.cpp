@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -91,7 +92,7 @@ TEST(CaptionFont, ShowsEveryCaptionAtTheStockSize) {
 }
 
 // Each caption has its glyphs in font and, measured in it and centred as the button draws it,
-// lies inside its button's margins.
+// lies inside its button.
 void ExpectCaptionsInsideTheirButtons(CaptionFont font, const CaptionCase& c) {
   FontContext context(static_cast<HFONT>(CaptionFontNativeHandle(font)));
   const ButtonLayout layout = LayOutButtons(MeasureCaptions(font, c.captions));
@@ -101,9 +102,15 @@ void ExpectCaptionsInsideTheirButtons(CaptionFont font, const CaptionCase& c) {
     const int32_t width = MeasuredWidth(context.dc, caption);
     ASSERT_GT(width, 0) << caption;
     const ButtonPlace& button = layout[command];
+    // Centred by its advances, as the button draws it: the ink from the first glyph's to the
+    // last one's lies in the button.
+    const std::wstring wide = Wide(caption);
+    ABC first = {}, last = {};
+    ASSERT_TRUE(GetCharABCWidthsW(context.dc, wide.front(), wide.front(), &first));
+    ASSERT_TRUE(GetCharABCWidthsW(context.dc, wide.back(), wide.back(), &last));
     const int32_t left = button.left + (button.width - width) / 2;
-    EXPECT_GE(left, button.left + kCaptionMargin) << caption << ", " << width << " px";
-    EXPECT_LE(left + width, button.left + button.width - kCaptionMargin)
+    EXPECT_GE(left + std::max(0, first.abcA), button.left) << caption << ", " << width << " px";
+    EXPECT_LE(left + width - std::max(0, last.abcC), button.left + button.width)
         << caption << ", " << width << " px";
     std::printf("%s: \"%s\" %d px in [%d, %d)\n", c.name, caption.c_str(), width, button.left,
                 button.left + button.width);

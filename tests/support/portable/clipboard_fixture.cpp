@@ -27,6 +27,8 @@ bool PutClipboardText(const std::string& text) {
   return set;
 }
 
+bool ClipboardReadBlock(std::vector<unsigned char>* block) { return PortableClipboardBlock(block); }
+
 std::string ClipboardText() {
   std::vector<unsigned char> block;
   if (!ClipboardReadBlock(&block)) return std::string();

@@ -37,3 +37,10 @@ void ScreenSize(int32_t* width, int32_t* height) {
   *width = kPortableScreenWidth;
   *height = kPortableScreenHeight;
 }
+
+// The portable screen copy reads its one screen whatever window it is given; any record of this
+// process stands for the desktop.
+NativeWindow DesktopWindow() {
+  static int desktopRecord;
+  return reinterpret_cast<NativeWindow>(&desktopRecord);
+}

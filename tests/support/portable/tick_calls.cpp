@@ -1,6 +1,7 @@
 #include "support/tick_calls.h"
 
 #include "platform/portable/portable_screen.h"
+#include "support/screen_fixture.h"
 
 void AskScreenSize(int32_t* width, int32_t* height) {
   *width = kPortableScreenWidth;

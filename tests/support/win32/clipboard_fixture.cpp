@@ -6,6 +6,7 @@
 #include <cstring>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -103,4 +104,21 @@ std::string ClipboardText() {
     break;
   }
   return text;
+}
+
+bool ClipboardReadBlock(std::vector<unsigned char>* block) {
+  if (!OpenClipboard(nullptr)) return false;
+  bool found = false;
+  HANDLE data = GetClipboardData(CF_TEXT);
+  if (data != nullptr) {
+    const SIZE_T size = GlobalSize(data);
+    const unsigned char* bytes = static_cast<const unsigned char*>(GlobalLock(data));
+    if (bytes != nullptr) {
+      block->assign(bytes, bytes + size);
+      GlobalUnlock(data);
+      found = true;
+    }
+  }
+  CloseClipboard();
+  return found;
 }

@@ -164,3 +164,5 @@ void ScreenSize(int32_t* width, int32_t* height) {
   *width = GetSystemMetrics(SM_CXVIRTUALSCREEN);
   *height = GetSystemMetrics(SM_CYVIRTUALSCREEN);
 }
+
+NativeWindow DesktopWindow() { return reinterpret_cast<NativeWindow>(GetDesktopWindow()); }
