@@ -287,7 +287,7 @@ bool InReach(const TriggerRhythm& r, int64_t firing, const RhythmBoxEntry& box) 
   return Distance(r, firing, box) <= MatchTolerance(r, firing, box.at);
 }
 
-// Every box record that could meet this firing has come.
+// Every box record that could meet this firing has come, made as late as the box makes them.
 bool FiringComplete(const TriggerRhythm& r, int64_t firing) {
   const int64_t place = firing - r.offset;
   return AllShownBy(r) >= place + MatchTolerance(r, firing, place) + RecordLag(r);
@@ -318,8 +318,8 @@ std::optional<size_t> NearestFiring(const TriggerRhythm& r, const RhythmBoxEntry
   return best;
 }
 
-// The offset after a match: the matched one, or when the ticks around either event came late
-// and uneven, only as far towards it as the match is precise.
+// The offset after a match: towards the matched one as far as the match is precise, most of the
+// way on ticks every INTERVAL, less when the ticks around either event came late and uneven.
 int64_t FollowedOffset(const TriggerRhythm& r, int64_t firing, int64_t boxAt) {
   const int64_t slack = Slack(r, firing) + Slack(r, boxAt);
   return r.offset + (firing - boxAt - r.offset) * 2 * r.jitter / slack;

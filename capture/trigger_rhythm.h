@@ -16,7 +16,8 @@
 // can hold all of those games, since at the longest offsets an entry comes after the next change.
 //
 // The offset is learned from two pairs in a row that showed both a box record and a firing,
-// choosing the association whose offset stays steadiest; from then on each firing is matched
+// choosing the association that leaves the fewest records and firings without a partner, then
+// the steadiest and the one within the offsets of games; from then on each firing is matched
 // with the box record at that offset (which follows the drift), and a firing with no record at
 // its offset is an equal neighbour: the pair the box showed at that moment, dealt again. Until the
 // offset is known the box alone decides, so no pair is recorded twice; an equal neighbour dealt
