@@ -54,6 +54,7 @@ const Recognition& Recognized(CaptureSession& s, std::optional<Recognition>& rec
 // A pair recorded from the capture that shows it: its cells are learned or checked.
 void RecordCapturedPair(CaptureSession& s, const Recognition& shown, SessionEffects& effects) {
   AppendPair(s.list, shown.pair);
+  TraceListed(s.trace, shown.pair, true, s.list.pairs.size());
   if (NoteRecordedCells(s, KeptPairOf(shown.cellHues, shown.pair))) effects.learningSwitched = true;
   KeepHistory(s);
 }
@@ -63,6 +64,7 @@ void RecordCapturedPair(CaptureSession& s, const Recognition& shown, SessionEffe
 void RecordHeldPair(CaptureSession& s, const ColorPair& pair) {
   const bool again = !s.list.pairs.empty() && SamePair(s.list.pairs.back(), pair);
   AppendPair(s.list, pair);
+  TraceListed(s.trace, pair, false, s.list.pairs.size());
   NoteHeldPair(s, pair, again);
   KeepHistory(s);
 }
@@ -87,6 +89,7 @@ void SetTrigger(CaptureSession& s, const Region& trigger, std::optional<Recognit
   const Region next = IsTriggerSet(trigger) ? trigger : Region{0, 0, 0, 0};
   if (SameRegion(next, s.settings.trigger)) return;
   s.settings.trigger = next;
+  TraceRegion(s.trace, "trigger rectangle", next);
   StartTriggerWatch(s.trigger, s.settings.settle);
   std::vector<ColorPair> waiting;
   NoteTriggerChange(s.autoCapture, waiting);
@@ -97,7 +100,10 @@ void SetTrigger(CaptureSession& s, const Region& trigger, std::optional<Recognit
 // waits in autoPairs for the tick's own.
 void FollowLink(CaptureSession& s, std::vector<ColorPair>& autoPairs, SessionEffects& effects) {
   const LinkNews news = ReadLinkSlots(s.link, s.settings.region, s.settings.trigger);
-  if (news.regionMoved) NoteRegionChange(s.autoCapture, autoPairs);
+  if (news.regionMoved) {
+    TraceRegion(s.trace, "region", s.settings.region);
+    NoteRegionChange(s.autoCapture, autoPairs);
+  }
   if (news.trigger) {
     // Recognised from what the last tick copied, as hands-free recording last saw it.
     std::optional<Recognition> last;
@@ -117,6 +123,7 @@ void WatchScreen(CaptureSession& s, int64_t nowMs, std::vector<ColorPair>& autoP
     CaptureTrigger(s.triggerBuffer, s.settings.trigger, s.desktop);
     fired =
         StepTriggerWatch(s.trigger, s.triggerBuffer, TriggerCopySize(s.settings.trigger), nowMs);
+    if (fired) TraceFiring(s.trace, s.trigger.cellPermille);
   }
   StepAutoCapture(s.autoCapture, s.picture.captureBuffer, hues, s.classes, nowMs, fired, autoPairs);
   std::optional<Recognition> recognition;
@@ -138,6 +145,7 @@ SessionEffects StartSession(CaptureSession& s, NativeWindow window, NativeWindow
   if (s.settings.learn) StartLearning(s);
   effects.learningSwitched = s.settings.learn;
   StartAutoCapture(s.autoCapture, s.settings.autoCapture, s.settings.interval, s.settings.settle);
+  StartSessionTrace(s.trace, s.settings.trace, s.autoCapture.rhythm);
   StartHistory(s.history, s.settings.history, s.settings.interval);
   StartTriggerWatch(s.trigger, s.settings.settle);
   OpenLink(s.link, s.settings.interval);
@@ -151,6 +159,7 @@ SessionEffects StartSession(CaptureSession& s, NativeWindow window, NativeWindow
 SessionEffects SessionTick(CaptureSession& s, int64_t nowMs, int32_t clientWidth,
                            int32_t clientHeight) {
   SessionEffects effects;
+  TraceTick(s.trace.trace, nowMs);
   NoteKeysReleased(s.hotKeys);
   std::vector<ColorPair> autoPairs;
   FollowLink(s, autoPairs, effects);
@@ -159,6 +168,7 @@ SessionEffects SessionTick(CaptureSession& s, int64_t nowMs, int32_t clientWidth
   HistoryTick(s.history, kHistoryPath);
   UpdateTitle(s, effects);
   effects.repaint = PictureRepaint(s.picture, s.list, clientWidth, clientHeight);
+  FlushSessionTrace(s.trace);
   return effects;
 }
 
@@ -247,6 +257,7 @@ void Run(CaptureSession& s, CaptureCommand command, SessionEffects& effects) {
 
 SessionEffects SessionRunCommand(CaptureSession& s, CaptureCommand command) {
   SessionEffects effects;
+  TraceCommand(s.trace, command);
   Run(s, command, effects);
   UpdateTitle(s, effects);
   return effects;
@@ -267,10 +278,13 @@ void SessionClose(CaptureSession& s) {
   // The selector sends its last rectangle and saves as it closes, before the last write.
   CloseSelectorWithUs(s.link);
   CloseHistory(s.history, kHistoryPath);
+  FlushSessionTrace(s.trace);
 }
 
 void SessionEnding(CaptureSession& s, bool ending) {
-  if (ending) CloseHistory(s.history, kHistoryPath);
+  if (!ending) return;
+  CloseHistory(s.history, kHistoryPath);
+  FlushSessionTrace(s.trace);
 }
 
 SessionEffects SessionSetTrigger(CaptureSession& s, const Region& trigger) {

@@ -11,6 +11,7 @@
 #include "capture/session_keys.h"
 #include "capture/session_link.h"
 #include "capture/session_picture.h"
+#include "capture/session_trace.h"
 #include "capture/trigger_watch.h"
 #include "common/program_ids.h"
 #include "common/settings.h"
@@ -34,6 +35,7 @@ struct CaptureSession {
   SessionColors colors;
   ClassCache classes = {};  // every recognition's, the capture's and the trigger's
   std::vector<SessionHotKey> hotKeys;
+  SessionTrace trace;
   std::string title;  // as the window shows it
 };
 

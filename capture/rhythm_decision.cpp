@@ -79,6 +79,8 @@ std::string What(const RhythmDecision& d) {
       return "recorded " + Subject(d) + ": " + ReasonText(d.reason);
     case RhythmDecisionKind::Dropped:
       return "dropped " + Subject(d) + ": " + ReasonText(d.reason);
+    case RhythmDecisionKind::BoxRecorded:
+      return "the box recorded " + Subject(d);
   }
   return "";
 }
@@ -88,3 +90,5 @@ std::string What(const RhythmDecision& d) {
 std::string DescribeRhythmDecision(const RhythmDecision& d) {
   return Seconds(d.at) + ": " + What(d);
 }
+
+std::string RhythmDecisionText(const RhythmDecision& d) { return What(d); }

@@ -13,6 +13,7 @@ enum class RhythmDecisionKind : uint8_t {
   Matched,          // pair and eventAt of a box record, offset: it met a firing
   Recorded,         // pair, eventAt: the record's time or the equal neighbour's place; reason
   Dropped,          // pair (none for a firing), eventAt; reason
+  BoxRecorded,      // pair, eventAt: the box's own record, made by the capture at `at`
 };
 
 enum class RhythmReason : uint8_t {
@@ -56,3 +57,5 @@ struct RhythmDecision {
 // One short English line, for example "12.345 s: recorded red over green at 11.020 s, an equal
 // neighbour".
 std::string DescribeRhythmDecision(const RhythmDecision& decision);
+// The same without the time it was decided at, for a trace that gives that time itself.
+std::string RhythmDecisionText(const RhythmDecision& decision);

@@ -30,11 +30,9 @@ void WriteLast(Trace& trace, int64_t ms, const char* path) {
 
 }  // namespace
 
-void StartTrace(Trace& trace, bool enabled, int64_t nowMs, const std::string& stamp,
-                const char* path) {
+void StartTrace(Trace& trace, bool enabled, const std::string& stamp, const char* path) {
   trace = Trace{};
   if (!enabled) return;
-  trace.startMs = nowMs;
   const std::string first = Line(0, "trace of Glimmerdeck started " + stamp);
   std::string none;
   uint64_t size = 0;
@@ -47,14 +45,21 @@ void StartTrace(Trace& trace, bool enabled, int64_t nowMs, const std::string& st
   trace.state = TraceState::kOn;
 }
 
-void TraceLine(Trace& trace, int64_t nowMs, const std::string& text) {
-  if (!Tracing(trace)) return;
-  trace.lines += Line(nowMs - trace.startMs, text);
+void TraceTick(Trace& trace, int64_t nowMs) {
+  if (!trace.startMs) trace.startMs = nowMs;
+  trace.lastMs = nowMs;
 }
 
-void FlushTrace(Trace& trace, int64_t nowMs, const char* path) {
+void TraceLineAt(Trace& trace, int64_t ms, const std::string& text) {
+  if (!Tracing(trace)) return;
+  trace.lines += Line(ms - trace.startMs.value_or(ms), text);
+}
+
+void TraceLine(Trace& trace, const std::string& text) { TraceLineAt(trace, trace.lastMs, text); }
+
+void FlushTrace(Trace& trace, const char* path) {
   if (!Tracing(trace) || trace.lines.empty()) return;
-  const int64_t ms = nowMs - trace.startMs;
+  const int64_t ms = trace.lastMs - trace.startMs.value_or(trace.lastMs);
   if (trace.written + trace.lines.size() + Line(ms, kTraceFullLine).size() > trace.sizeLimit) {
     WriteLast(trace, ms, path);
     return;

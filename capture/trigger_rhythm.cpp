@@ -525,6 +525,8 @@ void StepTriggerRhythm(TriggerRhythm& r, const RhythmTick& tick, std::vector<Col
   r.tickTimes.push_back(Now(r));
   if (first) StartLearning(r, RhythmReason::FirstTick);
   FollowBoxView(r, tick.view);
+  if (tick.boxRecord != BoxRecord::None)
+    Note(r, RhythmDecisionKind::BoxRecorded, RhythmReason::None, tick.boxSince, tick.boxPair);
   TakeBoxRecord(r, tick, out);
   if (tick.fired) TakeFiring(r, EventTime(before, Now(r)), tick.view);
   if (r.state == RhythmState::Learning) TryLearn(r);

@@ -93,6 +93,7 @@ void LoadSettings(Settings& target, SettingsReader reader) {
   target.autoCapture = kDefaultAutoCapture;
   target.settle = kDefaultSettle;
   target.learn = kDefaultLearn;
+  target.trace = kDefaultTrace;
   for (const HotKeySetting& k : kHotKeySettings) {
     target.*k.field = k.defaultValue;
     if (k.written) target.*k.written = false;
@@ -116,6 +117,7 @@ void LoadSettings(Settings& target, SettingsReader reader) {
   target.settle = ReadSetting("SETTING", "SETTLE", kDefaultSettle);
   if (target.settle < 0) target.settle = 0;
   target.learn = ReadSetting("SETTING", "LEARN", kDefaultLearn ? 1 : 0) != 0;
+  target.trace = ReadSetting("SETTING", "TRACE", kDefaultTrace ? 1 : 0) != 0;
   for (const HotKeySetting& k : kHotKeySettings) ReadHotKeySetting(k, target);
 }
 

@@ -40,6 +40,7 @@ struct Settings {
   bool autoKeyWritten;
   int32_t settle;  // SETTLE: milliseconds a new pair must hold still, at least 0
   bool learn;      // LEARN: learn the game's colours from the start
+  bool trace;      // TRACE: write what hands-free recording decides to trace.txt
   // LANGUAGE: "en" for the English texts, anything else the Japanese ones. Both programs read it.
   Language language;
 };
@@ -59,6 +60,7 @@ extern const char* const kEnglishLanguageValue;  // "en"
 const bool kDefaultAutoCapture = false;
 const bool kDefaultHistory = true;
 const bool kDefaultLearn = false;
+const bool kDefaultTrace = false;
 // Longer than a still frame of a slide (a game animating at 30 frames a second holds each for
 // 33 ms), far shorter than a pair stays on display.
 const int32_t kDefaultSettle = 120;

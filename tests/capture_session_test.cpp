@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -904,6 +905,30 @@ class TriggerSessionTest : public SessionTest {
   void Ticks(int n) {
     for (int i = 0; i < n; ++i) Tick();
   }
+  // A game that swaps its box as each pair enters the field. Its first pairs teach the rhythm;
+  // then equal neighbours leave the box as it was, and each entering is recorded once:
+  // 3/1 1/2 3/1 3/1 3/1 2/3.
+  void PlayEqualNeighbours() {
+    const ColorValue dealt[][2] = {{kBlue, kRed}, {kRed, kGreen}, {kBlue, kRed},
+                                   {kBlue, kRed}, {kBlue, kRed},  {kGreen, kBlue}};
+    std::unique_ptr<ScopedScreenPicture> shown;
+    for (const auto& pair : dealt) {
+      {
+        ScopedScreenPicture entering(kTriggerLeft, kTriggerTop, kTriggerW, kTriggerH,
+                                     FieldPicture(true));
+        shown.reset();  // a picture hidden shows again what it covered
+        shown = std::make_unique<ScopedScreenPicture>(kLeft, kTop, 50, 100,
+                                                      CellsPicture(pair[0], pair[1]));
+        TickUntilTriggerShows(true);
+        EXPECT_EQ(kRed, SurfaceGetPixel(session.triggerBuffer.dc, 50, 10));
+        Ticks(10);
+      }
+      // Leaving records nothing.
+      TickUntilTriggerShows(false);
+      Ticks(50);
+    }
+    Ticks(100);
+  }
 };
 
 TEST_F(TriggerSessionTest, TheTriggerIsCopiedWhileRecordingIsOnAndItsFiringsRecordEqualPairs) {
@@ -928,29 +953,56 @@ TEST_F(TriggerSessionTest, TheTriggerIsCopiedWhileRecordingIsOnAndItsFiringsReco
   EXPECT_EQ(MakeColor(20, 18, 30), SurfaceGetPixel(session.triggerBuffer.dc, 50, 10));
   EXPECT_EQ("", Codes(session.list)) << "switched on: the pair on display counts as seen";
 
-  // A game that swaps its box as each pair enters the field. Its first pairs teach the rhythm;
-  // then equal neighbours leave the box as it was, and each entering is recorded once.
-  const ColorValue dealt[][2] = {{kBlue, kRed}, {kRed, kGreen}, {kBlue, kRed},
-                                 {kBlue, kRed}, {kBlue, kRed},  {kGreen, kBlue}};
-  std::unique_ptr<ScopedScreenPicture> shown;
-  for (const auto& pair : dealt) {
-    {
-      ScopedScreenPicture entering(kTriggerLeft, kTriggerTop, kTriggerW, kTriggerH,
-                                   FieldPicture(true));
-      shown.reset();  // a picture hidden shows again what it covered
-      shown = std::make_unique<ScopedScreenPicture>(kLeft, kTop, 50, 100,
-                                                    CellsPicture(pair[0], pair[1]));
-      TickUntilTriggerShows(true);
-      EXPECT_EQ(kRed, SurfaceGetPixel(session.triggerBuffer.dc, 50, 10));
-      Ticks(10);
-    }
-    // Leaving records nothing.
-    TickUntilTriggerShows(false);
-    Ticks(50);
-  }
-  Ticks(100);
+  PlayEqualNeighbours();
   EXPECT_EQ("3/1 1/2 3/1 3/1 3/1 2/3 ", Codes(session.list));
   EXPECT_EQ("Glimmerdeck - auto - 6 - trigger", session.title);
+}
+
+TEST_F(TriggerSessionTest, TheTraceTellsEachDecisionOnlyWhenAskedFor) {
+  for (const bool traced : {false, true}) {
+    SCOPED_TRACE(traced ? "TRACE=1" : "TRACE=0");
+    ScopedScreenPicture box(kLeft, kTop, 50, 100, CellsPicture(kRed, kGreen));
+    ScopedScreenPicture ground(kTriggerLeft, kTriggerTop, kTriggerW, kTriggerH,
+                               FieldPicture(false));
+    Start(std::string(traced ? "TRACE=1\r\n" : "") + "AUTO=1\r\n" +
+          TriggerSection(kTriggerLeft, kTriggerTop));
+    TickUntilTriggerShows(false);
+    Ticks(10);
+    PlayEqualNeighbours();
+    SessionRunCommand(session, kCommandUndo);
+    Tick();
+    const std::filesystem::path path = workDir.path() / "trace.txt";
+    if (!traced) {
+      EXPECT_FALSE(std::filesystem::exists(path));
+      Stop();
+      continue;
+    }
+    const std::string text = ReadFileBytes(path);
+    const char* const expected[] = {
+        "0 trace of Glimmerdeck started ",
+        " rhythm: learning the rhythm: recording began\r\n",
+        " trigger fired: cells on ",
+        " rhythm: the box recorded blue over red of ",
+        " rhythm: offset learned: ",
+        " rhythm: recorded blue over red of ",
+        ": a firing with no box record: an equal neighbour\r\n",
+        " list: gb from the capture that shows it, 7 pairs\r\n",
+        " player: undo\r\n",
+    };
+    for (const char* line : expected) EXPECT_NE(text.find(line), std::string::npos) << line;
+    // The rhythm's decision comes before the pair it put in the list.
+    const size_t neighbour = text.find("an equal neighbour\r\n");
+    ASSERT_NE(neighbour, std::string::npos);
+    const size_t next = text.find("\r\n", neighbour) + 2;
+    EXPECT_NE(text.substr(next, text.find("\r\n", next) - next)
+                  .find(" list: br from the capture that shows it, 5 pairs"),
+              std::string::npos);
+    // Whole lines, each timed from the first tick.
+    EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
+    for (size_t at = 0; at < text.size(); at = text.find("\r\n", at) + 2)
+      EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(text[at]))) << text.substr(at, 40);
+    Stop();
+  }
 }
 
 TEST_F(TriggerSessionTest, SetTriggerSettlesAfterEachMoveAndNamesItInTheTitle) {

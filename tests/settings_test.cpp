@@ -542,23 +542,28 @@ TEST(LoadSettings, HistoryIsOnUnlessTurnedOff) {
   }
 }
 
-TEST(LoadSettings, LearningTheColoursOnlyWhenAsked) {
+TEST(LoadSettings, LearningTheColoursAndTheTraceOnlyWhenAsked) {
   const struct {
     const char* file;
-    bool learn;
+    bool Settings::*field;
+    bool on;
   } cases[] = {
-      {"", false},
-      {"[SETTING]\r\nLEARN=1\r\n", true},
-      {"[SETTING]\r\nLEARN=0\r\n", false},
-      {"[SETTING]\r\nlearn = 2\r\n", true},
-      {"[SETTING]\r\nLEARN=\r\n", false},
-      {"[COLOR]\r\nLEARN=1\r\n", false},  // only SETTING asks
+      {"", &Settings::learn, false},
+      {"[SETTING]\r\nLEARN=1\r\n", &Settings::learn, true},
+      {"[SETTING]\r\nLEARN=0\r\n", &Settings::learn, false},
+      {"[SETTING]\r\nlearn = 2\r\n", &Settings::learn, true},
+      {"[SETTING]\r\nLEARN=\r\n", &Settings::learn, false},
+      {"[COLOR]\r\nLEARN=1\r\n", &Settings::learn, false},  // only SETTING asks
+      {"", &Settings::trace, false},
+      {"[SETTING]\r\nTRACE=1\r\n", &Settings::trace, true},
+      {"[SETTING]\r\nTRACE=0\r\nLEARN=1\r\n", &Settings::trace, false},
+      {"[REGION]\r\nTRACE=1\r\n", &Settings::trace, false},
   };
   for (const auto& c : cases) {
     ScopedWorkDir dir;
     WriteFileBytes("setting.ini", c.file);
-    EXPECT_EQ(c.learn, Load(SettingsReader::CaptureTool).learn) << c.file;
-    EXPECT_FALSE(Load(SettingsReader::Selector).learn) << c.file;
+    EXPECT_EQ(c.on, Load(SettingsReader::CaptureTool).*c.field) << c.file;
+    EXPECT_FALSE(Load(SettingsReader::Selector).*c.field) << c.file;
   }
 }
 

@@ -581,6 +581,8 @@ TEST(TriggerRhythm, EachDecisionIsOneLine) {
        "60.000 s: green over red of 58.400 s met a firing at offset -320 ms"},
       {Decision(K::LearningStarted, R::TriggerChanged, 42, 42, 0, {0, 0}),
        "0.042 s: learning the rhythm: the trigger rectangle changed"},
+      {Decision(K::BoxRecorded, R::None, 2100, 1988, 0, kGreenOverRed),
+       "2.100 s: the box recorded green over red of 1.988 s"},
       {candidate,
        "4.700 s: candidate offset 898 ms, 1 left alone, 40 ms unsteady, 0 ms beyond any game's "
        "offsets"},
