@@ -127,10 +127,14 @@ void TakeShownAsSeen(AutoCapture& s) {
   s.seen.travelRows = 0;
 }
 
+// The quiet time after an interruption is over kTriggerQuietAfterInterruptionMs after it began.
+void FollowQuiet(SeenPair& seen, int64_t now) {
+  if (seen.quietFrom && now - *seen.quietFrom >= kTriggerQuietAfterInterruptionMs)
+    seen.quietFrom.reset();
+}
+
 // A gap ends when the seen pair shows clear again; one of a transition's length was one.
 void FollowGap(AutoCapture& s, int64_t now) {
-  if (s.seen.quietFrom && now - *s.seen.quietFrom >= kTriggerQuietAfterInterruptionMs)
-    s.seen.quietFrom.reset();
   if (!ShowsSeenPair(s)) {
     if (!s.seen.gap) s.seen.gap = Gap{0, now, false};
     Gap& gap = *s.seen.gap;
@@ -317,6 +321,7 @@ void StepAutoCapture(AutoCapture& s, const ImageBuffer& capture, const Reference
                      std::vector<ColorPair>& records) {
   if (!s.on || !capture.bits || capture.width <= 0 || capture.height <= 0) return;
   LookAt(s, capture, hues, cache, nowMs);
+  FollowQuiet(s.seen, nowMs);
   FollowGap(s, nowMs);
   // The motion of one slide, not the shakes of a whole game.
   if (Settled(s, nowMs)) s.seen.travelRows = 0;

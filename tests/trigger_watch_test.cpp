@@ -213,6 +213,17 @@ TEST(TriggerWatch, AColouredOrTexturedGroundFiresAsADarkOne) {
       EXPECT_EQ(c.fired, Firings(c.shots, 120, ground))
           << c.name << (ground == Ground::Brown ? ", brown" : ", black");
   }
+  // The real game's pair slides in from the top edge, filling the top row in about 0.75 s, then
+  // falls on: one firing, at the same capture over every ground.
+  std::vector<Shot> entry = {Show(kNone, 10)};
+  for (int32_t dy = 1 - kCellH; dy <= 0; ++dy) entry.push_back(Show("..gb........", 2, dy));
+  const std::vector<Shot> fall = FallOut("..gb........");
+  entry.insert(entry.end(), fall.begin(), fall.end());
+  entry.push_back(Show(kNone, 10));
+  const std::vector<int32_t> onDark = Firings(entry);
+  EXPECT_EQ(1u, onDark.size());
+  for (const Ground ground : {Ground::Black, Ground::Brown})
+    EXPECT_EQ(onDark, Firings(entry, 120, ground)) << "sliding in";
   // What the band learns as its ground. Cells there as it was placed: once they have left, the
   // ground shows; a ground with a hue of its own is learned once it has rested for kGroundRestMs.
   // A ground the band has shown again is kept: a stack that comes and stands on it longer than

@@ -1,13 +1,17 @@
 // What a tick of a still box costs, call by call: the virtual screen's size, the DPI context
 // switch, the slot query, the screen copy and the repaint check, then a whole still tick as it
 // was (every call on every tick), with the slot still queried on every tick, and as it is.
-// Under Wine the system's answers are server round trips, which is what these rows count.
+// Under Wine the system's answers are server round trips, which is what these rows count. Last, a
+// still tick with hands-free recording on, without and with a trigger rectangle.
 #include <benchmark/benchmark.h>
 
 #include "bench_support.h"
+#include "capture/auto_capture.h"
 #include "capture/repaint_check.h"
+#include "capture/trigger_watch.h"
 #include "common/region_link.h"
 #include "support/screen_fixture.h"
+#include "support/test_support.h"
 #include "support/tick_calls.h"
 
 namespace {
@@ -113,5 +117,48 @@ void BM_StillTick(benchmark::State& state, StillTickKind kind) {
 BENCHMARK_CAPTURE(BM_StillTick, asking, kAsking);
 BENCHMARK_CAPTURE(BM_StillTick, querying, kQuerying);
 BENCHMARK_CAPTURE(BM_StillTick, kept, kKept);
+
+// A still tick with hands-free recording on, as the session runs it: the box's copy and step, and
+// with a trigger (1) its band's copy and the watch's step, over a field of dark textured brown
+// whose specks have a hue. Past SETTLE and the ground's rest, each step finds its picture
+// unchanged by one compare of its memory.
+void BM_HandsFreeStillTick(benchmark::State& state) {
+  EnsureImageBuffers();
+  ScopedScreenPicture box(kRegion.x, kRegion.y, kRegion.w, kRegion.h,
+                          RandomPicture(static_cast<size_t>(kRegion.w) * kRegion.h, 3));
+  const Region trigger = {kRegion.x + 100, kRegion.y, 192, 64};
+  std::vector<ColorValue> brown(static_cast<size_t>(trigger.w) * trigger.h);
+  for (size_t i = 0; i < brown.size(); ++i)
+    brown[i] = i * 2654435761u % 7 == 0 ? MakeColor(84, 52, 28) : MakeColor(52, 34, 20);
+  ScopedScreenPicture field(trigger.x, trigger.y, trigger.w, trigger.h, brown);
+  ImageBuffer& band = KeptImageBuffer(kTriggerBufferWidth, kTriggerBufferHeight);
+  const TriggerCopy copy = TriggerCopySize(trigger);
+  const bool watched = state.range(0) != 0;
+  NativeWindow desktop = DesktopWindow();
+  AutoCapture detector;
+  StartAutoCapture(detector, true, kDefaultInterval, kDefaultSettle);
+  TriggerWatch watch;
+  StartTriggerWatch(watch, kDefaultSettle);
+  ClassCache classes = {};
+  std::vector<ColorPair> records;
+  int64_t nowMs = 0;
+  auto tick = [&] {
+    nowMs += kDefaultInterval;
+    CaptureRegion(captureBuffer, kRegion, desktop);
+    bool fired = false;
+    if (watched) {
+      CaptureTrigger(band, trigger, desktop);
+      fired = StepTriggerWatch(watch, band, copy, nowMs);
+    }
+    records.clear();
+    StepAutoCapture(detector, captureBuffer, kDefaultReferenceHues, classes, nowMs, fired, records);
+  };
+  for (int i = 0; i < 200; ++i) tick();
+  for (auto _ : state) {
+    tick();
+    benchmark::DoNotOptimize(records.data());
+  }
+}
+BENCHMARK(BM_HandsFreeStillTick)->ArgName("trigger")->Arg(0)->Arg(1);
 
 }  // namespace

@@ -1,8 +1,11 @@
 // What the trigger rectangle adds to a tick while hands-free recording is on: the screen copy of
-// its band into the trigger buffer, and the watch's step on a still field (a memcmp) and on one
-// that changes every tick (the vivid pixels counted), beside the box's own copy (CaptureRegion, in
-// capture_bench.cpp).
+// its band into the trigger buffer, and the watch's step on a still field (a memcmp), on one that
+// changes in a pixel every tick and over a textured field a pair falls through (the copy compared
+// with its learned ground), beside the box's own copy (CaptureRegion, in capture_bench.cpp).
 #include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <vector>
 
 #include "bench_support.h"
 #include "capture/trigger_rhythm.h"
@@ -42,7 +45,6 @@ void BM_TriggerWatchStep(benchmark::State& state) {
       SurfaceSetPixel(buffer.dc, x, y, pixels[static_cast<size_t>(y * kTriggerBufferWidth + x)]);
   TriggerWatch watch;
   StartTriggerWatch(watch, kDefaultSettle);
-  ClassCache classes = {};
   const bool changing = state.range(0) != 0;
   uint32_t n = 0;
   int64_t nowMs = 0;
@@ -53,6 +55,43 @@ void BM_TriggerWatchStep(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_TriggerWatchStep)->ArgName("changing")->Arg(0)->Arg(1);
+
+// The watch's step over the real game's field, a dark textured brown whose specks have a hue,
+// while a pair of shaded balls falls through the band two pixels a step: each step compares the
+// copy with the ground it learned and works out the hue of what differs.
+void BM_TriggerWatchStepFalling(benchmark::State& state) {
+  ImageBuffer& buffer = TriggerBuffer();
+  const TriggerCopy copy = TriggerCopySize({0, 0, 192, 64});
+  auto draw = [&](int32_t dy) {
+    for (int32_t y = 0; y < copy.height; ++y) {
+      for (int32_t x = 0; x < copy.width; ++x) {
+        const uint32_t t = static_cast<uint32_t>(x * 7919 + y * 104729) % 7;
+        ColorValue c = t == 0 ? MakeColor(84, 52, 28) : MakeColor(52, 34, 20);
+        const int32_t cy = y - dy;
+        for (const int32_t cx : {48, 112}) {
+          const double d = std::sqrt((x - cx) * (x - cx) + (cy - 16.0) * (cy - 16.0)) / 15;
+          if (d <= 1) c = MakeColor(static_cast<uint32_t>(230 * (1 - 0.4 * d * d)), 30, 40);
+        }
+        SurfaceSetPixel(buffer.dc, x, y, c);
+      }
+    }
+  };
+  TriggerWatch watch;
+  StartTriggerWatch(watch, kDefaultSettle);
+  int64_t nowMs = 0;
+  draw(-100);
+  StepTriggerWatch(watch, buffer, copy, nowMs);
+  int32_t dy = -32;
+  for (auto _ : state) {
+    state.PauseTiming();
+    draw(dy);
+    dy = dy < 32 ? dy + 2 : -32;
+    state.ResumeTiming();
+    nowMs += kDefaultInterval;
+    benchmark::DoNotOptimize(StepTriggerWatch(watch, buffer, copy, nowMs));
+  }
+}
+BENCHMARK(BM_TriggerWatchStepFalling);
 
 // The rhythm's step alone: idle (0), and in a game (1) that changes its box every 60 ticks and
 // shows each pair 38 ticks later, so that it is learned and holds records and firings to match;
