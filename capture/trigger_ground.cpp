@@ -61,7 +61,8 @@ Difference Compare(const TriggerGround& ground, const std::vector<ColorValue>& p
     if (picture[i] == ground.pixels[i] || !Differs(picture[i], ground.pixels[i])) continue;
     ++d.pixels;
     const bool hue = run.Of(picture[i]);
-    if (hue && !ground.hasHue[i]) ++d.cells;
+    // Over a ground only taken, cells may have stood where its hues are.
+    if (hue && (ground.state == GroundState::Confirmed || !ground.hasHue[i])) ++d.cells;
     d.hue += (hue ? 1 : 0) - ground.hasHue[i];
   }
   return d;
@@ -89,9 +90,11 @@ int32_t CellPermille(TriggerGround& ground, const std::vector<ColorValue>& pictu
 }
 
 bool TakeRestingPicture(TriggerGround& ground, const std::vector<ColorValue>& picture) {
-  if (ground.state != GroundState::Taken || picture.size() != ground.pixels.size() ||
-      picture == ground.pixels)
+  if (ground.state != GroundState::Taken || picture.size() != ground.pixels.size()) return false;
+  if (picture == ground.pixels) {
+    ground.state = GroundState::Confirmed;
     return false;
-  Take(ground, picture, GroundState::Taken);
+  }
+  Take(ground, picture, GroundState::Confirmed);
   return true;
 }

@@ -6,10 +6,11 @@
 
 // The trigger band's resting picture: the field's ground, whatever its colour or texture, learned
 // while nothing enters, so that an entry is cells of the palette appearing over it. A cell's pixel
-// is one that has a hue where the ground shows none: over a black or dark ground that is every
-// pixel with a hue, as pair recognition counts them; over a brown or textured one, whose brighter
-// specks have a hue of their own, the specks shown again are no cell, and a cell standing on one
-// counts only around it.
+// is one that has a hue and differs from the ground there: over a black or dark ground that is
+// every pixel with a hue, as pair recognition counts them; over a brown or textured one, whose
+// brighter specks have a hue of their own, the specks shown again are no cell, and over a ground
+// of one colour only what differs from it. While the ground is only taken (cells may have stood
+// there as the rectangle was placed), only pixels with a hue where it has none count.
 enum class GroundState : uint8_t {
   None,       // no copy since the rectangle was placed
   Taken,      // the first copy: cells may have stood there
@@ -36,6 +37,6 @@ const int32_t kGroundRestMs = 2000;
 // hue (cells have left a dark ground).
 int32_t CellPermille(TriggerGround& ground, const std::vector<ColorValue>& picture,
                      int32_t nonePermille);
-// picture has rested for kGroundRestMs: whether it became the ground, as it does while the ground
-// is only taken and differs from it. It then shows no cells.
+// picture has rested for kGroundRestMs: while the ground is only taken, picture is the ground,
+// confirmed. Whether it replaced a ground that differed from it: it then shows no cells.
 bool TakeRestingPicture(TriggerGround& ground, const std::vector<ColorValue>& picture);

@@ -28,9 +28,10 @@ void CopyBand(ImageBuffer& buffer, Pixel pixel) {
     for (int32_t x = 0; x < kCopy.width; ++x)
       SurfaceSetPixel(buffer.dc, x, y, pixel(x, kBandTop + y));
 }
-// The field's ground: dark as most games draw it, black, or a dark textured brown whose brightest
-// specks (about one pixel in seven) are bright and saturated enough to have a hue.
-enum class Ground { Dark, Black, Brown };
+// The field's ground: dark as most games draw it, black, a dark textured brown whose brightest
+// specks (about one pixel in seven) are bright and saturated enough to have a hue, or a deep blue
+// whose every pixel has one.
+enum class Ground { Dark, Black, Brown, Blue };
 const ColorValue kGround = MakeColor(20, 18, 30);
 
 ColorValue GroundPixel(Ground ground, int32_t x, int32_t y) {
@@ -42,6 +43,8 @@ ColorValue GroundPixel(Ground ground, int32_t x, int32_t y) {
       return MakeColor(0, 0, 0);
     case Ground::Brown:
       return t < 15 ? MakeColor(84, 52, 28) : MakeColor(50 + t % 12, 32 + t % 8, 20);
+    case Ground::Blue:
+      return MakeColor(16 + t % 10, 24 + t % 12, 110 + t % 20);
   }
   return kGround;
 }
@@ -128,6 +131,19 @@ std::vector<int32_t> Firings(const std::vector<Shot>& shots, int32_t settleMs = 
   return ticks;
 }
 
+// As Firings, over a ground that may have a hue everywhere: cells could stand on such a ground
+// as the rectangle is placed, so it is known only once it has rested for kGroundRestMs. The
+// game's pictures come after that, and the ticks are counted from their start.
+std::vector<int32_t> FiringsOnRestedGround(const std::vector<Shot>& shots, Ground ground) {
+  if (ground != Ground::Blue) return Firings(shots, 120, ground);
+  const int32_t rest = kGroundRestMs / kFrameMs + 2;
+  std::vector<Shot> rested = {Show("............", rest)};
+  rested.insert(rested.end(), shots.begin(), shots.end());
+  std::vector<int32_t> ticks = Firings(rested, 120, ground);
+  for (int32_t& t : ticks) t -= rest;
+  return ticks;
+}
+
 // The same pair sliding in from above, steps pixels a frame, until it stands in the rectangle.
 std::vector<Shot> SlideIn(const std::string& column, int32_t step) {
   std::vector<Shot> shots;
@@ -208,10 +224,10 @@ TEST(TriggerWatch, AColouredOrTexturedGroundFiresAsADarkOne) {
   const int32_t brown = VividPermille(buffer, kCopy, kDefaultReferenceHues, classes);
   EXPECT_GE(brown, 125);
   EXPECT_LE(brown, 165);
-  for (const Ground ground : {Ground::Black, Ground::Brown}) {
+  for (const Ground ground : {Ground::Black, Ground::Brown, Ground::Blue}) {
     for (const EntryCase& c : EntryCases())
-      EXPECT_EQ(c.fired, Firings(c.shots, 120, ground))
-          << c.name << (ground == Ground::Brown ? ", brown" : ", black");
+      EXPECT_EQ(c.fired, FiringsOnRestedGround(c.shots, ground))
+          << c.name << ", ground " << int(ground);
   }
   // The real game's pair slides in from the top edge, filling the top row in about 0.75 s, then
   // falls on: one firing, at the same capture over every ground.
@@ -222,8 +238,8 @@ TEST(TriggerWatch, AColouredOrTexturedGroundFiresAsADarkOne) {
   entry.push_back(Show(kNone, 10));
   const std::vector<int32_t> onDark = Firings(entry);
   EXPECT_EQ(1u, onDark.size());
-  for (const Ground ground : {Ground::Black, Ground::Brown})
-    EXPECT_EQ(onDark, Firings(entry, 120, ground)) << "sliding in";
+  for (const Ground ground : {Ground::Black, Ground::Brown, Ground::Blue})
+    EXPECT_EQ(onDark, FiringsOnRestedGround(entry, ground)) << "sliding in, ground " << int(ground);
   // What the band learns as its ground. Cells there as it was placed: once they have left, the
   // ground shows; a ground with a hue of its own is learned once it has rested for kGroundRestMs.
   // A ground the band has shown again is kept: a stack that comes and stands on it longer than
@@ -244,10 +260,12 @@ TEST(TriggerWatch, AColouredOrTexturedGroundFiresAsADarkOne) {
         Show("..g.....g...", 10)},
        {10, 30, stood + 20}},
   };
-  for (const Ground ground : {Ground::Dark, Ground::Black, Ground::Brown})
-    for (const auto& c : learned)
-      EXPECT_EQ(c.fired, Firings(c.shots, 120, ground))
-          << c.name << (ground == Ground::Brown ? ", brown" : ", dark or black");
+  for (const Ground ground : {Ground::Dark, Ground::Black, Ground::Brown, Ground::Blue}) {
+    EXPECT_EQ(learned[0].fired, Firings(learned[0].shots, 120, ground))
+        << learned[0].name << ", ground " << int(ground);
+    EXPECT_EQ(learned[1].fired, FiringsOnRestedGround(learned[1].shots, ground))
+        << learned[1].name << ", ground " << int(ground);
+  }
 }
 
 TEST(TriggerWatch, NothingCountsUntilSettleAfterItWasSet) {

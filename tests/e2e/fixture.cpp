@@ -365,12 +365,13 @@ COLORREF StoneAt(int x, int y) {
   return RGB(grey, grey, grey);
 }
 
-// The field's dark brown ground, its brightest channel about 84, grained and blotched.
+// The field's dark brown ground, grained and blotched: its brightest specks (about one pixel in
+// seven, the brightest channel about 84) bright enough to have a hue, the rest too dark to.
 COLORREF BrownAt(int x, int y) {
-  const int grain = static_cast<int>(Noise(x, y, 5u) % 17) - 8;
-  const int blotch = static_cast<int>(Noise(x / 6, y / 4, 33u) % 15) - 7;
-  const int r = 80 + grain + blotch;
-  return RGB(r, r * 62 / 100, r * 36 / 100);
+  const unsigned t = Noise(x, y, 5u) % 100;
+  if (t < 15) return RGB(78 + t % 7, 48 + t % 5, 26);
+  const int blotch = static_cast<int>(Noise(x / 6, y / 4, 33u) % 7);
+  return RGB(48 + blotch + static_cast<int>(t % 6), 31 + static_cast<int>(t % 8), 20);
 }
 
 void BlitTexture(HDC dc, int x, int y, int width, int height, HBITMAP texture) {

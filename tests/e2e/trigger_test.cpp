@@ -5,6 +5,7 @@
 // its box: the tick that copied the box copied the field after it, so the field was seen too.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -341,15 +342,17 @@ TEST_F(Jewels, EveryPairIsRecordedByKey) {
 }
 
 TEST_F(Jewels, EveryPairIsRecordedHandsFreeWithTheTrigger) {
-  const std::string settings = "[SETTING]\r\nAUTO=1\r\n[TRIGGER]\r\nX=" + std::to_string(kGameX) +
-                               "\r\nY=" + std::to_string(kGameY + kGameFrame) +
-                               "\r\nW=" + std::to_string(kGameColumns * kGameCell) +
-                               "\r\nH=" + std::to_string(kGameCell) + "\r\n";
+  const std::string settings =
+      "[SETTING]\r\nAUTO=1\r\nTRACE=1\r\n[TRIGGER]\r\nX=" + std::to_string(kGameX) +
+      "\r\nY=" + std::to_string(kGameY + kGameFrame) +
+      "\r\nW=" + std::to_string(kGameColumns * kGameCell) + "\r\nH=" + std::to_string(kGameCell) +
+      "\r\n";
   ASSERT_TRUE(StartOverJewels(settings, 1)) << TitleOf(session.window);
   ASSERT_TRUE(Go());
   ASSERT_TRUE(WaitUntilPlayed(script)) << "the fixture's title: " << TitleOf(game);
   EXPECT_TRUE(WaitForTitle(TriggerTitle(kJewelDeal.size()))) << TitleOf(session.window);
   EXPECT_EQ(CopyAddressConfirmed(session.window, session.glimmerdeck.id), AddressOf(kJewelDeal));
+  if (HasFailure()) std::printf("%s", ReadTextFile(session.folder + L"\\trace.txt").c_str());
 }
 
 }  // namespace
