@@ -3,6 +3,8 @@
 // that marks the trigger rectangle. Wiring between the platform's messages and the session.
 #include <windows.h>
 
+#include <vector>
+
 #include "common/program_ids.h"
 #include "common/texts.h"
 #include "selector/selector_session.h"
@@ -40,8 +42,29 @@ WindowMeasurement Measure(HWND window) {
   GetClientRect(window, &client);
   GetWindowRect(window, &outer);
   ClientToScreen(window, &origin);
-  return {client.right, client.bottom, origin.x,    origin.y,
-          outer.left,   outer.top,     outer.right, outer.bottom};
+  // Minimised is what leaves a rectangle off every screen. Visibility says nothing here: the
+  // window is already hidden when it measures itself for the last time, in WM_DESTROY.
+  const WindowShow show = IsIconic(window) ? WindowShow::NotShown : WindowShow::Shown;
+  return {client.right, client.bottom, origin.x,     origin.y, outer.left,
+          outer.top,    outer.right,   outer.bottom, show};
+}
+
+BOOL CALLBACK CollectWorkArea(HMONITOR monitor, HDC, LPRECT, LPARAM areas) {
+  MONITORINFO info = {};
+  info.cbSize = sizeof info;
+  if (GetMonitorInfoA(monitor, &info)) {
+    const RECT& r = info.rcWork;
+    reinterpret_cast<std::vector<Region>*>(areas)->push_back(
+        {r.left, r.top, r.right - r.left, r.bottom - r.top});
+  }
+  return TRUE;
+}
+
+// The work areas of the monitors there are now.
+std::vector<Region> MonitorWorkAreas() {
+  std::vector<Region> areas;
+  EnumDisplayMonitors(nullptr, nullptr, CollectWorkArea, reinterpret_cast<LPARAM>(&areas));
+  return areas;
 }
 
 // The trigger frame as an event takes it: measured only while the session shows it and its
@@ -213,6 +236,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   if (!RegisterFrameClass(instance, kSelectorWindowClass, SelectorWindowProc)) return 0;
   if (!RegisterFrameClass(instance, kTriggerFrameWindowClass, TriggerFrameProc)) return 0;
 
+  // A monitor that held the saved window may be gone.
+  BringOntoMonitors(program.session.settings, MonitorWorkAreas());
   const Region& placed = program.session.settings.window;
   const Language language = program.session.settings.language;
   HWND window =
