@@ -216,6 +216,46 @@ bool RegisterFrameClass(HINSTANCE instance, const char* name, WNDPROC procedure)
   return RegisterClassA(&windowClass) != 0;
 }
 
+// Both frames, where the saved window goes; false when the main one could not be made.
+bool CreateFrames(HINSTANCE instance) {
+  if (!RegisterFrameClass(instance, kSelectorWindowClass, SelectorWindowProc)) return false;
+  if (!RegisterFrameClass(instance, kTriggerFrameWindowClass, TriggerFrameProc)) return false;
+  // A monitor that held the saved window may be gone.
+  BringOntoMonitors(program.session.settings, MonitorWorkAreas());
+  const Region& placed = program.session.settings.window;
+  const Language language = program.session.settings.language;
+  HWND window =
+      CreateWindowExA(WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kSelectorWindowClass,
+                      Text(TextId::SelectorTitle, language), WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                      placed.x, placed.y, placed.w, placed.h, nullptr, nullptr, instance, nullptr);
+  if (!window) return false;
+  // Owned by the main window: above it, and gone with it. Placed when first shown.
+  program.triggerWindow =
+      CreateWindowExA(WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kTriggerFrameWindowClass,
+                      Text(TextId::TriggerFrameTitle, language), WS_OVERLAPPEDWINDOW, placed.x,
+                      placed.y, placed.w, placed.h, window, nullptr, instance, nullptr);
+  return true;
+}
+
+// The message loop, then what comes once no window is left; the exit code.
+int RunUntilQuit() {
+  MSG message;
+  while (GetMessageA(&message, nullptr, 0, 0)) {
+    TranslateMessage(&message);
+    DispatchMessageA(&message);
+  }
+  // A start while the box shows is a new selector, not this one going.
+  if (program.runningMutex) CloseHandle(program.runningMutex);
+  // Owned by no window, now that there is none: the capture tool, waiting for the close, has
+  // had its answer.
+  const Language language = program.session.settings.language;
+  if (program.ending == SelectorEnd::QuitThenTellNotSaved)
+    MessageBoxA(nullptr, Text(TextId::SettingsNotSavedMessage, language),
+                Text(TextId::SettingsNotSavedCaption, language),
+                MB_OK | MB_ICONWARNING | MB_SETFOREGROUND);
+  return static_cast<int>(message.wParam);
+}
+
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
@@ -232,37 +272,6 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   program.triggerFrameMessage = RegisterWindowMessageA(kTriggerFrameMessageName);
   program.regionSentMessage = RegisterWindowMessageA(kRegionSentMessageName);
   program.regionRequestMessage = RegisterWindowMessageA(kRegionRequestMessageName);
-
-  if (!RegisterFrameClass(instance, kSelectorWindowClass, SelectorWindowProc)) return 0;
-  if (!RegisterFrameClass(instance, kTriggerFrameWindowClass, TriggerFrameProc)) return 0;
-
-  // A monitor that held the saved window may be gone.
-  BringOntoMonitors(program.session.settings, MonitorWorkAreas());
-  const Region& placed = program.session.settings.window;
-  const Language language = program.session.settings.language;
-  HWND window =
-      CreateWindowExA(WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kSelectorWindowClass,
-                      Text(TextId::SelectorTitle, language), WS_OVERLAPPEDWINDOW | WS_VISIBLE,
-                      placed.x, placed.y, placed.w, placed.h, nullptr, nullptr, instance, nullptr);
-  if (!window) return 0;
-  // Owned by the main window: above it, and gone with it. Placed when first shown.
-  program.triggerWindow =
-      CreateWindowExA(WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kTriggerFrameWindowClass,
-                      Text(TextId::TriggerFrameTitle, language), WS_OVERLAPPEDWINDOW, placed.x,
-                      placed.y, placed.w, placed.h, window, nullptr, instance, nullptr);
-
-  MSG message;
-  while (GetMessageA(&message, nullptr, 0, 0)) {
-    TranslateMessage(&message);
-    DispatchMessageA(&message);
-  }
-  // A start while the box shows is a new selector, not this one going.
-  if (program.runningMutex) CloseHandle(program.runningMutex);
-  // Owned by no window, now that there is none: the capture tool, waiting for the close, has
-  // had its answer.
-  if (program.ending == SelectorEnd::QuitThenTellNotSaved)
-    MessageBoxA(nullptr, Text(TextId::SettingsNotSavedMessage, language),
-                Text(TextId::SettingsNotSavedCaption, language),
-                MB_OK | MB_ICONWARNING | MB_SETFOREGROUND);
-  return static_cast<int>(message.wParam);
+  if (!CreateFrames(instance)) return 0;
+  return RunUntilQuit();
 }
