@@ -1,6 +1,7 @@
 #include "capture/history.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <new>
 
@@ -151,51 +152,88 @@ bool RewriteWhole(HistoryEntry& entry, uint64_t sizeLimit, bool& tooBig, const c
   return true;
 }
 
-bool WriteEntry(HistoryEntry& entry, uint64_t sizeLimit, bool& tooBig, const char* path) {
+// Whether a write may fall back on rewriting the whole file: once per try, and only when no
+// failed try's wait is running.
+enum class WholeRewrite { Allowed, Tried, Barred };
+
+bool WriteEntry(HistoryEntry& entry, HistoryState& state, WholeRewrite& whole, const char* path) {
   if (entry.line == entry.written) return true;
   if (!entry.written.empty() ? ChangeInPlace(entry, path) : AppendLine(entry, path)) return true;
-  return RewriteWhole(entry, sizeLimit, tooBig, path);
+  if (whole != WholeRewrite::Allowed) return false;
+  whole = WholeRewrite::Tried;
+  return RewriteWhole(entry, state.sizeLimit, state.tooBig, path);
 }
 
 // Every list that is not on disk, oldest first, while holding the file's lock.
-bool WriteUnderLock(HistoryState& state, const char* path) {
+bool WriteUnderLock(HistoryState& state, WholeRewrite& whole, const char* path) {
   std::string none;
   uint64_t size = 0;
   // A missing file has no size, and the rewrite makes it.
   state.tooBig = FileReadAt(path, 0, 0, none, size) && size > state.sizeLimit;
   if (state.tooBig) return false;
   size_t done = 0;
-  while (done < state.ended.size() &&
-         WriteEntry(state.ended[done], state.sizeLimit, state.tooBig, path))
-    ++done;
+  while (done < state.ended.size() && WriteEntry(state.ended[done], state, whole, path)) ++done;
   state.ended.erase(state.ended.begin(), state.ended.begin() + static_cast<std::ptrdiff_t>(done));
-  return state.ended.empty() && WriteEntry(state.current, state.sizeLimit, state.tooBig, path);
+  return state.ended.empty() && WriteEntry(state.current, state, whole, path);
 }
 
-// One try at bringing the file in line. Waits a little for another program's write; a write put
-// off is tried again at the next tick. A failed retry shows in the title.
-bool Flush(HistoryState& state, const char* path) {
-  bool ok = !Pending(state);
-  if (!ok) {
-    FileLock lock;
-    if (FileLockTake(path, state.waitMilliseconds, lock)) {
-      try {
-        ok = WriteUnderLock(state, path);
-      } catch (const std::bad_alloc&) {
-        ok = false;  // the file is as it was; the lists stay in memory
-      }
-      FileLockRelease(lock);
-    }
+// Waits a little for another program's write; false when it could not be done.
+bool TryUnderLock(HistoryState& state, WholeRewrite& whole, const char* path) {
+  FileLock lock;
+  if (!FileLockTake(path, state.waitMilliseconds, lock)) return false;
+  bool ok = false;
+  try {
+    ok = WriteUnderLock(state, whole, path);
+  } catch (const std::bad_alloc&) {
+    ok = false;  // the file is as it was; the lists stay in memory
   }
-  if (ok) {
-    state.failedTries = 0;
-  } else {
-    ++state.failedTries;
-  }
+  FileLockRelease(lock);
   return ok;
 }
 
+bool RetryDue(const HistoryState& state, int64_t now) {
+  return !state.retryAt || now >= *state.retryAt;
+}
+
+// A try barred from the whole rewrite leaves the running wait as it is; one that rewrote the
+// whole file in vain waits longer each time.
+void NoteFailure(HistoryState& state, WholeRewrite whole, int64_t now) {
+  ++state.failedTries;
+  if (whole == WholeRewrite::Barred) return;
+  if (whole == WholeRewrite::Allowed) {
+    state.retryAt = now + kHistoryRetryMilliseconds;
+    return;
+  }
+  state.retryAt = now + state.retryDelay;
+  state.retryDelay = std::min(2 * state.retryDelay, kHistoryLongestRetry);
+}
+
+// One try at bringing the file in line; what fails is tried again at a tick once its wait is
+// over. A failed retry shows in the title.
+bool Flush(HistoryState& state, const char* path) {
+  if (!Pending(state)) {
+    state.failedTries = 0;
+    return true;
+  }
+  const int64_t now = state.clock();
+  WholeRewrite whole = RetryDue(state, now) ? WholeRewrite::Allowed : WholeRewrite::Barred;
+  if (!TryUnderLock(state, whole, path)) {
+    NoteFailure(state, whole, now);
+    return false;
+  }
+  state.failedTries = 0;
+  state.retryAt.reset();
+  state.retryDelay = kHistoryRetryMilliseconds;
+  return true;
+}
+
 }  // namespace
+
+int64_t HistorySteadyMilliseconds() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
 
 bool HistorySaved(const HistoryState& state) { return state.failedTries <= 1; }
 
@@ -255,11 +293,13 @@ bool EndHistoryList(HistoryState& state, const PairList& list, const std::string
 }
 
 bool HistoryTick(HistoryState& state, const char* path) {
-  if (!state.enabled || !Pending(state)) return false;
+  if (!state.enabled || !Pending(state) || !RetryDue(state, state.clock())) return false;
   Flush(state, path);
   return true;
 }
 
 bool CloseHistory(HistoryState& state, const char* path) {
-  return !state.enabled || !Pending(state) || Flush(state, path);
+  if (!state.enabled || !Pending(state)) return true;
+  state.retryAt.reset();
+  return Flush(state, path);
 }

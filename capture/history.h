@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <ctime>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,15 @@ extern const char* const kHistoryPath;  // "./history.txt"
 // Above this size the file is never written again: rewriting it would take too long, and it is
 // not ours to cut. The README states it.
 extern const uint64_t kHistorySizeLimit;  // 64 MiB
+
+// A write that failed is tried again by a tick no sooner than this after it. Each failure that
+// rewrote the whole file doubles the wait, up to kHistoryLongestRetry: a large file that cannot
+// be replaced (read-only, held) is not read and copied again and again.
+const int32_t kHistoryRetryMilliseconds = 1000;
+const int32_t kHistoryLongestRetry = 8000;
+
+// Milliseconds of a steady clock, the history's own unless a test gives it another.
+int64_t HistorySteadyMilliseconds();
 
 // One list's line: as the list is now, and as the file holds it.
 struct HistoryEntry {
@@ -35,6 +45,11 @@ struct HistoryState {
   std::vector<HistoryEntry> ended;  // lists RESET ended whose line the file does not hold yet
   int32_t failedTries = 0;          // writes in a row that did not reach the file
   bool tooBig = false;              // the file was above sizeLimit at the last try
+  // When a tick may try again, and rewrite the whole file again; none while nothing failed. A
+  // capture, undo or RESET meanwhile still tries the change in place.
+  std::optional<int64_t> retryAt;
+  int32_t retryDelay = kHistoryRetryMilliseconds;  // the wait after the next whole rewrite fails
+  int64_t (*clock)() = HistorySteadyMilliseconds;
 };
 
 // False from the first failed retry until every list is on disk: one failed write is not yet
@@ -65,8 +80,10 @@ bool RecordHistory(HistoryState& state, const PairList& list, const std::string&
 bool EndHistoryList(HistoryState& state, const PairList& list, const std::string& host,
                     const char* path);
 
-// Every tick: writes what is not on disk yet. True when it tried, so the title may have changed.
+// Every tick: writes what is not on disk yet, once a failed write's wait is over. True when it
+// tried, so the title may have changed.
 bool HistoryTick(HistoryState& state, const char* path);
 
-// When the program closes: one last try for what is not on disk. False when some list is lost.
+// When the program closes: one last try for what is not on disk, whatever the wait. False when
+// some list is lost.
 bool CloseHistory(HistoryState& state, const char* path);

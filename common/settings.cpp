@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_store.h"
 #include "platform/profile.h"
 
 const char* const kSettingsPath = "./setting.ini";
@@ -68,6 +69,9 @@ bool IsHostChar(char c) {
          c == '-';
 }
 
+// Longer than any save of the other program takes, short enough for a start to go on.
+const int32_t kTriggerReadLockWait = 1000;
+
 // The key combinations are kept as written, even empty: the capture session parses them, and an
 // empty AUTOKEY or UNDOKEY asks for no key at all. A value this long is no combination; it keeps
 // the default rather than pass for a shorter one.
@@ -122,6 +126,11 @@ void LoadSettings(Settings& target, SettingsReader reader) {
 }
 
 bool LoadTriggerSection(Region& trigger) {
+  // Under the lock the capture tool's clear takes, so that a clear at any moment is read whole
+  // or not at all, never one side before it and another after. A lock that cannot be had in
+  // time does not stop the start: the file is read as it is.
+  FileLock lock;
+  FileLockTake(kSettingsPath, kTriggerReadLockWait, lock);
   bool named = false;
   for (const RectangleSetting& k : kRectangleSettings) {
     if (k.rectangle != &Settings::trigger) continue;
@@ -129,6 +138,7 @@ bool LoadTriggerSection(Region& trigger) {
     if (ProfileReadValue(k.section, k.key, kSettingsPath)) named = true;
     trigger.*k.side = ReadRectangleSetting(k);
   }
+  FileLockRelease(lock);
   return named;
 }
 

@@ -121,7 +121,8 @@ extern const HotKeySetting kHotKeySettings[kHotKeySettingCount];
 void LoadSettings(Settings& target, SettingsReader reader);
 
 // TRIGGER X, Y, W, H into trigger, 0 for a missing key; true when the file names any of them.
-// The selector writes the section back only then, or once its trigger frame was shown.
+// The selector writes the section back only then, or once its trigger frame was shown. Read
+// under the file's lock, which SaveTriggerCleared takes too.
 bool LoadTriggerSection(Region& trigger);
 
 // The selector's save: REGION X, Y, W, H then WINDOW X, Y, W, H of source, and TRIGGER X, Y, W,

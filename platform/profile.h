@@ -10,7 +10,10 @@
 // value in place or adds the key (and its section, at the end), creating the file if needed.
 // A write keeps every other byte of the file as it was, in whatever code page it is. Every write
 // holds the file's lock (FileLockTake) and reads the file under it, so writes of two programs
-// never undo each other; one that cannot have the lock within a short wait fails.
+// never undo each other; one that cannot have the lock within a short wait fails. Both backends
+// read with one reader, the writer's own, which skips a UTF-8 byte order mark (the platform's
+// would take it for text of the first line) and reads a UTF-16LE file with its mark. A missing
+// file, section or key gives the default; reading never fails. Each call reads the file anew.
 
 // The integer reader of GetPrivateProfileIntA: the default when the key is missing or empty.
 int32_t ProfileReadInt(const char* section, const char* key, int32_t defaultValue,

@@ -73,6 +73,8 @@ bool SelectorShowsTrigger(const SelectorSession& s) { return s.trigger.shown; }
 
 SelectorEffects SelectorTick(SelectorSession& s, const WindowMeasurement& window,
                              const WindowMeasurement* triggerFrame) {
+  // Minimised, the window marks nothing: the capture tool keeps the last rectangle shown.
+  if (window.show != WindowShow::Shown) return SelectorEffects();
   const bool sizeChanged = ApplyWindowMeasurement(s.settings, window);
   const SelectorEffects effects = SendAndAnnounceRegion(s, sizeChanged ? 1 : 0);
   StreamTrigger(s, triggerFrame);

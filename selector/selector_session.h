@@ -83,7 +83,8 @@ bool SelectorShowsTrigger(const SelectorSession& session);
 
 // One timer tick of the main window, measured now: the region message (with the size flag) and
 // its announcement, and, while the trigger frame shows, its rectangle. triggerFrame is null when
-// the frame is not measured; the last measurement then stands.
+// the frame is not measured; the last measurement then stands. While the window is not shown
+// (minimised) nothing is sent; the close and a request send and save the last rectangle shown.
 SelectorEffects SelectorTick(SelectorSession& session, const WindowMeasurement& window,
                              const WindowMeasurement* triggerFrame);
 

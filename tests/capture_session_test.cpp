@@ -504,6 +504,7 @@ TEST_F(SessionTest, ResetEndsTheHistoryListAndTheNextCaptureStartsANewOne) {
 
 TEST_F(SessionTest, ATickWritesWhatDidNotReachTheHistoryAndTheTitleSaysSoMeanwhile) {
   Start("");
+  session.history.clock = ClockPastEveryRetryWait;
   ScopedScreenPicture shown(kLeft, kTop, 50, 100, CellsPicture(kRed, kGreen));
   // A folder in the file's place: no write can succeed.
   CaptureNotOnDisk();

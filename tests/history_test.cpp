@@ -6,6 +6,7 @@
 #include "support/test_support.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -14,6 +15,7 @@
 
 #include "capture/simulator_link.h"
 #include "platform/file_store.h"
+#include "platform/shared/test_hooks.h"
 
 namespace fs = std::filesystem;
 
@@ -31,10 +33,20 @@ PairList ListOf(std::initializer_list<ColorPair> pairs) {
   return list;
 }
 
+// The history's clock in these tests: it stands still unless a test moves it.
+std::atomic<int64_t> testNow{0};
+int64_t TestNow() { return testNow.load(); }
+
+HistoryState OnTestClock() {
+  HistoryState state;
+  state.clock = TestNow;
+  return state;
+}
+
 // A recording session as the window drives it: edits of the list, each followed by the history
 // call the window makes.
 struct Session {
-  HistoryState state;
+  HistoryState state = OnTestClock();
   PairList list;
 
   bool Capture(ColorPair pair, const std::string& now) {
@@ -50,7 +62,16 @@ struct Session {
     ResetPairs(list);
     return ended;
   }
-  bool Tick() { return HistoryTick(state, kHistoryPath); }
+  // The first tick once the wait of any failed write is over.
+  bool Tick() {
+    testNow += kHistoryLongestRetry;
+    return HistoryTick(state, kHistoryPath);
+  }
+  // A tick at milliseconds after the test's clock stood when it began.
+  bool TickAt(int64_t start, int64_t milliseconds) {
+    testNow = start + milliseconds;
+    return HistoryTick(state, kHistoryPath);
+  }
 };
 
 std::vector<std::string> FilesIn(const fs::path& folder) {
@@ -270,6 +291,8 @@ TEST(History, ListEndedByResetBeforeItReachedTheFileIsKeptUntilItDoes) {
   EXPECT_TRUE(run.Tick());
   EXPECT_FALSE(HistorySaved(run.state)) << "a list is still not on disk";
   fs::remove(kHistoryPath);
+  // Once the failed tick's wait is over: the file has to be made whole anew.
+  testNow += kHistoryLongestRetry;
   ASSERT_TRUE(run.Capture({4, 4}, "2026-12-16 14:00:03"));
   EXPECT_TRUE(HistorySaved(run.state));
   EXPECT_EQ(Line("2026-12-16 14:00:00", ListOf({{1, 2}, {5, 5}})) +
@@ -434,6 +457,93 @@ TEST(History, TurnedOffWritesNothing) {
   ASSERT_TRUE(run.Undo("2026-12-16 15:00:00"));
   ASSERT_TRUE(run.Reset());
   EXPECT_FALSE(fs::exists(kHistoryPath));
+}
+
+// A failed write is tried again by a tick no sooner than a second later; one that fell back on
+// rewriting the whole file in vain waits twice as long each time, up to several seconds, and a
+// capture meanwhile tries its change in place only. A write that reaches the file ends the wait.
+TEST(History, AFailedWriteIsRetriedAtMostOnceASecondAndRewrittenWholeOncePerFailure) {
+  enum class Step { Capture, Tick, Heal };
+  const struct {
+    const char* name;
+    // The fault: the lock held elsewhere, or else another program's line after ours, so that
+    // only a whole rewrite can make the change, and a replacement that fails.
+    bool lockHeld;
+    struct {
+      Step step;
+      int64_t at;    // milliseconds after the first failure
+      bool tried;    // for a tick: whether it tried
+      int rewrites;  // whole rewrites tried so far
+      bool saved;    // every list on disk afterwards
+    } steps[12];
+  } cases[] = {
+      {"the whole rewrite fails",
+       false,
+       {{Step::Capture, 0, true, 1, false},
+        {Step::Tick, 500, false, 1, false},
+        {Step::Capture, 600, true, 1, false},
+        {Step::Tick, 1000, true, 2, false},
+        {Step::Tick, 2999, false, 2, false},
+        {Step::Tick, 3000, true, 3, false},
+        {Step::Tick, 6999, false, 3, false},
+        {Step::Tick, 7000, true, 4, false},
+        {Step::Tick, 15000, true, 5, false},
+        {Step::Tick, 22999, false, 5, false},
+        {Step::Heal, 22999, false, 5, false},
+        {Step::Tick, 23000, true, 6, true}}},
+      {"the lock is held elsewhere",
+       true,
+       {{Step::Capture, 0, true, 0, false},
+        {Step::Tick, 999, false, 0, false},
+        {Step::Tick, 1000, true, 0, false},
+        {Step::Tick, 1999, false, 0, false},
+        {Step::Tick, 2000, true, 0, false},
+        {Step::Tick, 3000, true, 0, false},
+        {Step::Heal, 3000, false, 0, false},
+        {Step::Tick, 3999, false, 0, false},
+        {Step::Capture, 3999, true, 0, true},
+        {Step::Tick, 4000, false, 0, true},
+        {Step::Capture, 4001, true, 0, true},
+        {Step::Tick, 4002, false, 0, true}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScopedWorkDir dir;
+    Session run;
+    ASSERT_TRUE(run.Capture({1, 2}, "2026-12-17 10:00:00"));
+    if (!c.lockHeld) WriteFileBytes(kHistoryPath, ReadFileBytes(kHistoryPath) + EarlierLines(1));
+    int rewrites = 0;
+    bool failing = true;
+    SetFileReplaceHook([&](FileReplaceStep step, const std::string&) {
+      if (step == FileReplaceStep::Create) ++rewrites;
+      return !failing;
+    });
+    FileLock other;
+    if (c.lockHeld) {
+      ASSERT_TRUE(FileLockTake(kHistoryPath, 0, other));
+    }
+    const int64_t start = testNow;
+    uint8_t next = 1;
+    for (const auto& s : c.steps) {
+      SCOPED_TRACE(s.at);
+      if (s.step == Step::Heal) {
+        failing = false;
+        FileLockRelease(other);
+      } else if (s.step == Step::Capture) {
+        testNow = start + s.at;
+        EXPECT_EQ(s.saved, run.Capture({next, next}, "2026-12-17 10:00:00"));
+        next = next % 5 + 1;
+      } else {
+        EXPECT_EQ(s.tried, run.TickAt(start, s.at));
+      }
+      EXPECT_EQ(s.rewrites, rewrites);
+      EXPECT_EQ(s.saved, !run.state.retryAt.has_value());
+    }
+    SetFileReplaceHook(nullptr);
+    FileLockRelease(other);
+    EXPECT_NE(std::string::npos,
+              ReadFileBytes(kHistoryPath).find(Line("2026-12-17 10:00:00", run.list)));
+  }
 }
 
 }  // namespace

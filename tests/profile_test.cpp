@@ -12,6 +12,10 @@
 #include <thread>
 #include <vector>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include "platform/file_store.h"
 #include "platform/shared/test_hooks.h"
 #include "platform/shared/profile_text.h"
@@ -52,6 +56,10 @@ struct ReadCase {
   const char* expectText;  // ProfileReadString with textDefault into a buffer of size
   size_t size = 64;
   const char* textDefault = "dflt";
+  // Whether Wine's profile functions read the file as Windows does, so that ours must give what
+  // they give. Wine skips a UTF-8 mark, which Windows reads as text of the first line, and reads
+  // a UTF-16 big-endian file, which Windows reads as bytes of its code page.
+  bool wineReadsAsWindows = true;
 };
 
 const std::string kBasic = "[REGION]\r\nX=5\r\nW=640\r\n[WINDOW]\r\nY=-3\r\n";
@@ -110,9 +118,16 @@ const ReadCase kReadCases[] = {
     {"'=' of the next line is not this line's", "[A]\r\nX\r\n=5\r\n", "A", "X", kIntDefault,
      "dflt"},
     {"header name runs to the last ']'", "[A]x]\r\nX=1\r\n", "A]x", "X", 1, "1"},
-    {"UTF-8 byte order mark", "\xEF\xBB\xBF[A]\r\nX=5\r\n", "A", "X", 5, "5"},
+    // A mark ahead of the first section hides it from Windows' own reader; ours reads it.
+    {"UTF-8 byte order mark", "\xEF\xBB\xBF[A]\r\nX=5\r\n", "A", "X", 5, "5", 64, "dflt", false},
+    {"UTF-8 byte order mark, later section", "\xEF\xBB\xBF[A]\r\nX=5\r\n[B]\r\nY=6\r\n", "B", "Y",
+     6, "6"},
     {"UTF-16 little endian", Utf16("[A]\r\nX=42\r\n", false), "A", "X", 42, "42"},
-    {"UTF-16 big endian", Utf16("[A]\r\nX=42\r\n", true), "A", "X", 42, "42"},
+    {"UTF-16 little endian, later section, quoted",
+     Utf16("; c\r\n[A]\r\nX=1\r\n[b]\r\n y = \"7 \" \r\n", false), "B", "Y", 7, "7 "},
+    {"UTF-16 little endian, LF endings, missing key", Utf16("[A]\nX=1\n", false), "A", "Y",
+     kIntDefault, "dflt"},
+    {"UTF-16 big endian", Utf16("[A]\r\nX=42\r\n", true), "A", "X", 42, "42", 64, "dflt", false},
 
     {"double quotes", Value("\"42\""), "A", "K", 42, "42"},
     {"single quotes", Value("'abc'"), "A", "K", 0, "abc"},
@@ -134,8 +149,29 @@ const ReadCase kReadCases[] = {
     {"key after a Shift-JIS value", "[A]\r\nN=\x95\x5C\x8E\xA6\r\nK=6\r\n", "A", "K", 6, "6"},
     {"key after a UTF-8 comment", kUtf8 + "\n[A]\nK=6\n", "A", "K", 6, "6"},
     {"key after a line of binary bytes", "[A]\r\n" + kBinary + "\r\nK=6\r\n", "A", "K", 6, "6"},
-    {"byte order mark and LF endings", "\xEF\xBB\xBF[A]\nK=6\n", "A", "K", 6, "6"},
+    {"byte order mark and LF endings", "\xEF\xBB\xBF[A]\nK=6\n", "A", "K", 6, "6", 64, "dflt",
+     false},
+    {"empty file", "", "A", "K", kIntDefault, "dflt"},
+    {"only a header", "[A]", "A", "K", kIntDefault, "dflt"},
+    {"text after the header's ']'", "[A] ; note\r\nK=3\r\n", "A", "K", 3, "3"},
+    {"value with inner blanks and '='", Value("a = b"), "A", "K", 0, "a = b"},
+    {"duplicate key, the later one in other case", "[A]\r\nk=1\r\nK=2\r\n", "A", "K", 1, "1"},
 };
+
+#ifdef _WIN32
+// What the platform's own functions read from the case's file, which ours must read alike.
+void ExpectSystemReadsAlike(const ReadCase& c) {
+  EXPECT_EQ(static_cast<int32_t>(GetPrivateProfileIntA(c.section, c.key, kIntDefault, kPath)),
+            ProfileReadInt(c.section, c.key, kIntDefault, kPath))
+      << "case: " << c.name;
+  char system[64], ours[64];
+  const DWORD size = static_cast<DWORD>(c.size);
+  const DWORD systemCopied =
+      GetPrivateProfileStringA(c.section, c.key, c.textDefault, system, size, kPath);
+  const size_t oursCopied = ProfileReadString(c.section, c.key, c.textDefault, ours, c.size, kPath);
+  EXPECT_EQ(std::string(system, systemCopied), std::string(ours, oursCopied)) << "case: " << c.name;
+}
+#endif
 
 TEST(ProfileRead, Lookups) {
   for (const ReadCase& c : kReadCases) {
@@ -151,6 +187,9 @@ TEST(ProfileRead, Lookups) {
     EXPECT_EQ(std::string(c.expectText), std::string(out, strnlen(out, sizeof out)))
         << "case: " << c.name;
     EXPECT_EQ(std::strlen(c.expectText), copied) << "case: " << c.name;
+#ifdef _WIN32
+    if (c.wineReadsAsWindows) ExpectSystemReadsAlike(c);
+#endif
   }
 }
 
@@ -339,6 +378,27 @@ TEST(ProfileWrite, SaveThatCannotCompleteChangesNothing) {
     EXPECT_EQ(1u, EntriesIn(dir.path())) << "case: " << c.name;
     EXPECT_EQ(1, ProfileReadInt("A", "K", kIntDefault, kPath)) << "case: " << c.name;
   }
+}
+
+// A read-only file is refused before a temporary copy is begun: a large file (a long history) is
+// not copied in vain on every try.
+TEST(ProfileWrite, AReadOnlyFileIsRefusedBeforeAnyCopyIsWritten) {
+  ScopedWorkDir dir;
+  WriteFileBytes("setting.ini", "[A]\r\nK=1\r\n");
+  fs::permissions("setting.ini",
+                  fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  std::vector<FileReplaceStep> steps;
+  SetFileReplaceHook([&steps](FileReplaceStep step, const std::string&) {
+    steps.push_back(step);
+    return true;
+  });
+  EXPECT_FALSE(ProfileWriteString("A", "K", "2", kPath));
+  EXPECT_FALSE(FileReplace(kPath, "[A]\r\nK=3\r\n", true));
+  SetFileReplaceHook(nullptr);
+  EXPECT_TRUE(steps.empty()) << steps.size() << " steps of a replacement taken";
+  EXPECT_EQ(1, ProfileReadInt("A", "K", kIntDefault, kPath));
+  fs::permissions("setting.ini", fs::perms::owner_write, fs::perm_options::add);
 }
 
 TEST(ProfileWrite, UnwritablePathsFailAndChangeNothing) {

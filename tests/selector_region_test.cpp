@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "selector/selector_region.h"
 
 namespace {
@@ -46,13 +48,20 @@ const MeasureCase kCases[] = {
      true,
      {8, 31, 34, 61},
      {0, 0, 50, 100}},
-    // Whatever the platform reports while minimised is taken as it stands.
+    // What the platform reports while minimised is no place of the window: the rectangles it
+    // last had while shown stay.
     {"minimised",
      {10, 20, 120, 80},
-     {0, 0, -32000, -32000, -32000, -32000, -31840, -31973},
-     true,
-     {-32000, -32000, 0, 0},
-     {-32000, -32000, 160, 27}},
+     {0, 0, -32000, -32000, -32000, -32000, -31840, -31973, WindowShow::NotShown},
+     false,
+     {10, 20, 120, 80},
+     {1, 2, 3, 4}},
+    {"not shown at the size it had",
+     {10, 20, 120, 80},
+     {120, 80, 500, 600, 492, 570, 620, 688, WindowShow::NotShown},
+     false,
+     {10, 20, 120, 80},
+     {1, 2, 3, 4}},
 };
 
 TEST(ApplyWindowMeasurement, ReplacesBothRectanglesAndReportsASizeChange) {
@@ -84,6 +93,98 @@ TEST(ApplyWindowMeasurement, TheNextTickAtTheSameSizeReportsNoChange) {
   measured.clientLeft += 5;
   EXPECT_FALSE(ApplyWindowMeasurement(target, measured));
   EXPECT_EQ(target.region.x, 305);
+}
+
+// Two monitors side by side, the second one lower, and their work areas as the selector gets
+// them; a lone small one; none.
+const std::vector<Region> kTwoMonitors = {{0, 0, 1280, 1000}, {1280, 200, 1920, 1040}};
+
+TEST(BringOntoMonitors, ASavedWindowOffEveryMonitorComesBackWholeAndTheRegionFollows) {
+  const struct {
+    const char* name;
+    std::vector<Region> monitors;
+    Region window;
+    Region expectedWindow;
+    Region expectedRegion;  // from a region 8 right of and 30 below the window's corner
+  } cases[] = {
+      {"on the first monitor",
+       kTwoMonitors,
+       {100, 100, 300, 200},
+       {100, 100, 300, 200},
+       {108, 130, 284, 162}},
+      {"partly off the left edge stays",
+       kTwoMonitors,
+       {-250, 100, 300, 200},
+       {-250, 100, 300, 200},
+       {-242, 130, 284, 162}},
+      {"across both monitors stays",
+       kTwoMonitors,
+       {1200, 300, 300, 200},
+       {1200, 300, 300, 200},
+       {1208, 330, 284, 162}},
+      {"one pixel on the second monitor stays",
+       kTwoMonitors,
+       {3199, 1239, 300, 200},
+       {3199, 1239, 300, 200},
+       {3207, 1269, 284, 162}},
+      {"far right, back to the second monitor's edge",
+       kTwoMonitors,
+       {5000, 500, 300, 200},
+       {2900, 500, 300, 200},
+       {2908, 530, 284, 162}},
+      {"far left and up, into the first monitor's corner",
+       kTwoMonitors,
+       {-5000, -3000, 300, 200},
+       {0, 0, 300, 200},
+       {8, 30, 284, 162}},
+      {"just past the first monitor's bottom",
+       kTwoMonitors,
+       {100, 1000, 300, 200},
+       {100, 800, 300, 200},
+       {108, 830, 284, 162}},
+      {"below the second monitor, nearer to it",
+       kTwoMonitors,
+       {2000, 1300, 300, 200},
+       {2000, 1040, 300, 200},
+       {2008, 1070, 284, 162}},
+      {"larger than the monitor: cut to it",
+       {{0, 0, 800, 600}},
+       {-3000, 0, 1000, 700},
+       {0, 0, 800, 600},
+       {8, 30, 784, 562}},
+      {"at the ends of the saved range",
+       kTwoMonitors,
+       {32767, 32767, 300, 200},
+       {2900, 1040, 300, 200},
+       {2908, 1070, 284, 162}},
+      {"no monitor reported",
+       {},
+       {5000, 500, 300, 200},
+       {5000, 500, 300, 200},
+       {5008, 530, 284, 162}},
+      {"an empty monitor is none",
+       {{0, 0, 0, 0}},
+       {5000, 500, 300, 200},
+       {5000, 500, 300, 200},
+       {5008, 530, 284, 162}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Settings target = {};
+    target.window = c.window;
+    target.region = {c.window.x + 8, c.window.y + 30, c.window.w - 16, c.window.h - 38};
+    target.trigger = {5, 6, 7, 8};
+    BringOntoMonitors(target, c.monitors);
+    EXPECT_EQ(c.expectedWindow.x, target.window.x);
+    EXPECT_EQ(c.expectedWindow.y, target.window.y);
+    EXPECT_EQ(c.expectedWindow.w, target.window.w);
+    EXPECT_EQ(c.expectedWindow.h, target.window.h);
+    EXPECT_EQ(c.expectedRegion.x, target.region.x);
+    EXPECT_EQ(c.expectedRegion.y, target.region.y);
+    EXPECT_EQ(c.expectedRegion.w, target.region.w);
+    EXPECT_EQ(c.expectedRegion.h, target.region.h);
+    EXPECT_EQ(5, target.trigger.x) << "the trigger is its own";
+  }
 }
 
 }  // namespace

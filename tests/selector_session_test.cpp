@@ -270,6 +270,39 @@ TEST_F(SelectorSessionTest, ClosingSendsTheFullRectangleOnceThenSaves) {
       SettingFile());
 }
 
+// What the platform reports of a minimised window.
+WindowMeasurement Minimised() {
+  WindowMeasurement m = {0, 0, -32000, -32000, -32000, -32000, -31840, -31973};
+  m.show = WindowShow::NotShown;
+  return m;
+}
+
+// Minimised, the selector sends nothing new; a request, the close and the session's end send and
+// save the rectangle it last had while shown.
+TEST_F(SelectorSessionTest, MinimisedItSendsNothingAndKeepsTheLastShownRectangle) {
+  const std::string saved =
+      "[REGION]\r\nX=15\r\nY=25\r\nW=200\r\nH=100\r\n"
+      "[WINDOW]\r\nX=7\r\nY=-5\r\nW=216\r\nH=138\r\n";
+  const std::string shown = Bytes({15, 25, 200, 100}, 1);
+  for (bool close : {true, false}) {
+    SCOPED_TRACE(close ? "closed" : "the session ends");
+    Start(kRegionLines);
+    SelectorTick(session, At(15, 25, 200, 100), nullptr);
+    Take(regionSlot);
+    const SelectorEffects tick = SelectorTick(session, Minimised(), nullptr);
+    EXPECT_TRUE(Take(regionSlot).empty()) << "streamed while minimised";
+    EXPECT_EQ(Announcement::None, tick.announce);
+    SelectorRegionRequested(session, Minimised());
+    EXPECT_EQ(std::vector<std::string>{shown}, Take(regionSlot));
+    if (close)
+      SelectorClose(session, Minimised(), nullptr);
+    else
+      SelectorSessionEnds(session, true, Minimised(), nullptr);
+    EXPECT_EQ(std::vector<std::string>{shown}, Take(regionSlot));
+    EXPECT_EQ(saved, SettingFile());
+  }
+}
+
 // Frame measurements the trigger events are given, and the inner areas they mark.
 const WindowMeasurement kFrame1 = At(500, 50, 120, 40);
 const std::vector<int32_t> kInner1 = {504, 54, 112, 32};

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/file_store.h"
@@ -56,6 +58,50 @@ TEST(LoadSettings, DefaultsWithoutFile) {
     EXPECT_EQ(kDefaultHost, s.host);
     EXPECT_EQ(Language::Japanese, s.language);
   }
+}
+
+std::string Utf16LittleEndian(const std::string& ascii) {
+  std::string bytes = "\xFF\xFE";
+  for (char c : ascii) {
+    bytes += c;
+    bytes += '\0';
+  }
+  return bytes;
+}
+
+// A file saved by an editor that puts a byte order mark first gives the settings the same file
+// gives without it, a first section on its first line included, and so does the file saved as
+// UTF-16 with its mark; a save into such a file is read back.
+TEST(LoadSettings, AByteOrderMarkChangesNothing) {
+  const std::string files[] = {
+      "[REGION]\r\nX=300\r\nY=200\r\nW=60\r\nH=120\r\n[WINDOW]\r\nX=290\r\n",
+      "[COLOR]\nRED=5\nGREEN=150\n[SETTING]\nINTERVAL=40\nLANGUAGE=en\nHOTKEY=CTRL+F5\n",
+      "[TRIGGER]\r\nX=1\r\nY=2\r\nW=3\r\nH=4\r\n[REGION]\r\nW=70\r\n",
+  };
+  for (const std::string& file : files) {
+    SCOPED_TRACE(file);
+    ScopedWorkDir dir;
+    WriteFileBytes("setting.ini", file);
+    const Settings plain = Load(SettingsReader::CaptureTool);
+    ASSERT_NE(kDefaults, Fields(plain)) << "the file names nothing";
+    for (const std::string& marked : {"\xEF\xBB\xBF" + file, Utf16LittleEndian(file)}) {
+      WriteFileBytes("setting.ini", marked);
+      const Settings read = Load(SettingsReader::CaptureTool);
+      EXPECT_EQ(Fields(plain), Fields(read));
+      EXPECT_EQ(plain.hotKey, read.hotKey);
+      EXPECT_EQ(plain.language, read.language);
+      Region trigger = {};
+      EXPECT_EQ(IsTriggerSet(plain.trigger), LoadTriggerSection(trigger));
+    }
+  }
+  ScopedWorkDir dir;
+  WriteFileBytes("setting.ini", "\xEF\xBB\xBF[REGION]\r\nX=1\r\nY=2\r\nW=3\r\nH=4\r\n");
+  Settings saved = Load(SettingsReader::Selector);
+  saved.region = {-40, 30, 80, 90};
+  saved.window = {-50, 0, 100, 120};
+  ASSERT_TRUE(SaveSelectorSettings(saved, false));
+  const Settings back = Load(SettingsReader::Selector);
+  EXPECT_EQ(Fields(saved), Fields(back));
 }
 
 TEST(LoadSettings, IntervalFloor) {
@@ -411,6 +457,38 @@ TEST(LoadTriggerSection, SaysWhetherTheFileNamesATrigger) {
     EXPECT_EQ((std::vector<int32_t>{c.trigger.x, c.trigger.y, c.trigger.w, c.trigger.h}),
               (std::vector<int32_t>{trigger.x, trigger.y, trigger.w, trigger.h}))
         << c.file;
+  }
+}
+
+// A starting selector reads TRIGGER under the lock the capture tool's clear holds: a clear under
+// way is read whole once it is done, not one side before it and another after; a lock that is
+// never given up holds the start only for a while, and the file is read as it is.
+TEST(LoadTriggerSection, ReadsUnderTheLockTheClearTakes) {
+  const std::string before = "[TRIGGER]\r\nX=7\r\nY=8\r\nW=30\r\nH=40\r\n";
+  const std::string cleared = "[TRIGGER]\r\nX=7\r\nY=8\r\nW=0\r\nH=0\r\n";
+  for (bool released : {true, false}) {
+    SCOPED_TRACE(released ? "the clear ends" : "the lock is never given up");
+    ScopedWorkDir dir;
+    WriteFileBytes("setting.ini", before);
+    FileLock clear;
+    ASSERT_TRUE(FileLockTake(kSettingsPath, 0, clear));
+    std::atomic<bool> started{false}, done{false};
+    Region trigger = {-1, -1, -1, -1};
+    bool named = false;
+    std::thread reader([&] {
+      started = true;
+      named = LoadTriggerSection(trigger);
+      done = true;
+    });
+    while (!started) std::this_thread::yield();
+    WriteFileBytes("setting.ini", cleared);
+    EXPECT_FALSE(done) << "read while the clear held the lock";
+    if (released) FileLockRelease(clear);
+    reader.join();
+    FileLockRelease(clear);
+    EXPECT_TRUE(named);
+    EXPECT_EQ((std::vector<int32_t>{7, 8, 0, 0}),
+              (std::vector<int32_t>{trigger.x, trigger.y, trigger.w, trigger.h}));
   }
 }
 

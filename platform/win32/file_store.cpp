@@ -115,6 +115,12 @@ bool FileLoad(const char* path, std::string& bytes, bool& exists) {
 
 namespace {
 
+// Refused by hand, as the platform's replacement would, and before any copy is written (the copy
+// of a large file is the cost): the rename would overwrite a read-only file, for root under Wine.
+bool IsReadOnly(DWORD attributes) {
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
+}
+
 bool WriteAndPlace(const char* path, const std::string& bytes, bool existed, unsigned number,
                    bool alone) {
   const std::wstring target = FullPath(Wide(path));
@@ -126,7 +132,8 @@ bool WriteAndPlace(const char* path, const std::string& bytes, bool existed, uns
   const std::wstring temp = folder + prefix + std::to_wstring(GetCurrentProcessId()) + L"." +
                             std::to_wstring(number) + L".tmp";
 
-  if (!StepAllowed(FileReplaceStep::Create, path)) return false;
+  const DWORD attributes = existed ? GetFileAttributesW(target.c_str()) : INVALID_FILE_ATTRIBUTES;
+  if (IsReadOnly(attributes) || !StepAllowed(FileReplaceStep::Create, path)) return false;
   HANDLE file = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
@@ -138,11 +145,7 @@ bool WriteAndPlace(const char* path, const std::string& bytes, bool existed, uns
   // One rename puts the new file in place. ReplaceFileW does not: under Wine it moves the old
   // file aside first and the new one in after, so a kill between the two leaves its own
   // temporary file behind, or no file at all under the name.
-  const DWORD attributes = existed ? GetFileAttributesW(target.c_str()) : INVALID_FILE_ATTRIBUTES;
   if (attributes != INVALID_FILE_ATTRIBUTES) {
-    // Refused by hand, as the platform's replacement would: the rename would overwrite a
-    // read-only file, for root under Wine.
-    if (attributes & FILE_ATTRIBUTE_READONLY) ok = false;
     const DWORD kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
                        FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
     if (ok && (attributes & kept)) SetFileAttributesW(temp.c_str(), attributes & kept);

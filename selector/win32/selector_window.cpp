@@ -3,6 +3,8 @@
 // that marks the trigger rectangle. Wiring between the platform's messages and the session.
 #include <windows.h>
 
+#include <vector>
+
 #include "common/program_ids.h"
 #include "common/texts.h"
 #include "selector/selector_session.h"
@@ -40,8 +42,29 @@ WindowMeasurement Measure(HWND window) {
   GetClientRect(window, &client);
   GetWindowRect(window, &outer);
   ClientToScreen(window, &origin);
-  return {client.right, client.bottom, origin.x,    origin.y,
-          outer.left,   outer.top,     outer.right, outer.bottom};
+  // Minimised is what leaves a rectangle off every screen. Visibility says nothing here: the
+  // window is already hidden when it measures itself for the last time, in WM_DESTROY.
+  const WindowShow show = IsIconic(window) ? WindowShow::NotShown : WindowShow::Shown;
+  return {client.right, client.bottom, origin.x,     origin.y, outer.left,
+          outer.top,    outer.right,   outer.bottom, show};
+}
+
+BOOL CALLBACK CollectWorkArea(HMONITOR monitor, HDC, LPRECT, LPARAM areas) {
+  MONITORINFO info = {};
+  info.cbSize = sizeof info;
+  if (GetMonitorInfoA(monitor, &info)) {
+    const RECT& r = info.rcWork;
+    reinterpret_cast<std::vector<Region>*>(areas)->push_back(
+        {r.left, r.top, r.right - r.left, r.bottom - r.top});
+  }
+  return TRUE;
+}
+
+// The work areas of the monitors there are now.
+std::vector<Region> MonitorWorkAreas() {
+  std::vector<Region> areas;
+  EnumDisplayMonitors(nullptr, nullptr, CollectWorkArea, reinterpret_cast<LPARAM>(&areas));
+  return areas;
 }
 
 // The trigger frame as an event takes it: measured only while the session shows it and its
@@ -193,6 +216,46 @@ bool RegisterFrameClass(HINSTANCE instance, const char* name, WNDPROC procedure)
   return RegisterClassA(&windowClass) != 0;
 }
 
+// Both frames, where the saved window goes; false when the main one could not be made.
+bool CreateFrames(HINSTANCE instance) {
+  if (!RegisterFrameClass(instance, kSelectorWindowClass, SelectorWindowProc)) return false;
+  if (!RegisterFrameClass(instance, kTriggerFrameWindowClass, TriggerFrameProc)) return false;
+  // A monitor that held the saved window may be gone.
+  BringOntoMonitors(program.session.settings, MonitorWorkAreas());
+  const Region& placed = program.session.settings.window;
+  const Language language = program.session.settings.language;
+  HWND window =
+      CreateWindowExA(WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kSelectorWindowClass,
+                      Text(TextId::SelectorTitle, language), WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                      placed.x, placed.y, placed.w, placed.h, nullptr, nullptr, instance, nullptr);
+  if (!window) return false;
+  // Owned by the main window: above it, and gone with it. Placed when first shown.
+  program.triggerWindow =
+      CreateWindowExA(WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kTriggerFrameWindowClass,
+                      Text(TextId::TriggerFrameTitle, language), WS_OVERLAPPEDWINDOW, placed.x,
+                      placed.y, placed.w, placed.h, window, nullptr, instance, nullptr);
+  return true;
+}
+
+// The message loop, then what comes once no window is left; the exit code.
+int RunUntilQuit() {
+  MSG message;
+  while (GetMessageA(&message, nullptr, 0, 0)) {
+    TranslateMessage(&message);
+    DispatchMessageA(&message);
+  }
+  // A start while the box shows is a new selector, not this one going.
+  if (program.runningMutex) CloseHandle(program.runningMutex);
+  // Owned by no window, now that there is none: the capture tool, waiting for the close, has
+  // had its answer.
+  const Language language = program.session.settings.language;
+  if (program.ending == SelectorEnd::QuitThenTellNotSaved)
+    MessageBoxA(nullptr, Text(TextId::SettingsNotSavedMessage, language),
+                Text(TextId::SettingsNotSavedCaption, language),
+                MB_OK | MB_ICONWARNING | MB_SETFOREGROUND);
+  return static_cast<int>(message.wParam);
+}
+
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
@@ -209,35 +272,6 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   program.triggerFrameMessage = RegisterWindowMessageA(kTriggerFrameMessageName);
   program.regionSentMessage = RegisterWindowMessageA(kRegionSentMessageName);
   program.regionRequestMessage = RegisterWindowMessageA(kRegionRequestMessageName);
-
-  if (!RegisterFrameClass(instance, kSelectorWindowClass, SelectorWindowProc)) return 0;
-  if (!RegisterFrameClass(instance, kTriggerFrameWindowClass, TriggerFrameProc)) return 0;
-
-  const Region& placed = program.session.settings.window;
-  const Language language = program.session.settings.language;
-  HWND window =
-      CreateWindowExA(WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kSelectorWindowClass,
-                      Text(TextId::SelectorTitle, language), WS_OVERLAPPEDWINDOW | WS_VISIBLE,
-                      placed.x, placed.y, placed.w, placed.h, nullptr, nullptr, instance, nullptr);
-  if (!window) return 0;
-  // Owned by the main window: above it, and gone with it. Placed when first shown.
-  program.triggerWindow =
-      CreateWindowExA(WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kTriggerFrameWindowClass,
-                      Text(TextId::TriggerFrameTitle, language), WS_OVERLAPPEDWINDOW, placed.x,
-                      placed.y, placed.w, placed.h, window, nullptr, instance, nullptr);
-
-  MSG message;
-  while (GetMessageA(&message, nullptr, 0, 0)) {
-    TranslateMessage(&message);
-    DispatchMessageA(&message);
-  }
-  // A start while the box shows is a new selector, not this one going.
-  if (program.runningMutex) CloseHandle(program.runningMutex);
-  // Owned by no window, now that there is none: the capture tool, waiting for the close, has
-  // had its answer.
-  if (program.ending == SelectorEnd::QuitThenTellNotSaved)
-    MessageBoxA(nullptr, Text(TextId::SettingsNotSavedMessage, language),
-                Text(TextId::SettingsNotSavedCaption, language),
-                MB_OK | MB_ICONWARNING | MB_SETFOREGROUND);
-  return static_cast<int>(message.wParam);
+  if (!CreateFrames(instance)) return 0;
+  return RunUntilQuit();
 }

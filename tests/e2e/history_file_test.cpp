@@ -111,9 +111,11 @@ TEST_F(HistoryFile, FileThatCannotBeWrittenIsNamedInTheTitleAndRecordingGoesOn) 
       [&] { return WindowText(window) == kCaptureTitle + L" - history not saved"; }, kWindowWait))
       << WindowText(window);
   ASSERT_TRUE(RemoveDirectoryW(HistoryPath().c_str()));
-  // A later tick or change writes the whole list.
+  // The capture keeps the list in memory; the first tick once the failed write's wait is over
+  // (a few seconds at most) writes the whole list.
   ASSERT_TRUE(Capture(window, kGreen, kBlue));
-  EXPECT_EQ(kCaptureTitle, WindowText(window));
+  EXPECT_TRUE(WaitUntil([&] { return WindowText(window) == kCaptureTitle; }, kWindowWait))
+      << WindowText(window);
   const std::vector<std::string> lines = HistoryLines(History());
   ASSERT_EQ(1u, lines.size()) << History();
   ExpectLine(lines[0], std::string(kPrefix) + kGreenOverBlue + kGreenOverBlue);

@@ -171,6 +171,71 @@ TEST_F(SturdySelector, TheSessionsEndSavesTheMovedRectangle) {
   EXPECT_TRUE(Runs(scopewick)) << "the system ends it, not the message";
 }
 
+// A WINDOW section of the rectangle, as setting.ini holds it.
+std::string WindowSection(const RECT& r) {
+  return "[WINDOW]\r\nX=" + std::to_string(r.left) + "\r\nY=" + std::to_string(r.top) +
+         "\r\nW=" + std::to_string(r.right - r.left) + "\r\nH=" + std::to_string(r.bottom - r.top) +
+         "\r\n";
+}
+
+// Minimised when Glimmerdeck closes it: setting.ini keeps the rectangle it had while shown, not
+// the one the system reports of a minimised window, and the view kept what it watched.
+TEST_F(SturdySelector, MinimisedAtTheCloseItSavesTheLastShownRectangle) {
+  ASSERT_TRUE(ShowCells(session, 300, 350, 200, 150, kGreen, kBlue));
+  ASSERT_TRUE(StartGlimmerdeck(session, CellsSettings()));
+  Process& scopewick = NewProcess(session);
+  HWND selector = StartSelector(scopewick, session.folder);
+  ASSERT_TRUE(selector);
+  ASSERT_TRUE(PlaceClientAreaAndWait(selector, 300, 350, 200, 150, kScreenWait));
+  // Glimmerdeck watches the new place once Scopewick has measured it on a tick.
+  ASSERT_TRUE(WaitForCaptureViewOnly(session.window, kGreen, kBlue, kScreenWait));
+  RECT shown = {};
+  ASSERT_TRUE(GetWindowRect(selector, &shown));
+
+  PostMessageW(selector, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  ASSERT_TRUE(WaitUntil([&] { return IsIconic(selector) != FALSE; }, kWindowWait));
+  ASSERT_TRUE(RoundTrip(selector));
+  EXPECT_TRUE(CaptureViewShowsOnly(session.window, kGreen, kBlue)) << "streamed while minimised";
+
+  PostMessageW(session.window, WM_CLOSE, 0, 0);
+  EXPECT_EQ(0, WaitForExit(session.glimmerdeck, kExitWait));
+  EXPECT_EQ(0, WaitForExit(scopewick, kExitWait));
+  const std::string saved = ReadTextFile(SettingsPath(session.folder));
+  EXPECT_NE(std::string::npos, saved.find(RegionSection(300, 350, 200, 150))) << saved;
+  EXPECT_NE(std::string::npos, saved.find(WindowSection(shown))) << saved;
+}
+
+// A WINDOW saved on a monitor that is gone (far outside the screen) opens whole on the screen, at
+// its saved size; the rectangle it then marks is what the close saves.
+TEST_F(SturdySelector, ASavedWindowOffEveryMonitorOpensOnTheScreen) {
+  WriteTextFile(
+      SettingsPath(session.folder),
+      RegionSection(5008, 5030, 284, 162) + "[WINDOW]\r\nX=5000\r\nY=5000\r\nW=300\r\nH=200\r\n");
+  Process& scopewick = NewProcess(session);
+  HWND selector = StartSelector(scopewick, session.folder);
+  ASSERT_TRUE(selector);
+  RECT outer = {}, screen = {};
+  ASSERT_TRUE(GetWindowRect(selector, &outer));
+  ASSERT_TRUE(SystemParametersInfoW(SPI_GETWORKAREA, 0, &screen, 0));
+  EXPECT_EQ(300, outer.right - outer.left);
+  EXPECT_EQ(200, outer.bottom - outer.top);
+  EXPECT_GE(outer.left, screen.left);
+  EXPECT_GE(outer.top, screen.top);
+  EXPECT_LE(outer.right, screen.right);
+  EXPECT_LE(outer.bottom, screen.bottom);
+
+  RECT client = {};
+  POINT origin = {0, 0};
+  ASSERT_TRUE(GetClientRect(selector, &client));
+  ASSERT_TRUE(ClientToScreen(selector, &origin));
+  PostMessageW(selector, WM_CLOSE, 0, 0);
+  EXPECT_EQ(0, WaitForExit(scopewick, kExitWait));
+  const std::string saved = ReadTextFile(SettingsPath(session.folder));
+  EXPECT_EQ(0u, saved.find(RegionSection(origin.x, origin.y, client.right, client.bottom)))
+      << saved;
+  EXPECT_NE(std::string::npos, saved.find(WindowSection(outer))) << saved;
+}
+
 // 1 MB of comment lines, every tenth a '[' without ']', before the sections Scopewick saves.
 TEST_F(SturdySelector, ALargeSettingFileClosesQuickly) {
   std::string comments;
@@ -189,7 +254,8 @@ TEST_F(SturdySelector, ALargeSettingFileClosesQuickly) {
       << "still closing after " << GetTickCount64() - closing << " ms";
   const std::string saved = ReadTextFile(SettingsPath(session.folder));
   EXPECT_EQ(0u, saved.find(comments)) << "the comment lines are kept as they were";
-  EXPECT_NE(std::string::npos, saved.find(RegionSection(300, 350, 200, 150), comments.size()));
+  EXPECT_NE(std::string::npos, saved.find(RegionSection(300, 350, 200, 150), comments.size()))
+      << saved.substr(comments.size());
 }
 
 // Glimmerdeck closes, and so Scopewick, over a read-only setting.ini: Glimmerdeck ends, and only

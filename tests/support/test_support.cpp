@@ -7,6 +7,8 @@
 #include <map>
 #include <utility>
 
+#include "capture/history.h"
+
 namespace fs = std::filesystem;
 
 ScopedWorkDir::ScopedWorkDir() : previous_(fs::current_path()) {
@@ -76,4 +78,9 @@ ColorValue GameCellColor(char letter, ColorValue otherwise) {
       return MakeColor(120, 100, 95);
   }
   return otherwise;
+}
+
+int64_t ClockPastEveryRetryWait() {
+  static std::atomic<int64_t> now{0};
+  return now += kHistoryLongestRetry;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -37,3 +38,7 @@ std::string ReadFileBytes(const std::filesystem::path& path);
 // reference hues themselves), n a grey cell an opponent sends, d a dull one; otherwise for any
 // other letter.
 ColorValue GameCellColor(char letter, ColorValue otherwise);
+
+// A clock for the history (HistoryState::clock) that moves on by the longest wait of a failed
+// write each time it is read, so that every tick of a test comes after any such wait.
+int64_t ClockPastEveryRetryWait();

@@ -1,24 +1,20 @@
 #include "platform/profile.h"
 
 #include <algorithm>
-#include <atomic>
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <optional>
 #include <string>
-#include <system_error>
 #include <vector>
-
-#include <unistd.h>
 
 #include "platform/file_store.h"
 #include "platform/shared/profile_text.h"
 
-// Reads like the platform's profile functions; the writer is shared with the Win32 backend and
-// only the file access below is this backend's own.
-
-namespace fs = std::filesystem;
+// The one reader of both backends, over the text model the writer edits, so that what a save
+// wrote is what the next start reads. It reads as the platform's profile functions do, quirks
+// included, with one exception: a UTF-8 byte order mark is skipped. Windows takes it for part of
+// the first line, which hides a first section that starts there from its own reader, while the
+// writer edits that section: the settings saved would never be read back. A UTF-16LE file with
+// its mark is read as Unicode, as Windows reads it.
 
 namespace {
 
