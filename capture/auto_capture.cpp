@@ -33,7 +33,8 @@ struct Profiles {
   int64_t vividAfter[kMostProfileRows + 1];
 };
 
-void Lay(const CellRows& before, const CellRows& after, int32_t rows, Profiles& p) {
+// The rows' counts of both pictures side by side, as running sums and per colour shown.
+void BuildProfiles(const CellRows& before, const CellRows& after, int32_t rows, Profiles& p) {
   p.rows = rows;
   p.classes = 0;
   p.pixelsBefore[0] = p.pixelsAfter[0] = p.vividBefore[0] = p.vividAfter[0] = 0;
@@ -83,14 +84,17 @@ Match MatchAt(const Profiles& p, int32_t shift, int32_t limitPercent) {
   return m;
 }
 
-bool Followed(const Match& m) { return m.vivid * 100 >= m.pixels * kLeastFollowedPercent; }
+// Whether the compared rows hold cells enough to follow.
+bool HasCellsToFollow(const Match& m) { return m.vivid * 100 >= m.pixels * kLeastFollowedPercent; }
 
 // Whether a's share of differing pixels is below b's, or equal to it within a percent.
 bool AsGoodAs(const Match& a, const Match& b) {
   return a.differing * b.vivid * 100 <= (b.differing * 100 + b.vivid) * a.vivid;
 }
 
-bool Within(const Match& m, int32_t percent) { return m.differing * 100 <= m.vivid * percent; }
+bool DiffersAtMost(const Match& m, int32_t percent) {
+  return m.differing * 100 <= m.vivid * percent;
+}
 
 // The box.
 
@@ -176,18 +180,19 @@ void Recognize(LastCapture& last, const ImageBuffer& capture, const ReferenceHue
   last.clear = ClearCells(last.rows, capture.height);
 }
 
-// Classifies a capture that differs from the last; a first capture has nothing to move from.
-// Returns the rows the cells moved, 0 when they did not (or are not the same cells).
-int32_t Classify(LastCapture& last, const ImageBuffer& capture, const ReferenceHues& hues,
-                 ClassCache& cache, bool first, int32_t direction) {
+// Recognises a capture that differs from the last and counts how long its picture has been
+// stable; a first capture has nothing to move from. Returns the rows the cells moved, 0 when they
+// did not (or are not the same cells).
+int32_t RecognizeChange(LastCapture& last, const ImageBuffer& capture, const ReferenceHues& hues,
+                        ClassCache& cache, bool first, int32_t direction) {
   const CellRows before = last.rows;
   const bool wasClear = last.clear;
   const ColorPair wasPair = last.pair;
   Recognize(last, capture, hues, cache);
   int32_t moved = 0;
   if (!first) {
-    const int32_t shift = ShiftBetween(before, last.rows, capture.height, direction);
-    if (shift != kUnknownShift && std::abs(shift) >= kLeastMoveRows) moved = shift;
+    const std::optional<int32_t> shift = ShiftBetween(before, last.rows, capture.height, direction);
+    if (shift && std::abs(*shift) >= kLeastMoveRows) moved = *shift;
   }
   const bool samePicture = !first && moved == 0 && last.clear == wasClear &&
                            (!last.clear || SamePair(last.pair, wasPair));
@@ -217,7 +222,7 @@ void LookAt(AutoCapture& s, const ImageBuffer& capture, const ReferenceHues& hue
   }
   kept.assign(frame, frame + count);
   const int32_t shift =
-      Classify(s.last, capture, hues, cache, first, s.seen.travelRows < 0 ? -1 : 1);
+      RecognizeChange(s.last, capture, hues, cache, first, s.seen.travelRows < 0 ? -1 : 1);
   if (s.last.stableCaptures == 0) {
     s.last.shownAt = nowMs;
     s.last.stableSince = EventTime(before, nowMs);
@@ -243,34 +248,34 @@ BoxRecord Judge(AutoCapture& s, ColorPair* pair) {
 
 }  // namespace
 
-int32_t ShiftBetween(const CellRows& before, const CellRows& after, int32_t height,
-                     int32_t direction) {
+std::optional<int32_t> ShiftBetween(const CellRows& before, const CellRows& after, int32_t height,
+                                    int32_t direction) {
   Profiles p;
-  Lay(before, after, height < kMostProfileRows ? height : kMostProfileRows, p);
+  BuildProfiles(before, after, height < kMostProfileRows ? height : kMostProfileRows, p);
   const int32_t rows = p.rows;
   const Match still = MatchAt(p, 0, 100);
-  if (Followed(still) && Within(still, kStillDifferencePercent)) return 0;
+  if (HasCellsToFollow(still) && DiffersAtMost(still, kStillDifferencePercent)) return 0;
   // Under a cell either way: a cell further is the next cell.
   const int32_t most = rows / 2 - 1;
   Match best;
-  int32_t bestShift = kUnknownShift;
+  std::optional<int32_t> bestShift;
   for (int32_t distance = 1; distance <= most; ++distance) {
     for (int32_t sign : {direction < 0 ? -1 : 1, direction < 0 ? 1 : -1}) {
       const Match m = MatchAt(p, sign * distance, kMovedDifferencePercent);
-      if (!Followed(m) || !Within(m, kMovedDifferencePercent)) continue;
+      if (!HasCellsToFollow(m) || !DiffersAtMost(m, kMovedDifferencePercent)) continue;
       // Nearer shifts come first and keep their place against ones as good.
-      if (bestShift == kUnknownShift || !AsGoodAs(best, m)) {
+      if (!bestShift || !AsGoodAs(best, m)) {
         best = m;
         bestShift = sign * distance;
       }
     }
   }
-  if (bestShift != kUnknownShift) {
-    // A moved copy must fit clearly better than the picture in place.
-    if (!Followed(still) || best.differing * still.vivid * 2 < still.differing * best.vivid)
-      return bestShift;
-  }
-  return Followed(still) && Within(still, kMovedDifferencePercent) ? 0 : kUnknownShift;
+  // A moved copy must fit clearly better than the picture in place.
+  if (bestShift &&
+      (!HasCellsToFollow(still) || best.differing * still.vivid * 2 < still.differing * best.vivid))
+    return bestShift;
+  if (HasCellsToFollow(still) && DiffersAtMost(still, kMovedDifferencePercent)) return 0;
+  return std::nullopt;
 }
 
 void StartAutoCapture(AutoCapture& state, bool on, int32_t interval, int32_t settleMs) {

@@ -98,12 +98,11 @@ const int32_t kMovedDifferencePercent = 15;
 const int32_t kLeastFollowedPercent = 20;
 
 // How far the cells moved up (negative: down) from rows before to rows after of a capture height
-// rows high, under a cell; kUnknownShift when the pictures are not the same cells, moved or not.
-// Of equally good shifts the smallest wins, then the one in direction's sign (a box of one
-// colour moved by half a cell looks the same either way).
-const int32_t kUnknownShift = INT32_MIN;
-int32_t ShiftBetween(const CellRows& before, const CellRows& after, int32_t height,
-                     int32_t direction);
+// rows high, under a cell; none when the pictures are not the same cells, moved or not. Of
+// equally good shifts the smallest wins, then the one in direction's sign (a box of one colour
+// moved by half a cell looks the same either way).
+std::optional<int32_t> ShiftBetween(const CellRows& before, const CellRows& after, int32_t height,
+                                    int32_t direction);
 
 // The functions below that take records append to them the pairs to record now, in list order,
 // before whatever the caller records itself.

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -1208,7 +1209,7 @@ TEST(AutoCapture, ShiftBetweenFollowsTheCells) {
     const char* name;
     Frame from, to;
     int32_t direction;
-    int32_t shift;
+    std::optional<int32_t> shift;  // none: not the same cells
   } cases[] = {
       {"unchanged", rg, rg, 1, 0},
       {"three pixels down", rg, With(rg, 100, 0, 3), 1, -3},
@@ -1233,10 +1234,10 @@ TEST(AutoCapture, ShiftBetweenFollowsTheCells) {
        {Look::Pair, "bb", "bb", 25, 0, Style::Round},
        -1,
        -25},
-      {"noise", rg, Plain(Look::Noise, 3), 1, kUnknownShift},
-      {"another window", rg, Plain(Look::Window), 1, kUnknownShift},
-      {"empty", kEmpty, kEmpty, 1, kUnknownShift},
-      {"a pair appearing", kEmpty, rg, 1, kUnknownShift},
+      {"noise", rg, Plain(Look::Noise, 3), 1, std::nullopt},
+      {"another window", rg, Plain(Look::Window), 1, std::nullopt},
+      {"empty", kEmpty, kEmpty, 1, std::nullopt},
+      {"a pair appearing", kEmpty, rg, 1, std::nullopt},
   };
   for (const auto& c : cases) {
     Draw(before, c.from);
