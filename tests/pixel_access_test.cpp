@@ -1,7 +1,6 @@
-// The surface's two ways to reach pixels, the platform's one-pixel calls and the memory itself,
-// must agree on every pixel: what recognition reads and paints, at the edges and beyond them.
+// The surface's memory and the platform's one-pixel calls on its context must agree on every
+// pixel: what recognition reads and paints, at the edges and beyond them.
 #include "platform/surface.h"
-#include "platform/shared/test_hooks.h"
 
 #include <gtest/gtest.h>
 
@@ -19,14 +18,15 @@
 
 #include "capture/image_buffer.h"
 #include "capture/pair_recognition.h"
+#include "support/one_pixel_calls.h"
 
 namespace {
 
 const ColorValue kInvalid = 0xFFFFFFFF;
 const ColorValue kSentinel = MakeColor(1, 2, 3);
 
-// Only the Win32 backend has two ways to the pixels; the portable backend ignores
-// SurfaceUseGdiPixelAccess, so there a comparison of the two would compare a path with itself.
+// Only the Win32 backend has two ways to the pixels; on the portable backend the one-pixel calls
+// are the surface's own, so there a comparison of the two would compare a path with itself.
 #ifdef _WIN32
 const bool kTwoWays = true;
 const bool kAccessModes[] = {true, false};
@@ -41,10 +41,11 @@ std::string Hex(ColorValue c) {
   return text;
 }
 
+// Every pixel, read through the one-pixel calls.
 std::vector<ColorValue> ReadAll(const ImageBuffer& buffer) {
   std::vector<ColorValue> pixels;
   for (int32_t y = 0; y < buffer.height; ++y)
-    for (int32_t x = 0; x < buffer.width; ++x) pixels.push_back(SurfaceGetPixel(buffer.dc, x, y));
+    for (int32_t x = 0; x < buffer.width; ++x) pixels.push_back(OnePixelGet(buffer.dc, x, y));
   return pixels;
 }
 
@@ -62,7 +63,7 @@ void ExpectSamePixels(const std::vector<ColorValue>& expected,
   }
 }
 
-// Made once: nothing in the capture tool ever frees a buffer.
+// Made once for the whole suite, as the capture tool makes its views once.
 TestViews& Views() {
   static TestViews views = CreateViewBuffers();
   return views;
@@ -73,36 +74,39 @@ struct Recognition {
   std::vector<ColorValue> capture, hue, classes;
 };
 
-// A picture drawn both ways: pixel by pixel, then some GDI shapes over it, so that queued GDI
-// drawing meets memory access as it does in the program.
+// A picture written one of the ways, pixel by pixel, then some GDI shapes over it, so that queued
+// GDI drawing meets memory access as it does in the program; the recognition then reads and
+// paints through the memory, and what it left is read back through the one-pixel calls.
 Recognition Recognize(const std::vector<ColorValue>& picture, bool gdi) {
   ImageBuffer& captureBuffer = Views().captureBuffer;
   ImageBuffer& hueView = Views().hueView;
   ImageBuffer& classView = Views().classView;
-  SurfaceUseGdiPixelAccess(gdi);
   SurfaceFillRect(hueView.dc, 0, 0, kViewWidth, kViewHeight, kSentinel);
   SurfaceFillRect(classView.dc, 0, 0, kViewWidth, kViewHeight, kSentinel);
   for (int32_t y = 0; y < kViewHeight; ++y)
     for (int32_t x = 0; x < kViewWidth; ++x)
-      SurfaceSetPixel(captureBuffer.dc, x, y, picture[static_cast<size_t>(y * kViewWidth + x)]);
+      SetPixelThrough(gdi, captureBuffer.dc, x, y,
+                      picture[static_cast<size_t>(y * kViewWidth + x)]);
   SurfaceFillRect(captureBuffer.dc, 10, 60, 30, 70, picture[0]);
   SurfaceEllipse(captureBuffer.dc, 20, 10, 40, 30, picture[1]);
   Recognition result;
   static ClassCache classes = {};
   result.pair = RecognizePair(captureBuffer, kDefaultReferenceHues, classes, &hueView, &classView);
-  // Read back through GDI either way, so only the recognition's own accesses differ.
-  SurfaceUseGdiPixelAccess(true);
   result.capture = ReadAll(captureBuffer);
   result.hue = ReadAll(hueView);
   result.classes = ReadAll(classView);
-  SurfaceUseGdiPixelAccess(false);
+  // What the recognition painted in memory is what the one-pixel calls see.
+  for (const ImageBuffer* view : {&hueView, &classView}) {
+    std::vector<ColorValue> inMemory(static_cast<size_t>(kViewWidth) * kViewHeight);
+    SurfaceReadPixels(view->dc, 0, 0, kViewWidth, kViewHeight, inMemory.data());
+    ExpectSamePixels(ReadAll(*view), inMemory, kViewWidth, "a view");
+  }
   return result;
 }
 
 class PixelAccess : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { Views(); }
-  void TearDown() override { SurfaceUseGdiPixelAccess(false); }
 };
 
 TEST_F(PixelAccess, RecognitionOfRandomPicturesIsTheSameBothWays) {
@@ -160,22 +164,24 @@ TEST_F(PixelAccess, EdgesAndOutsideBehaveLikeTheOnePixelCalls) {
     for (const auto& c : cases) {
       SCOPED_TRACE(std::string(gdi ? "GDI" : "memory") + " at (" + std::to_string(c.x) + ", " +
                    std::to_string(c.y) + ")");
-      SurfaceUseGdiPixelAccess(gdi);
       ImageBuffer buffer;
       CreateImageBuffer(buffer, w, h, DesktopWindow());
       SurfaceFillRect(buffer.dc, 0, 0, w, h, kSentinel);
 
-      EXPECT_EQ(Hex(c.inside ? kSentinel : kInvalid), Hex(SurfaceGetPixel(buffer.dc, c.x, c.y)));
-      SurfaceSetPixel(buffer.dc, c.x, c.y, color);
-      EXPECT_EQ(Hex(c.inside ? color : kInvalid), Hex(SurfaceGetPixel(buffer.dc, c.x, c.y)));
+      EXPECT_EQ(Hex(c.inside ? kSentinel : kInvalid),
+                Hex(GetPixelThrough(gdi, buffer.dc, c.x, c.y)));
+      SetPixelThrough(gdi, buffer.dc, c.x, c.y, color);
+      EXPECT_EQ(Hex(c.inside ? color : kInvalid), Hex(GetPixelThrough(gdi, buffer.dc, c.x, c.y)));
+      EXPECT_EQ(Hex(c.inside ? color : kInvalid), Hex(GetPixelThrough(!gdi, buffer.dc, c.x, c.y)))
+          << "the other way";
 
       // Exactly the one pixel changed, or none outside.
-      SurfaceUseGdiPixelAccess(true);
       int changed = 0;
       for (int32_t y = 0; y < h; ++y)
         for (int32_t x = 0; x < w; ++x)
-          if (SurfaceGetPixel(buffer.dc, x, y) != kSentinel) ++changed;
+          if (OnePixelGet(buffer.dc, x, y) != kSentinel) ++changed;
       EXPECT_EQ(c.inside ? 1 : 0, changed);
+      DestroySurface(buffer.dc);
     }
   }
 }
@@ -203,11 +209,10 @@ TEST_F(PixelAccess, RectangleReadsMatchThePixelReads) {
   const auto& cases = kRectCases;
   std::mt19937 random(7);
   for (bool gdi : kAccessModes) {
-    SurfaceUseGdiPixelAccess(gdi);
     ImageBuffer buffer;
     CreateImageBuffer(buffer, w, h, DesktopWindow());
     for (int32_t y = 0; y < h; ++y)
-      for (int32_t x = 0; x < w; ++x) SurfaceSetPixel(buffer.dc, x, y, random() & 0xFFFFFF);
+      for (int32_t x = 0; x < w; ++x) SetPixelThrough(gdi, buffer.dc, x, y, random() & 0xFFFFFF);
     // Queued GDI drawing last, so the read must wait for it.
     SurfaceFillRect(buffer.dc, 0, 0, 2, 2, MakeColor(9, 8, 7));
     for (const auto& c : cases) {
@@ -220,19 +225,20 @@ TEST_F(PixelAccess, RectangleReadsMatchThePixelReads) {
       std::vector<ColorValue> expected;
       for (int32_t y = c.top; y < c.top + c.height; ++y)
         for (int32_t x = c.left; x < c.left + c.width; ++x)
-          expected.push_back(SurfaceGetPixel(buffer.dc, x, y));
+          expected.push_back(GetPixelThrough(gdi, buffer.dc, x, y));
       ExpectSamePixels(expected, read, c.width > 0 ? c.width : 1, c.name);
     }
+    DestroySurface(buffer.dc);
   }
 }
 
 // A rectangle written in one call leaves, pixel for pixel, what one-pixel writes leave, on a
-// surface GDI drew on just before; the fourth byte of a value is dropped as SetPixel drops it.
+// surface GDI drew on just before; the fourth byte of a value is dropped as SurfaceSetPixel drops
+// it.
 TEST_F(PixelAccess, RectangleWritesMatchThePixelWrites) {
   const int32_t w = kRectSurfaceWidth, h = kRectSurfaceHeight;
   std::mt19937 random(11);
   for (bool gdi : kAccessModes) {
-    SurfaceUseGdiPixelAccess(gdi);
     static ImageBuffer written, expected;
     static bool made = false;
     if (!made) {
@@ -251,10 +257,13 @@ TEST_F(PixelAccess, RectangleWritesMatchThePixelWrites) {
         SurfaceFillRect(buffer->dc, 1, 1, 3, 3, MakeColor(9, 8, 7));
       }
       SurfaceWritePixels(written.dc, c.left, c.top, c.width, c.height, values.data());
+      // SetPixel reads a fourth byte as a palette request; the memory path drops it, as the
+      // surface's own one-pixel write does.
+      const ColorValue kept = gdi ? 0x00FFFFFF : 0xFFFFFFFF;
       const ColorValue* next = values.data();
       for (int32_t y = c.top; y < c.top + c.height; ++y)
         for (int32_t x = c.left; x < c.left + c.width; ++x)
-          SurfaceSetPixel(expected.dc, x, y, *next++);
+          SetPixelThrough(gdi, expected.dc, x, y, *next++ & kept);
       ExpectSamePixels(ReadAll(expected), ReadAll(written), w, c.name);
     }
   }
@@ -264,14 +273,13 @@ TEST_F(PixelAccess, MemoryRowsAreBottomUpAndTheFourthByteIsWrittenAsZero) {
   const int32_t w = 4, h = 3;
   for (bool gdi : kAccessModes) {
     SCOPED_TRACE(gdi ? "GDI" : "memory");
-    SurfaceUseGdiPixelAccess(gdi);
     ImageBuffer buffer;
     CreateImageBuffer(buffer, w, h, DesktopWindow());
     ASSERT_NE(nullptr, buffer.bits);
     SurfaceFinishDrawing(buffer.dc);
     uint32_t* words = static_cast<uint32_t*>(buffer.bits);
     for (int32_t i = 0; i < w * h; ++i) words[i] = 0xFFFFFFFF;
-    SurfaceSetPixel(buffer.dc, 1, 0, MakeColor(0x12, 0x34, 0x56));
+    SetPixelThrough(gdi, buffer.dc, 1, 0, MakeColor(0x12, 0x34, 0x56));
     SurfaceFinishDrawing(buffer.dc);
     for (int32_t row = 0; row < h; ++row) {
       for (int32_t x = 0; x < w; ++x) {

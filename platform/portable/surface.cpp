@@ -1,5 +1,4 @@
 #include "platform/surface.h"
-#include "platform/shared/test_hooks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -268,9 +267,7 @@ ColorValue PortableScreenPixel(int32_t x, int32_t y) { return ScreenAt(x, y); }
 
 void PortableScreenClear() { std::fill(ScreenPixels().begin(), ScreenPixels().end(), kBlack); }
 
-// One pixel array and no queued drawing: nothing to switch and nothing to finish.
-void SurfaceUseGdiPixelAccess(bool) {}
-
+// One pixel array and no queued drawing: nothing to finish.
 void SurfaceFinishDrawing(SurfaceDc) {}
 
 void* SurfaceNativeContext(SurfaceDc dc) { return dc; }

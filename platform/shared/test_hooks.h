@@ -4,18 +4,11 @@
 #include <functional>
 #include <string>
 
-#include "platform/types.h"
-
 // The steps of a file replacement (FileReplace), and a hook called before each with the
 // target's path. A hook that returns false makes that step fail as a full disk or a held file
 // would; null takes the hook away.
 enum class FileReplaceStep { Create, Write, Flush, Place };
 void SetFileReplaceHook(std::function<bool(FileReplaceStep step, const std::string& path)> hook);
-
-// Pixel reads and writes through the platform's one-pixel calls instead of the surface memory,
-// the reference the memory path is measured and tested against; the portable backend has only
-// one way and ignores it.
-void SurfaceUseGdiPixelAccess(bool useGdi);
 
 // How many times the INI text has been parsed in this process, for tests that count a save's
 // parses.

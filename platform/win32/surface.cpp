@@ -1,5 +1,4 @@
 #include "platform/surface.h"
-#include "platform/shared/test_hooks.h"
 
 #include <windows.h>
 
@@ -31,12 +30,9 @@ struct ScreenRecord {
   int64_t height;
 };
 
-// The backend's one record beyond the surfaces themselves: what the screen copy keeps, and
-// whether pixels go through GetPixel and SetPixel instead of the memory (the reference tests and
-// benchmarks compare the memory path with, SurfaceUseGdiPixelAccess).
+// The backend's one record beyond the surfaces themselves: what the screen copy keeps.
 struct SurfaceBackend {
   ScreenRecord screen = {nullptr, nullptr, false, 0, 0};
-  bool gdiPixelAccess = false;
 };
 SurfaceBackend backend;
 
@@ -56,7 +52,8 @@ void MarkGdi(SurfaceDc dc) {
   if (dc) FromDc(dc)->gdiPending = true;
 }
 
-bool DirectAccess(const Win32Surface* s) { return !backend.gdiPixelAccess && s->bits != nullptr; }
+// A surface whose section could not be made has no memory; its context alone answers.
+bool DirectAccess(const Win32Surface* s) { return s->bits != nullptr; }
 
 bool Inside(const Win32Surface* s, int32_t x, int32_t y) {
   return x >= 0 && y >= 0 && x < s->width && y < s->height;
@@ -270,12 +267,6 @@ void SurfaceBlockCopy(SurfaceDc dst, int32_t dx, int32_t dy, int32_t w, int32_t 
   // A queued copy still reads its source, so neither side's memory may change under it.
   MarkGdi(dst);
   MarkGdi(src);
-}
-
-void SurfaceUseGdiPixelAccess(bool useGdi) {
-  // Switching mid-drawing must not leave memory writes behind queued GDI calls or the reverse.
-  GdiFlush();
-  backend.gdiPixelAccess = useGdi;
 }
 
 void SurfaceFinishDrawing(SurfaceDc dc) {

@@ -3,10 +3,10 @@
 #include <benchmark/benchmark.h>
 
 #include "bench_support.h"
-#include "platform/shared/test_hooks.h"
 #include "capture/color_model.h"
 #include "capture/pair_recognition.h"
 #include "support/game_cells.h"
+#include "support/one_pixel_calls.h"
 #include "support/recognition_reference.h"
 #include "support/recognition_support.h"
 
@@ -23,16 +23,13 @@ void FillCapture() {
       SurfaceSetPixel(captureBuffer.dc, x, y, picture[static_cast<size_t>(y * kViewWidth + x)]);
 }
 
-void BM_RecognizePair(benchmark::State& state, bool gdi) {
+void BM_RecognizePair(benchmark::State& state) {
   FillCapture();
-  SurfaceUseGdiPixelAccess(gdi);
   for (auto _ : state)
     benchmark::DoNotOptimize(
         RecognizePair(captureBuffer, kDefaultReferenceHues, classes, &hueView, &classView));
-  SurfaceUseGdiPixelAccess(false);
 }
-BENCHMARK_CAPTURE(BM_RecognizePair, gdi, true);
-BENCHMARK_CAPTURE(BM_RecognizePair, direct, false);
+BENCHMARK(BM_RecognizePair);
 
 // What a capture of the game looks like: two cells of one colour each, with a dark border.
 void FillCells() {
@@ -44,16 +41,13 @@ void FillCells() {
                   MakeColor(30, 60, 220));
 }
 
-void BM_RecognizePairCells(benchmark::State& state, bool gdi) {
+void BM_RecognizePairCells(benchmark::State& state) {
   FillCells();
-  SurfaceUseGdiPixelAccess(gdi);
   for (auto _ : state)
     benchmark::DoNotOptimize(
         RecognizePair(captureBuffer, kDefaultReferenceHues, classes, &hueView, &classView));
-  SurfaceUseGdiPixelAccess(false);
 }
-BENCHMARK_CAPTURE(BM_RecognizePairCells, gdi, true);
-BENCHMARK_CAPTURE(BM_RecognizePairCells, direct, false);
+BENCHMARK(BM_RecognizePairCells);
 
 // The recognition before it converted each pixel once: the hue view and the vote each
 // converted it.
@@ -72,7 +66,7 @@ BENCHMARK_CAPTURE(BM_RecognizePairTwoConversions, cells, true);
 // The recognition as first written, for the baseline: every pixel through GetPixel/SetPixel and
 // converted on its own, with no reuse between pixels of one colour.
 Hsv ReferenceHsv(int32_t x, int32_t y) {
-  const ColorValue color = SurfaceGetPixel(captureBuffer.dc, x, y);
+  const ColorValue color = OnePixelGet(captureBuffer.dc, x, y);
   Hsv hsv;
   RgbToHsv(hsv, static_cast<float>(RedOf(color) / 255.0),
            static_cast<float>(GreenOf(color) / 255.0), static_cast<float>(BlueOf(color) / 255.0));
@@ -87,7 +81,7 @@ ColorId ReferenceVote(int32_t left, int32_t top) {
       const ColorId id =
           NearestColor(static_cast<double>(ReferenceHsv(x, y).hue), kDefaultReferenceHues);
       ++counts[id];
-      SurfaceSetPixel(classView.dc, x, y, classes[id]);
+      OnePixelSet(classView.dc, x, y, classes[id]);
     }
   ColorId result = 1;
   for (ColorId id = 2; id <= 5; ++id)
@@ -100,10 +94,10 @@ ColorPair ReferenceRecognizePair() {
     for (int32_t y = 0; y < kViewHeight; ++y) {
       Rgb rgb = {1.0f, 1.0f, 1.0f};
       HsvToRgb(ReferenceHsv(x, y).hue, 1.0f, rgb);
-      SurfaceSetPixel(hueView.dc, x, y,
-                      MakeColor(static_cast<uint32_t>(static_cast<int32_t>(rgb.red * 255.0)),
-                                static_cast<uint32_t>(static_cast<int32_t>(rgb.green * 255.0)),
-                                static_cast<uint32_t>(static_cast<int32_t>(rgb.blue * 255.0))));
+      OnePixelSet(hueView.dc, x, y,
+                  MakeColor(static_cast<uint32_t>(static_cast<int32_t>(rgb.red * 255.0)),
+                            static_cast<uint32_t>(static_cast<int32_t>(rgb.green * 255.0)),
+                            static_cast<uint32_t>(static_cast<int32_t>(rgb.blue * 255.0))));
     }
   SurfaceFillRect(classView.dc, 0, 0, kViewWidth, kViewHeight, 0);
   ColorPair pair;
@@ -117,23 +111,18 @@ void BM_RecognizePairReference(benchmark::State& state, bool cells) {
     FillCells();
   else
     FillCapture();
-  SurfaceUseGdiPixelAccess(true);
   for (auto _ : state) benchmark::DoNotOptimize(ReferenceRecognizePair());
-  SurfaceUseGdiPixelAccess(false);
 }
 BENCHMARK_CAPTURE(BM_RecognizePairReference, random, false);
 BENCHMARK_CAPTURE(BM_RecognizePairReference, cells, true);
 
-void BM_VoteArea(benchmark::State& state, bool gdi) {
+void BM_VoteArea(benchmark::State& state) {
   FillCapture();
-  SurfaceUseGdiPixelAccess(gdi);
   for (auto _ : state)
     benchmark::DoNotOptimize(
         VoteArea(captureBuffer, 6, 6, 38, 38, kDefaultReferenceHues, classes, &classView));
-  SurfaceUseGdiPixelAccess(false);
 }
-BENCHMARK_CAPTURE(BM_VoteArea, gdi, true);
-BENCHMARK_CAPTURE(BM_VoteArea, direct, false);
+BENCHMARK(BM_VoteArea);
 
 // The vote of one area under the rule it had before pixels without a hue stood back, every
 // pixel of the area voting, beside the vote as it is, in the same run: on random colours, and on
@@ -174,12 +163,10 @@ BENCHMARK_CAPTURE(BM_VoteRule, crash_gems_every_pixel, VotePicture::kCrashGems,
 // to hide its cost.
 void BM_CopyPixels(benchmark::State& state, bool gdi) {
   FillCapture();
-  SurfaceUseGdiPixelAccess(gdi);
   for (auto _ : state)
     for (int32_t x = 0; x < kViewWidth; ++x)
       for (int32_t y = 0; y < kViewHeight; ++y)
-        SurfaceSetPixel(hueView.dc, x, y, SurfaceGetPixel(captureBuffer.dc, x, y));
-  SurfaceUseGdiPixelAccess(false);
+        SetPixelThrough(gdi, hueView.dc, x, y, GetPixelThrough(gdi, captureBuffer.dc, x, y));
 }
 BENCHMARK_CAPTURE(BM_CopyPixels, gdi, true);
 BENCHMARK_CAPTURE(BM_CopyPixels, direct, false);
