@@ -36,7 +36,7 @@ SelectorEffects SendWholeRectangle(SelectorSession& s, const WindowMeasurement& 
 
 SelectorStart LoadAndRun(SelectorSession& s) {
   LoadSettings(s.settings, SettingsReader::Selector);
-  s.trigger.save = LoadTriggerSection(s.settings.trigger);
+  s.trigger.named = LoadTriggerSection(s.settings.trigger);
   return SelectorStart::Run;
 }
 

@@ -27,10 +27,11 @@ TriggerFrameSteps HandleTriggerRequest(TriggerFrame& frame, Region& trigger, int
       frame.shown = false;
       // The capture tool has cleared its own already; the message overtakes any rectangle the
       // stream left in its slot. Nothing to clear in a file that never had one.
-      if (frame.save) {
+      if (frame.save || frame.named) {
         trigger.w = 0;
         trigger.h = 0;
         steps.sendCleared = true;
+        frame.save = true;
       }
       break;
   }

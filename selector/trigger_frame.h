@@ -13,8 +13,10 @@ const int32_t kTriggerBorderWidth = 4;
 
 struct TriggerFrame {
   bool shown = false;
-  // TRIGGER goes into setting.ini on close: the file named it at start, or the frame was shown.
-  // A player who never places one gets no TRIGGER lines.
+  bool named = false;  // the file named TRIGGER at start: there is one to clear
+  // TRIGGER goes into setting.ini on close only when this run placed or cleared it: a copy read
+  // at start and written back would undo a clear the capture tool wrote meanwhile. A player who
+  // never places one gets no TRIGGER lines.
   bool save = false;
 };
 

@@ -94,7 +94,7 @@ TEST_F(SelectorSessionTest, AStartBesideAnotherSelectorReadsNothing) {
     SelectorStart start;
     std::vector<int32_t> window;
     std::vector<int32_t> trigger;
-    bool saveTrigger;
+    bool namedTrigger;
   } cases[] = {
       {"alone",
        true,
@@ -141,7 +141,8 @@ TEST_F(SelectorSessionTest, AStartBesideAnotherSelectorReadsNothing) {
     EXPECT_EQ(c.start, start);
     EXPECT_EQ(c.window, Fields(s.settings.window));
     EXPECT_EQ(c.trigger, Fields(s.settings.trigger));
-    EXPECT_EQ(c.saveTrigger, s.trigger.save);
+    EXPECT_EQ(c.namedTrigger, s.trigger.named);
+    EXPECT_FALSE(s.trigger.save) << "nothing placed or cleared yet";
   }
 }
 
@@ -464,7 +465,8 @@ TEST_F(SelectorSessionTest, AFrameFromFarOutValuesStaysInTheLinksRange) {
 // Each step as the window gives it; a frame measurement where the session does not show the
 // frame must be ignored. After the last step the selector closes with closeFrame.
 TEST_F(SelectorSessionTest, TheTriggerStreamsWhileShownAndOnceAtTheClose) {
-  enum class Event { Tick, Show, Hide, Clear, FrameGone };
+  // FileCleared: the capture tool writes the cleared trigger itself, no request reaching us.
+  enum class Event { Tick, Show, Hide, Clear, FrameGone, FileCleared };
   struct Step {
     Event event;
     const WindowMeasurement* frame;
@@ -517,6 +519,22 @@ TEST_F(SelectorSessionTest, TheTriggerStreamsWhileShownAndOnceAtTheClose) {
        {kInner2},
        true,
        kInner2},
+      {"in the file, never shown: left as it is",
+       "[TRIGGER]\r\nX=1\r\nY=2\r\nW=3\r\nH=4\r\n",
+       {{Event::Tick, &kFrame1, false, none, false, false, {}}},
+       &kFrame1,
+       {},
+       true,
+       {1, 2, 3, 4}},
+      {"in the file, cleared by the capture tool while never shown: the clear holds",
+       "[TRIGGER]\r\nX=1\r\nY=2\r\nW=3\r\nH=4\r\n",
+       {{Event::Tick, &kFrame1, false, none, false, false, {}},
+        {Event::FileCleared, nullptr, false, none, false, false, {}},
+        {Event::Tick, &kFrame1, false, none, false, false, {}}},
+       &kFrame1,
+       {},
+       true,
+       {1, 2, 0, 0}},
       {"cleared while hidden",
        "[TRIGGER]\r\nX=1\r\nY=2\r\nW=3\r\nH=4\r\n",
        {{Event::Clear, &kFrame1, false, none, false, false, {{1, 2, 0, 0}}}},
@@ -564,6 +582,9 @@ TEST_F(SelectorSessionTest, TheTriggerStreamsWhileShownAndOnceAtTheClose) {
         case Event::FrameGone:
           SelectorTriggerFrameGone(s, step.frame);
           break;
+        case Event::FileCleared:
+          ASSERT_TRUE(SaveTriggerCleared());
+          break;
       }
       const std::string where = std::string(c.name) + ", step " + std::to_string(i);
       EXPECT_EQ(step.place, effects.placeTrigger) << where;
@@ -574,7 +595,7 @@ TEST_F(SelectorSessionTest, TheTriggerStreamsWhileShownAndOnceAtTheClose) {
       EXPECT_EQ(step.hide, effects.hideTrigger) << where;
       EXPECT_EQ(step.sent, TakeTriggers(triggerSlot)) << where;
       // A request announces what it sent, so the capture tool reads the slot only then.
-      if (step.event != Event::Tick && step.event != Event::FrameGone) {
+      if (step.event == Event::Show || step.event == Event::Hide || step.event == Event::Clear) {
         EXPECT_EQ(!step.sent.empty(), effects.announce != Announcement::None) << where;
       }
     }

@@ -48,7 +48,7 @@ TEST(HandleTriggerRequest, ShowsHidesAndClearsWhatIsSaved) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TriggerFrame frame;
-    frame.save = c.inFile;
+    frame.named = c.inFile;
     Region trigger = placed;
     for (size_t i = 0; i < c.steps.size(); ++i) {
       SCOPED_TRACE(i);
