@@ -182,6 +182,32 @@ TEST_F(TriggerFrameTest, ClearTurnsTheTriggerOffAndSavesItAsNone) {
   EXPECT_TRUE(WaitForTitle(kCaptureTitle + L" - auto - 0")) << WindowText(session.window);
 }
 
+// A clear while Scopewick starts: whether it comes before Scopewick has read setting.ini, while
+// it has no window yet, or once its window shows, Scopewick's save at the close keeps it.
+TEST_F(TriggerFrameTest, AClearHoldsWhateverMomentAStartingSelectorIsAt) {
+  const std::string trigger = "[TRIGGER]\r\nX=700\r\nY=250\r\nW=120\r\nH=90\r\n";
+  enum class Moment { AtItsStart, AfterAWhile, OnceItsWindowShows };
+  for (const Moment moment :
+       {Moment::AtItsStart, Moment::AfterAWhile, Moment::OnceItsWindowShows}) {
+    SCOPED_TRACE(static_cast<int>(moment));
+    ASSERT_TRUE(StartGlimmerdeck(session, CellsSettings("[SETTING]\r\nAUTO=1\r\n" + trigger)));
+    ASSERT_TRUE(WaitForTrigger(true)) << WindowText(session.window);
+    ClickButton(session.window, kCommandSelectRegion);
+    if (moment == Moment::AfterAWhile) Settle(session.window, 150);
+    if (moment == Moment::OnceItsWindowShows) {
+      ASSERT_TRUE(WaitForWindow(kSelectorClass.c_str(), nullptr, kWindowWait));
+    }
+    PostMessageW(session.window, WM_SYSCOMMAND, kSystemMenuClearTrigger, 0);
+    EXPECT_TRUE(WaitForTrigger(false)) << WindowText(session.window);
+    ASSERT_TRUE(WaitForWindow(kSelectorClass.c_str(), nullptr, kWindowWait));
+    ASSERT_TRUE(CloseGlimmerdeck());
+    ASSERT_TRUE(WaitUntil([] { return !FindWindowW(kSelectorClass.c_str(), nullptr); }, kExitWait));
+    const std::wstring ini = SettingsPath(session.folder);
+    EXPECT_EQ(GetPrivateProfileIntW(L"TRIGGER", L"W", -1, ini.c_str()), 0u);
+    EXPECT_EQ(GetPrivateProfileIntW(L"TRIGGER", L"H", -1, ini.c_str()), 0u);
+  }
+}
+
 TEST_F(TriggerFrameTest, AFileWithoutTriggerStaysWithoutOneWhenNeverPlaced) {
   const std::string settings = CellsSettings("[COLOR]\r\nRED=3\r\n");
   ASSERT_TRUE(StartGlimmerdeck(session, settings));
