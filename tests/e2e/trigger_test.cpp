@@ -65,7 +65,7 @@ class Trigger : public SessionTest {
   // Shows the game, first in its box and nothing in its field, and starts Glimmerdeck recording
   // hands-free from its box, with a trigger over the field's top triggerRows rows, their whole
   // width, below the frame over its top edge. Started over first, the list holds it.
-  bool StartOverGame(Pair first, int triggerRows) {
+  bool StartOverGame(Pair first, int triggerRows, const std::string& moreSetting = "") {
     const COLORREF ground = RGB(40, 40, 60);
     game = ShowCells(session, kGameX, kGameY, kGameWidth, kGameHeight, ground, ground);
     DWORD_PTR ignored;
@@ -73,7 +73,8 @@ class Trigger : public SessionTest {
                                       FieldOf(kNothing), SMTO_BLOCK, kReplyWait, &ignored))
       return false;
     const std::string settings = RegionSection(kBoxX, kBoxY, kCellsW, kCellsH) +
-                                 "[SETTING]\r\nAUTO=1\r\n[TRIGGER]\r\nX=" + std::to_string(kGameX) +
+                                 "[SETTING]\r\nAUTO=1\r\n" + moreSetting +
+                                 "[TRIGGER]\r\nX=" + std::to_string(kGameX) +
                                  "\r\nY=" + std::to_string(kGameY + kGameFrame) +
                                  "\r\nW=" + std::to_string(kGameColumns * kGameCell) +
                                  "\r\nH=" + std::to_string(triggerRows * kGameCell) + "\r\n";
@@ -221,16 +222,38 @@ class OwnClock : public Trigger {
     return WaitUntil([&] { return WindowText(game) == L"played"; }, PlayWait(script));
   }
 
+  std::string Trace() { return ReadTextFile(session.folder + L"\\trace.txt"); }
+
   // Plays the blob game's script hands-free, a trigger over the field's top visible row; the
-  // list must be the dealt pairs exactly.
-  void PlayAndRecord(const std::vector<Dealt>& dealt, const Timing& timing) {
-    ASSERT_TRUE(StartOverGame(dealt[0].pair, 1)) << TitleOf(session.window);
+  // list must be the dealt pairs exactly. Traced, the trace tells each equal neighbour recorded
+  // and is shown when the list is wrong; untraced, there is none.
+  void PlayAndRecord(const std::vector<Dealt>& dealt, const Timing& timing, bool traced = false) {
+    ASSERT_TRUE(StartOverGame(dealt[0].pair, 1, traced ? "TRACE=1\r\n" : ""))
+        << TitleOf(session.window);
     const PlayScript script = ScriptOf(dealt, timing, kPlayBlobs);
     ASSERT_TRUE(SendScript(script)) << "the fixture refused the script";
     ASSERT_TRUE(WaitUntilPlayed(script)) << "the fixture's title: " << TitleOf(game);
     // The list may lag by about two seconds behind the game.
     EXPECT_TRUE(WaitForTitle(TriggerTitle(dealt.size()))) << TitleOf(session.window);
     EXPECT_EQ(CopyAddressConfirmed(session.window, session.glimmerdeck.id), AddressOf(dealt));
+    if (!traced) {
+      EXPECT_EQ(Trace(), "");
+      return;
+    }
+    size_t neighbours = 0;
+    for (size_t k = 1; k < dealt.size(); ++k)
+      neighbours += dealt[k].pair.upper == dealt[k - 1].pair.upper &&
+                    dealt[k].pair.lower == dealt[k - 1].pair.lower;
+    // The copy is a player's action, and reaches the file at the next tick.
+    EXPECT_TRUE(WaitUntil(
+        [&] { return Trace().find("player: copy the address") != std::string::npos; }, kFileWait));
+    const std::string trace = Trace();
+    size_t told = 0;
+    for (size_t at = trace.find("an equal neighbour"); at != std::string::npos;
+         at = trace.find("an equal neighbour", at + 1))
+      ++told;
+    EXPECT_EQ(told, neighbours);
+    if (HasFailure()) std::printf("%s", trace.c_str());
   }
 };
 
@@ -255,7 +278,7 @@ TEST_F(OwnClock, AGameAtARealGamesPaceRecordsEveryEqualNeighbour) {
   const std::vector<Dealt> dealt = {{{1, 2}}, {{3, 4}}, {{5, 1}}, {{2, 3}}, {{4, 5}},
                                     {{4, 5}}, {{1, 3}}, {{5, 2}}, {{5, 2}}, {{5, 2}},
                                     {{3, 4}}, {{3, 4}}, {{2, 1}}, {{4, 4}}};
-  PlayAndRecord(dealt, {840, 960, 700, 1000, 900, 0});
+  PlayAndRecord(dealt, {840, 960, 700, 1000, 900, 0}, true);
 }
 
 // A game drawn with jewels: a 32 x 64 box of grey stone, faceted gems in four colours, a crash gem
@@ -352,7 +375,7 @@ TEST_F(Jewels, EveryPairIsRecordedHandsFreeWithTheTrigger) {
   ASSERT_TRUE(WaitUntilPlayed(script)) << "the fixture's title: " << TitleOf(game);
   EXPECT_TRUE(WaitForTitle(TriggerTitle(kJewelDeal.size()))) << TitleOf(session.window);
   EXPECT_EQ(CopyAddressConfirmed(session.window, session.glimmerdeck.id), AddressOf(kJewelDeal));
-  if (HasFailure()) std::printf("%s", ReadTextFile(session.folder + L"\\trace.txt").c_str());
+  if (HasFailure()) std::printf("%s", Trace().c_str());
 }
 
 }  // namespace
