@@ -140,7 +140,7 @@ SessionEffects StartSession(CaptureSession& s, NativeWindow window, NativeWindow
   StartAutoCapture(s.autoCapture, s.settings.autoCapture, s.settings.interval, s.settings.settle);
   StartHistory(s.history, s.settings.history, s.settings.interval);
   StartTriggerWatch(s.trigger, s.settings.settle);
-  OpenLink(s.link, s.settings.interval);
+  OpenLink(s.link, s.settings.interval, window);
   // The window is made with the bare base as its title.
   s.title = kCaptureTitleBase;
   UpdateTitle(s, effects);
@@ -157,15 +157,13 @@ SessionEffects SessionTick(CaptureSession& s, int64_t nowMs, int32_t clientWidth
   WatchScreen(s, nowMs, autoPairs, effects);
   // A write put off by another program's (or a failed one) is tried again on every tick.
   HistoryTick(s.history, kHistoryPath);
+  WatchSelectorStart(s.link, nowMs);
   UpdateTitle(s, effects);
   effects.repaint = PictureRepaint(s.picture, s.list, clientWidth, clientHeight);
   return effects;
 }
 
-void SessionRegionSent(CaptureSession& s) {
-  NoteSlotAnnounced(s.link.regionWatch);
-  NoteSlotAnnounced(s.link.triggerWatch);
-}
+void SessionRegionSent(CaptureSession& s) { NoteLinkAnnounced(s.link); }
 
 namespace {
 
@@ -263,14 +261,26 @@ ClientRect SessionPaint(CaptureSession& s, int32_t clientWidth, int32_t clientHe
   return PaintPicture(s.picture, s.list, clientWidth, clientHeight, update);
 }
 
-void SessionClose(CaptureSession& s) {
+namespace {
+
+// The last try of what is not on disk yet; what still is not is lost with the process.
+std::vector<SessionMessage> WriteWhatIsLeft(CaptureSession& s) {
+  std::vector<SessionMessage> lost;
+  if (!CloseHistory(s.history, kHistoryPath)) lost.push_back(SessionMessage::HistoryNotSaved);
+  if (!SaveColorsOnceMore(s)) lost.push_back(SessionMessage::ColorsNotSaved);
+  return lost;
+}
+
+}  // namespace
+
+std::vector<SessionMessage> SessionClose(CaptureSession& s) {
   // The selector sends its last rectangle and saves as it closes, before the last write.
   CloseSelectorWithUs(s.link);
-  CloseHistory(s.history, kHistoryPath);
+  return WriteWhatIsLeft(s);
 }
 
 void SessionEnding(CaptureSession& s, bool ending) {
-  if (ending) CloseHistory(s.history, kHistoryPath);
+  if (ending) WriteWhatIsLeft(s);
 }
 
 SessionEffects SessionSetTrigger(CaptureSession& s, const Region& trigger) {
@@ -295,4 +305,6 @@ std::string SessionCaptureCaption(const CaptureSession& s, Language language) {
 void EndSession(CaptureSession& s) {
   UnregisterSessionKeys(s.hotKeys, s.window);
   CloseLinkSlots(s.link);
+  FreePicture(s.picture);
+  FreeImageBuffer(s.triggerBuffer);
 }
