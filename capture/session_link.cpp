@@ -41,6 +41,8 @@ bool ReadRegionSlot(SessionLink& link, Region& region) {
   bool remade = false;
   const bool moved = DrainRegionMessages(link.regionMailslot, region, &taken, &remade);
   NoteSlotDrained(link.regionWatch, taken);
+  // A selector slow to show (a loaded machine) was started after all.
+  if (taken > 0) link.selectorStartFailed = false;
   if (remade)
     RegionSlotMade(link);
   else if (taken > 0 && !announced)

@@ -40,8 +40,9 @@ struct SessionLink {
   // The selector's program, beside our own; empty when our own cannot be told.
   std::string selectorProgram;
   std::optional<SelectorAwaited> selectorAwaited;
-  bool selectorStartFailed = false;  // the last start of the selector failed, or never showed
-  bool settingsNotSaved = false;     // the last write of our own to setting.ini failed
+  // The last start of the selector failed, or never showed, and nothing came from one since.
+  bool selectorStartFailed = false;
+  bool settingsNotSaved = false;  // the last write of our own to setting.ini failed
 };
 
 // The selector starts in its own time; a request waits for its window this long.

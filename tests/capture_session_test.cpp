@@ -946,6 +946,15 @@ TEST_F(SessionTest, AStartedSelectorThatNeverShowsIsNamedAfterAFewSeconds) {
   EXPECT_EQ("Glimmerdeck", session.title);
   EXPECT_TRUE(Tick().setTitle);
   EXPECT_EQ("Glimmerdeck - selector not started", session.title);
+  // One that shows later all the same is heard from by the poll, and is told our window.
+  ShowSelectorWindow(true);
+  TakeSelectorMail();
+  ASSERT_TRUE(SendRegionMessage({kLeft + 200, kTop, 50, 100}, 0));
+  for (int i = 0; i < 3 * kSlotPollMilliseconds / 50 && session.settings.region.x == kLeft; ++i)
+    Tick();
+  EXPECT_EQ(kLeft + 200, session.settings.region.x);
+  EXPECT_EQ("Glimmerdeck", session.title);
+  EXPECT_EQ(std::vector<NativeWindow>{session.window}, TakeSelectorMail().requestWindows);
 }
 
 // A selector whose window shows in time is not named; the Glimmerdeck with the region's slot
