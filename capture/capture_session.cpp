@@ -148,7 +148,7 @@ SessionEffects StartSession(CaptureSession& s, NativeWindow window, NativeWindow
   StartSessionTrace(s.trace, s.settings.trace, s.autoCapture.rhythm);
   StartHistory(s.history, s.settings.history, s.settings.interval);
   StartTriggerWatch(s.trigger, s.settings.settle);
-  OpenLink(s.link, s.settings.interval);
+  OpenLink(s.link, s.settings.interval, window);
   // The window is made with the bare base as its title.
   s.title = kCaptureTitleBase;
   UpdateTitle(s, effects);
@@ -166,16 +166,14 @@ SessionEffects SessionTick(CaptureSession& s, int64_t nowMs, int32_t clientWidth
   WatchScreen(s, nowMs, autoPairs, effects);
   // A write put off by another program's (or a failed one) is tried again on every tick.
   HistoryTick(s.history, kHistoryPath);
+  WatchSelectorStart(s.link, nowMs);
   UpdateTitle(s, effects);
   effects.repaint = PictureRepaint(s.picture, s.list, clientWidth, clientHeight);
   FlushSessionTrace(s.trace);
   return effects;
 }
 
-void SessionRegionSent(CaptureSession& s) {
-  NoteSlotAnnounced(s.link.regionWatch);
-  NoteSlotAnnounced(s.link.triggerWatch);
-}
+void SessionRegionSent(CaptureSession& s) { NoteLinkAnnounced(s.link); }
 
 namespace {
 
@@ -274,17 +272,27 @@ ClientRect SessionPaint(CaptureSession& s, int32_t clientWidth, int32_t clientHe
   return PaintPicture(s.picture, s.list, clientWidth, clientHeight, update);
 }
 
-void SessionClose(CaptureSession& s) {
+namespace {
+
+// The last try of what is not on disk yet; what still is not is lost with the process.
+std::vector<SessionMessage> WriteWhatIsLeft(CaptureSession& s) {
+  std::vector<SessionMessage> lost;
+  if (!CloseHistory(s.history, kHistoryPath)) lost.push_back(SessionMessage::HistoryNotSaved);
+  if (!SaveColorsOnceMore(s)) lost.push_back(SessionMessage::ColorsNotSaved);
+  FlushSessionTrace(s.trace);
+  return lost;
+}
+
+}  // namespace
+
+std::vector<SessionMessage> SessionClose(CaptureSession& s) {
   // The selector sends its last rectangle and saves as it closes, before the last write.
   CloseSelectorWithUs(s.link);
-  CloseHistory(s.history, kHistoryPath);
-  FlushSessionTrace(s.trace);
+  return WriteWhatIsLeft(s);
 }
 
 void SessionEnding(CaptureSession& s, bool ending) {
-  if (!ending) return;
-  CloseHistory(s.history, kHistoryPath);
-  FlushSessionTrace(s.trace);
+  if (ending) WriteWhatIsLeft(s);
 }
 
 SessionEffects SessionSetTrigger(CaptureSession& s, const Region& trigger) {
@@ -309,4 +317,6 @@ std::string SessionCaptureCaption(const CaptureSession& s, Language language) {
 void EndSession(CaptureSession& s) {
   UnregisterSessionKeys(s.hotKeys, s.window);
   CloseLinkSlots(s.link);
+  FreePicture(s.picture);
+  FreeImageBuffer(s.triggerBuffer);
 }

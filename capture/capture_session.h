@@ -39,8 +39,14 @@ struct CaptureSession {
   std::string title;  // as the window shows it
 };
 
-// The message box a command asks for.
-enum class SessionMessage { None, AddressCopied, AddressNotCopied };
+// The message box a command asks for, or the close (see SessionClose).
+enum class SessionMessage {
+  None,
+  AddressCopied,
+  AddressNotCopied,
+  HistoryNotSaved,  // a list never reached history.txt
+  ColorsNotSaved,   // the learned colours never reached setting.ini
+};
 
 // What the window does after an event; the selector is the session's to reach.
 struct SessionEffects {
@@ -70,7 +76,7 @@ SessionEffects SessionTick(CaptureSession& session, int64_t nowMs, int32_t clien
                            int32_t clientHeight);
 
 // The selector's announcement of a region message: the next tick reads the slot, and the trigger's
-// slot, which the selector writes on the same ticks.
+// slot, which the selector writes on the same ticks. Without the region's slot, nothing.
 void SessionRegionSent(CaptureSession& session);
 
 // A button, the system menu or a hot key. Choosing the region starts the selector; setting or
@@ -90,11 +96,13 @@ ClientRect SessionPaint(CaptureSession& session, int32_t clientWidth, int32_t cl
 
 // WM_DESTROY: the selector closes with the capture tool, and is waited for, unless the region's
 // slot is another Glimmerdeck's, whose selector it then is; then one last try to write what is
-// not on disk yet.
-void SessionClose(CaptureSession& session);
+// not on disk yet (the lists and learned colours). Returns the boxes to show for what still
+// could not be written, in order, once no window of the program is left.
+std::vector<SessionMessage> SessionClose(CaptureSession& session);
 
-// WM_ENDSESSION: when the system's session ends (ending), every list not on disk yet is written,
-// since the process may be ended without a WM_DESTROY. Otherwise nothing.
+// WM_ENDSESSION: when the system's session ends (ending), every list and the learned colours not
+// on disk yet are written, since the process may be ended without a WM_DESTROY. What still fails
+// is not told: a box would hold up the logoff. Otherwise nothing.
 void SessionEnding(CaptureSession& session, bool ending);
 
 // A new trigger rectangle (W or H 0 or less: none): firings count once it has been unchanged for
@@ -111,6 +119,6 @@ bool SessionLearning(const CaptureSession& session);
 // The capture button's caption in language, naming the key in use.
 std::string SessionCaptureCaption(const CaptureSession& session, Language language);
 
-// Gives the hot keys and the slots back. The program leaves them to the end of its process; a
-// test that starts sessions one after another needs them free again.
+// Gives the hot keys, the slots and the image buffers back. The program leaves them to the end of
+// its process; a test that starts sessions one after another needs them free again.
 void EndSession(CaptureSession& session);

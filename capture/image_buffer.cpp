@@ -8,6 +8,11 @@ void CreateImageBuffer(ImageBuffer& buffer, int32_t width, int32_t height, Nativ
   buffer.bits = parts.bits;
 }
 
+void FreeImageBuffer(ImageBuffer& buffer) {
+  DestroySurface(buffer.dc);
+  buffer = ImageBuffer{};
+}
+
 void FillBackground(ImageBuffer& buffer, int32_t clientWidth, int32_t clientHeight) {
   SurfaceFillRect(buffer.dc, 0, 0, clientWidth, clientHeight, kBackgroundColor);
 }

@@ -25,6 +25,8 @@ const int32_t kViewHeight = 100;
 const ColorValue kBackgroundColor = 0x888888;
 
 void CreateImageBuffer(ImageBuffer& buffer, int32_t width, int32_t height, NativeWindow window);
+// Gives the buffer's surface back and leaves it empty; an empty one is left as it is.
+void FreeImageBuffer(ImageBuffer& buffer);
 // Greys the client-sized corner at the buffer's origin; the rest keeps what it held.
 void FillBackground(ImageBuffer& buffer, int32_t clientWidth, int32_t clientHeight);
 // Copies the whole region, scaled, onto the whole capture buffer.

@@ -87,6 +87,12 @@ void NoteColorsReset(SessionColors& c) {
   ResetPaletteCheck(c.check);
 }
 
+bool SaveColorsOnceMore(CaptureSession& s) {
+  if (s.colors.mode != ColorsMode::kNotSaved) return true;
+  SaveColors(s);
+  return s.colors.mode != ColorsMode::kNotSaved;
+}
+
 std::string ColorsText(const SessionColors& c) {
   switch (c.mode) {
     case ColorsMode::kLearning:

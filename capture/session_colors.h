@@ -36,5 +36,9 @@ void UndoLastPair(CaptureSession& session);
 // RESET: learning forgets its pairs and the palette check starts again.
 void NoteColorsReset(SessionColors& colors);
 
+// Learned colours setting.ini does not hold yet are tried once more, as the program closes or
+// the system's session ends. False when they still could not be written.
+bool SaveColorsOnceMore(CaptureSession& session);
+
 // What the title says of the colours; empty for nothing.
 std::string ColorsText(const SessionColors& colors);

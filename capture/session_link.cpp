@@ -6,6 +6,11 @@
 
 namespace {
 
+// The selector is asked for its whole rectangle, and told the window to announce to.
+void TellSelector(const SessionLink& link) {
+  SelectorPost(kRegionRequestMessageName, 0, link.window);
+}
+
 // The region's slot was made (again): whether it is ours now, and if so the selector is asked
 // for its whole rectangle, since the size it sent before is not in the new slot and it sends the
 // size again only when it changes.
@@ -13,7 +18,7 @@ void RegionSlotMade(SessionLink& link) {
   uint32_t nextSize = 0, count = 0;
   const bool owned = MailslotQuery(link.regionMailslot, &nextSize, &count);
   link.regionLink = owned ? RegionLink::Owned : RegionLink::Missing;
-  if (owned) SelectorPost(kRegionRequestMessageName, 0);
+  if (owned) TellSelector(link);
 }
 
 // Both slots for a Glimmerdeck that has neither yet.
@@ -31,11 +36,17 @@ bool ReadRegionSlot(SessionLink& link, Region& region) {
     NoteSlotDrained(link.regionWatch, 0);
     return false;
   }
+  const bool announced = link.regionWatch.announced;
   uint32_t taken = 0;
   bool remade = false;
   const bool moved = DrainRegionMessages(link.regionMailslot, region, &taken, &remade);
   NoteSlotDrained(link.regionWatch, taken);
-  if (remade) RegionSlotMade(link);
+  // A selector slow to show (a loaded machine) was started after all.
+  if (taken > 0) link.selectorStartFailed = false;
+  if (remade)
+    RegionSlotMade(link);
+  else if (taken > 0 && !announced)
+    TellSelector(link);
   return moved;
 }
 
@@ -81,7 +92,8 @@ void AskSelector(SessionLink& link) {
 
 }  // namespace
 
-void OpenLink(SessionLink& link, int32_t intervalMs) {
+void OpenLink(SessionLink& link, int32_t intervalMs, NativeWindow window) {
+  link.window = window;
   StartSlotWatch(link.regionWatch, intervalMs);
   StartSlotWatch(link.triggerWatch, intervalMs);
   // Started by bare name, a file of that name in the working folder could run instead.
@@ -104,6 +116,12 @@ LinkNews ReadLinkSlots(SessionLink& link, Region& region, const Region& trigger)
   return news;
 }
 
+void NoteLinkAnnounced(SessionLink& link) {
+  if (link.regionLink == RegionLink::Missing) return;
+  NoteSlotAnnounced(link.regionWatch);
+  NoteSlotAnnounced(link.triggerWatch);
+}
+
 void RequestSelector(SessionLink& link, TriggerFrameRequest request, int32_t intervalMs) {
   link.selectorRequest =
       PendingSelectorRequest{request, false, kSelectorRequestWait / intervalMs + 1};
@@ -121,8 +139,27 @@ void StepSelectorRequest(SessionLink& link) {
 void StartSelectorProgram(SessionLink& link) {
   const bool started = !link.selectorProgram.empty() && SelectorStart(link.selectorProgram);
   link.selectorStartFailed = !started;
+  if (started) {
+    link.selectorAwaited = SelectorAwaited{};
+    return;
+  }
+  link.selectorAwaited.reset();
   // No selector is coming to take it.
-  if (!started) link.selectorRequest.reset();
+  link.selectorRequest.reset();
+}
+
+void WatchSelectorStart(SessionLink& link, int64_t nowMs) {
+  if (!link.selectorAwaited) return;
+  if (SelectorWindowFound()) {
+    link.selectorAwaited.reset();
+    if (link.regionLink == RegionLink::Owned) TellSelector(link);
+    return;
+  }
+  std::optional<int64_t>& since = link.selectorAwaited->sinceMs;
+  if (!since) since = nowMs;
+  if (nowMs - *since < kSelectorShowWait) return;
+  link.selectorAwaited.reset();
+  link.selectorStartFailed = true;
 }
 
 void CloseSelectorWithUs(const SessionLink& link) {

@@ -80,6 +80,14 @@ void CreatePicture(SessionPicture& p, NativeWindow window, NativeWindow desktop)
   CreateImageBuffer(p.classView, kViewWidth, kViewHeight, desktop);
 }
 
+void FreePicture(SessionPicture& p) {
+  FreeImageBuffer(p.backBuffer);
+  FreeImageBuffer(p.captureBuffer);
+  FreeImageBuffer(p.hueView);
+  FreeImageBuffer(p.classView);
+  p.painted = PaintedState{};
+}
+
 ClientRect PictureRepaint(const SessionPicture& p, const PairList& list, int32_t clientWidth,
                           int32_t clientHeight) {
   if (!PaintedAroundViews(p.painted, clientWidth, clientHeight, list))

@@ -27,6 +27,8 @@ struct SessionPicture {
 
 // The back buffer compatible with window, the views with desktop.
 void CreatePicture(SessionPicture& picture, NativeWindow window, NativeWindow desktop);
+// Gives the four buffers back.
+void FreePicture(SessionPicture& picture);
 
 // After a tick: the part of a client area of this size to draw again, empty for none. Once the
 // window shows a whole paint, a change of the views alone redraws just those views.

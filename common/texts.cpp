@@ -29,6 +29,12 @@ constexpr TextRow kTexts[kTextIdCount] = {
     {TextId::SettingsNotSavedMessage, "setting.ini に保存できませんでした",
      "Could not save setting.ini"},
     {TextId::SettingsNotSavedCaption, "確認", "Confirm"},
+    {TextId::HistoryNotSavedMessage, "history.txt に保存できませんでした",
+     "Could not save history.txt"},
+    {TextId::HistoryNotSavedCaption, "確認", "Confirm"},
+    {TextId::ColorsNotSavedMessage, "覚えた色を setting.ini に保存できませんでした",
+     "Could not save the learned colours to setting.ini"},
+    {TextId::ColorsNotSavedCaption, "確認", "Confirm"},
 };
 
 constexpr bool RowsInIdOrder() {

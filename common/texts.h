@@ -24,9 +24,13 @@ enum class TextId {
   TriggerFrameTitle,
   SettingsNotSavedMessage,  // the selector's save could not be written
   SettingsNotSavedCaption,
+  HistoryNotSavedMessage,  // the capture tool's last write of a list failed as it closed
+  HistoryNotSavedCaption,
+  ColorsNotSavedMessage,  // and its last write of the learned colours
+  ColorsNotSavedCaption,
 };
 // One past the last id, for walking the table.
-const int kTextIdCount = static_cast<int>(TextId::SettingsNotSavedCaption) + 1;
+const int kTextIdCount = static_cast<int>(TextId::ColorsNotSavedCaption) + 1;
 
 // Never null.
 const char* Text(TextId id, Language language);

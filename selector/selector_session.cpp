@@ -16,9 +16,9 @@ void StreamTrigger(SelectorSession& s, const WindowMeasurement* triggerFrame) {
 }
 
 // The capture tool hears of a message only once it is in the slot; one announcement stands for
-// both slots, which it reads on the same tick.
+// both slots, which it reads on the same tick. Without a window told, its poll finds it.
 void Announce(const SelectorSession& s, SelectorEffects& effects) {
-  effects.announce = s.captureWindow ? Announcement::ToKnownWindow : Announcement::LookUpWindow;
+  effects.announce = s.captureWindow ? Announcement::ToKnownWindow : Announcement::None;
   effects.announceTo = s.captureWindow;
 }
 
@@ -81,16 +81,13 @@ SelectorEffects SelectorTick(SelectorSession& s, const WindowMeasurement& window
   return effects;
 }
 
-SelectorEffects SelectorAnnounced(SelectorSession&, bool posted) {
-  SelectorEffects effects;
-  if (posted) return effects;
-  effects.announce = Announcement::LookUpWindow;
-  return effects;
+void SelectorAnnounced(SelectorSession& s, bool posted) {
+  if (!posted) s.captureWindow = nullptr;
 }
 
-void SelectorCaptureLookedUp(SelectorSession& s, NativeWindow found) { s.captureWindow = found; }
-
-SelectorEffects SelectorRegionRequested(SelectorSession& s, const WindowMeasurement& window) {
+SelectorEffects SelectorRegionRequested(SelectorSession& s, const WindowMeasurement& window,
+                                        NativeWindow from) {
+  if (from) s.captureWindow = from;
   return SendWholeRectangle(s, window);
 }
 

@@ -14,8 +14,9 @@ struct SelectorSession {
   // region and window as last measured, trigger as the trigger frame last showed it.
   Settings settings = {};
   TriggerFrame trigger;
-  // The capture tool's window, kept between ticks: looking it up on every tick would cost more
-  // than the message itself. Looked up again when a post fails (it closed, or another started).
+  // The window of the capture tool that reads the region's slot, as its region request named
+  // it; null until one does, and again once a post to it fails (it closed). Another capture
+  // tool, without the slot, is never announced to: it would read nothing.
   NativeWindow captureWindow = nullptr;
 };
 
@@ -43,9 +44,6 @@ enum class Announcement {
   None,
   // Post to announceTo, then tell the session with SelectorAnnounced whether that worked.
   ToKnownWindow,
-  // Look up the capture tool's window by its class and post to it if there is one, then tell the
-  // session with SelectorCaptureLookedUp what was found.
-  LookUpWindow,
 };
 
 // Whether the program goes on after the event.
@@ -88,15 +86,15 @@ bool SelectorShowsTrigger(const SelectorSession& session);
 SelectorEffects SelectorTick(SelectorSession& session, const WindowMeasurement& window,
                              const WindowMeasurement* triggerFrame);
 
-// The capture tool asks for the whole rectangle (it knows no size yet): measured now, sent once
-// with flag 1 and announced. Later ticks flag what changes from this rectangle on.
-SelectorEffects SelectorRegionRequested(SelectorSession& session, const WindowMeasurement& window);
+// The capture tool that reads the region's slot asks for the whole rectangle (it knows no size
+// yet, or hears nothing from us): measured now, sent once with flag 1 and announced to from, its
+// window, from now on. Later ticks flag what changes from this rectangle on.
+SelectorEffects SelectorRegionRequested(SelectorSession& session, const WindowMeasurement& window,
+                                        NativeWindow from);
 
-// Whether the post of an Announcement::ToKnownWindow reached the window.
-SelectorEffects SelectorAnnounced(SelectorSession& session, bool posted);
-
-// What the lookup of an Announcement::LookUpWindow found; null for nothing.
-void SelectorCaptureLookedUp(SelectorSession& session, NativeWindow found);
+// Whether the post of an Announcement::ToKnownWindow reached the window; one that did not is
+// forgotten until the next request names a window.
+void SelectorAnnounced(SelectorSession& session, bool posted);
 
 // A TriggerFrameRequest from the capture tool, or kTriggerFrameHide for Escape and the frame's
 // close button, with the frame as the player left it.

@@ -762,6 +762,93 @@ TEST_F(SessionTest, TheSystemSessionEndingWritesWhatIsNotOnDisk) {
   }
 }
 
+// What could not be written is tried once more at the close and at the system's session end:
+// a list that never reached history.txt (a folder in its place) and learned colours setting.ini
+// would not take (read-only). Written then, nothing is said; still not, the close names each.
+TEST_F(SessionTest, TheCloseAndTheSessionEndTryOnceMoreAndTheCloseSaysWhatWasLost) {
+  enum class Left { Nothing, StillBlocked, FreeAgain };
+  const struct {
+    const char* name;
+    Left history;
+    Left colors;
+    std::vector<SessionMessage> lost;  // at the close
+  } cases[] = {
+      {"nothing left", Left::Nothing, Left::Nothing, {}},
+      {"history still blocked",
+       Left::StillBlocked,
+       Left::Nothing,
+       {SessionMessage::HistoryNotSaved}},
+      {"history free again", Left::FreeAgain, Left::Nothing, {}},
+      {"colours still read-only",
+       Left::Nothing,
+       Left::StillBlocked,
+       {SessionMessage::ColorsNotSaved}},
+      {"colours writable again", Left::Nothing, Left::FreeAgain, {}},
+      {"both still blocked",
+       Left::StillBlocked,
+       Left::StillBlocked,
+       {SessionMessage::HistoryNotSaved, SessionMessage::ColorsNotSaved}},
+  };
+  const std::filesystem::path history = workDir.path() / "history.txt";
+  const std::filesystem::path setting = workDir.path() / "setting.ini";
+  const auto writable = [&](bool can) {
+    std::filesystem::permissions(
+        setting, std::filesystem::perms::owner_write,
+        can ? std::filesystem::perm_options::add : std::filesystem::perm_options::remove);
+  };
+  for (const auto& c : cases) {
+    for (const bool atClose : {true, false}) {
+      SCOPED_TRACE(std::string(c.name) + (atClose ? ", close" : ", session end"));
+      Start(c.colors == Left::Nothing ? "" : "LEARN=1\r\n");
+      if (c.colors != Left::Nothing) {
+        writable(false);
+        for (const LearnedStep& step : kOrangeGame) CaptureShown(step.upper, step.lower);
+        ASSERT_EQ("Glimmerdeck - colours not saved", session.title);
+      }
+      ScopedScreenPicture shown(kLeft, kTop, 50, 100, CellsPicture(kRed, kGreen));
+      if (c.history == Left::Nothing) {
+        TickUntilShown(1, 2);
+        SessionRunCommand(session, kCommandCapture);
+      } else {
+        std::filesystem::remove(history);  // what the colours' captures wrote
+        CaptureNotOnDisk();
+      }
+      // Freed after the last capture, which would have written them.
+      if (c.history == Left::FreeAgain) std::filesystem::remove(history);
+      if (c.colors == Left::FreeAgain) writable(true);
+
+      if (atClose) {
+        EXPECT_EQ(c.lost, SessionClose(session));
+      } else {
+        SessionEnding(session, true);
+      }
+      EXPECT_EQ(c.history != Left::StillBlocked, std::filesystem::is_regular_file(history));
+      if (c.colors != Left::Nothing) {
+        EXPECT_EQ(c.colors == Left::FreeAgain,
+                  SettingText().find(kLearnedColor) != std::string::npos)
+            << SettingText();
+        writable(true);
+      }
+      Stop();
+      std::filesystem::remove_all(history);
+    }
+  }
+}
+
+// EndSession gives back what StartSession made, the image buffers too: a test starts sessions
+// one after another.
+TEST_F(SessionTest, EndingTheSessionGivesItsBuffersBack) {
+  Start("");
+  EndSession(session);
+  started = false;
+  for (const ImageBuffer* buffer :
+       {&session.picture.backBuffer, &session.picture.captureBuffer, &session.picture.hueView,
+        &session.picture.classView, &session.triggerBuffer}) {
+    EXPECT_EQ(nullptr, buffer->dc);
+    EXPECT_EQ(nullptr, buffer->bits);
+  }
+}
+
 // The region's slot is this Glimmerdeck's, or another's (a second Glimmerdeck). Whoever has it
 // asks the selector for its whole rectangle as it gets it, and closes the selector at the end;
 // one without says so, and takes the slot over once the other has gone.
@@ -828,6 +915,119 @@ TEST_F(SessionTest, ASelectorThatCouldNotBeStartedIsNamedAndNotWaitedFor) {
   EXPECT_EQ(1, SelectorStartsMade(workDir.path(), 1));
   EXPECT_TRUE(started.setTitle);
   EXPECT_EQ("Glimmerdeck", session.title);
+}
+
+// A selector started must show its window within a few seconds, as the ticks' times measure
+// them, however often they come: one that finds another's name taken goes at once, and the title
+// then says the selector was not started.
+TEST_F(SessionTest, AStartedSelectorThatNeverShowsIsNamedAfterAFewSeconds) {
+  for (const int32_t interval : {50, 1000}) {
+    SCOPED_TRACE(interval);
+    Start("INTERVAL=" + std::to_string(interval) + "\r\n");
+    LetSelectorStart();
+    SessionRunCommand(session, kCommandSelectRegion);
+    EXPECT_EQ("Glimmerdeck", session.title);
+    Tick();
+    const int64_t firstTickMs = clockMs;
+    for (int i = 0; i < 1000 && session.title == "Glimmerdeck"; ++i) Tick();
+    EXPECT_EQ("Glimmerdeck - selector not started", session.title);
+    EXPECT_GE(clockMs - firstTickMs, kSelectorShowWait);
+    EXPECT_LT(clockMs - firstTickMs, kSelectorShowWait + interval);
+    // The next start that succeeds takes the word back at once.
+    EXPECT_TRUE(SessionRunCommand(session, kCommandSelectRegion).setTitle);
+    EXPECT_EQ("Glimmerdeck", session.title);
+    Stop();
+  }
+  // Ticks held up (a busy machine) count by their times, not their number.
+  Start("INTERVAL=50\r\n");
+  LetSelectorStart();
+  SessionRunCommand(session, kCommandSelectRegion);
+  Tick();
+  clockMs += kSelectorShowWait - 1 - session.settings.interval;
+  Tick();
+  EXPECT_EQ("Glimmerdeck", session.title);
+  EXPECT_TRUE(Tick().setTitle);
+  EXPECT_EQ("Glimmerdeck - selector not started", session.title);
+  // One that shows later all the same is heard from by the poll, and is told our window.
+  ShowSelectorWindow(true);
+  TakeSelectorMail();
+  ASSERT_TRUE(SendRegionMessage({kLeft + 200, kTop, 50, 100}, 0));
+  for (int i = 0; i < 3 * kSlotPollMilliseconds / 50 && session.settings.region.x == kLeft; ++i)
+    Tick();
+  EXPECT_EQ(kLeft + 200, session.settings.region.x);
+  EXPECT_EQ("Glimmerdeck", session.title);
+  EXPECT_EQ(std::vector<NativeWindow>{session.window}, TakeSelectorMail().requestWindows);
+}
+
+// A selector whose window shows in time is not named; the Glimmerdeck with the region's slot
+// tells it its window, so that the selector announces to this one.
+TEST_F(SessionTest, AStartedSelectorThatShowsIsToldOurWindowByTheGlimmerdeckWithTheSlot) {
+  const struct {
+    const char* name;
+    bool slotTaken;  // by another Glimmerdeck before the start
+  } cases[] = {{"alone", false}, {"beside another Glimmerdeck", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MailslotHandle other = c.slotTaken ? CreateRegionMailslot() : nullptr;
+    Start("INTERVAL=50\r\n");
+    const std::string title = session.title;
+    LetSelectorStart();
+    SessionRunCommand(session, kCommandSelectRegion);
+    for (int i = 0; i < 3; ++i) Tick();
+    EXPECT_TRUE(TakeSelectorMail().requestWindows.empty()) << "told before it showed";
+    ShowSelectorWindow(true);
+    Tick();
+    EXPECT_EQ(c.slotTaken ? std::vector<NativeWindow>() : std::vector<NativeWindow>{session.window},
+              TakeSelectorMail().requestWindows);
+    for (int64_t i = 0; i < 2 * kSelectorShowWait / 50; ++i) Tick();
+    EXPECT_EQ(title, session.title);
+    EXPECT_TRUE(TakeSelectorMail().requestWindows.empty()) << "told again";
+    Stop();
+    MailslotClose(other);
+  }
+}
+
+// An announcement goes to one Glimmerdeck, which may be one without the region's slot: that
+// one has nothing to read, and leaves making the slots to its poll rather than making them
+// on every announcement.
+TEST_F(SessionTest, AGlimmerdeckWithoutTheSlotLeavesAnnouncementsToItsPoll) {
+  MailslotHandle other = CreateRegionMailslot();
+  ShowSelectorWindow(true);
+  Start("INTERVAL=50\r\n");
+  const int32_t pollTicks = kSlotPollMilliseconds / 50;
+  Tick();
+  ASSERT_EQ("Glimmerdeck - no region link", session.title);
+  MailslotClose(other);
+  int32_t ticks = 0;
+  while (session.title != "Glimmerdeck" && ticks < 3 * pollTicks) {
+    SessionRegionSent(session);
+    Tick();
+    ++ticks;
+  }
+  EXPECT_EQ(pollTicks, ticks) << "ticks until the slot was taken over";
+  EXPECT_EQ(std::vector<NativeWindow>{session.window}, TakeSelectorMail().requestWindows)
+      << "the slot taken over names our window";
+}
+
+// The Glimmerdeck with the slot names its window as it asks for the whole rectangle; messages
+// that come unannounced are from a selector that does not know it, which is told again.
+TEST_F(SessionTest, ASelectorThatDoesNotAnnounceToUsIsToldOurWindow) {
+  ShowSelectorWindow(true);
+  Start("INTERVAL=50\r\n");
+  EXPECT_EQ(std::vector<NativeWindow>{session.window}, TakeSelectorMail().requestWindows);
+  Tick();
+  ASSERT_TRUE(SendRegionMessage({kLeft + 200, kTop, 50, 100}, 0));
+  for (int i = 0; i < 3 * kSlotPollMilliseconds / 50 && session.settings.region.x == kLeft; ++i)
+    Tick();
+  EXPECT_EQ(kLeft + 200, session.settings.region.x);
+  EXPECT_EQ(std::vector<NativeWindow>{session.window}, TakeSelectorMail().requestWindows);
+  // Announced from then on: nothing more to tell.
+  ASSERT_TRUE(SendRegionMessage({kLeft + 100, kTop, 50, 100}, 0));
+  SessionRegionSent(session);
+  Tick();
+  EXPECT_EQ(kLeft + 100, session.settings.region.x);
+  Tick();
+  EXPECT_TRUE(TakeSelectorMail().requestWindows.empty());
 }
 
 TEST_F(SessionTest, CopyingTheAddressSaysWhetherItReachedTheClipboard) {

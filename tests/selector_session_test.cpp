@@ -22,6 +22,8 @@ WindowMeasurement At(int32_t x, int32_t y, int32_t w, int32_t h) {
 }
 
 NativeWindow FakeWindow(uintptr_t value) { return reinterpret_cast<NativeWindow>(value); }
+// The capture tool that holds the region's slot, as its request named it.
+const NativeWindow kCaptureTool = FakeWindow(7);
 
 std::string Bytes(const Region& r, uint8_t flag) {
   uint8_t bytes[kRegionMessageSize];
@@ -71,6 +73,7 @@ class SelectorSessionTest : public ::testing::Test {
   void Start(const std::string& file) {
     WriteFileBytes(workDir.path() / "setting.ini", file);
     ASSERT_EQ(SelectorStart::Run, StartSelectorSession(session, SelectorMutex::Taken));
+    session.captureWindow = kCaptureTool;
   }
   std::string SettingFile() { return ReadFileBytes(workDir.path() / "setting.ini"); }
 
@@ -170,10 +173,10 @@ TEST_F(SelectorSessionTest, EachTickSendsTheClientAreaWithTheSizeFlag) {
   EXPECT_EQ((std::vector<int32_t>{-308, -23, 276, 128}), Fields(session.settings.window));
 }
 
-// The capture tool's window is looked up once and kept; only a failed post or a lookup that
-// found none has it looked up again.
-TEST_F(SelectorSessionTest, TheCaptureWindowIsKeptUntilAPostToItFails) {
-  enum class Event { Tick, Posted, NotPosted, Found1, Found2, FoundNone };
+// Only the capture tool whose region request named its window is announced to, until a post to
+// it fails; a request that names none leaves the window as it was.
+TEST_F(SelectorSessionTest, OnlyTheWindowARequestNamedIsAnnouncedTo) {
+  enum class Event { Tick, Request1, Request2, RequestNamingNone, Posted, NotPosted };
   struct Step {
     Event event;
     Announcement announce;  // what the step returns; None for the reports that return nothing
@@ -183,30 +186,26 @@ TEST_F(SelectorSessionTest, TheCaptureWindowIsKeptUntilAPostToItFails) {
     const char* name;
     std::vector<Step> steps;
   } cases[] = {
+      {"none named",
+       {{Event::Tick, Announcement::None, 0},
+        {Event::RequestNamingNone, Announcement::None, 0},
+        {Event::Tick, Announcement::None, 0}}},
       {"kept",
-       {{Event::Tick, Announcement::LookUpWindow, 0},
-        {Event::Found1, Announcement::None, 0},
-        {Event::Tick, Announcement::ToKnownWindow, 1},
+       {{Event::Request1, Announcement::ToKnownWindow, 1},
         {Event::Posted, Announcement::None, 0},
+        {Event::Tick, Announcement::ToKnownWindow, 1},
+        {Event::RequestNamingNone, Announcement::ToKnownWindow, 1},
         {Event::Tick, Announcement::ToKnownWindow, 1}}},
       {"a failed post",
-       {{Event::Tick, Announcement::LookUpWindow, 0},
-        {Event::Found1, Announcement::None, 0},
-        {Event::Tick, Announcement::ToKnownWindow, 1},
-        {Event::NotPosted, Announcement::LookUpWindow, 0},
-        {Event::Found2, Announcement::None, 0},
+       {{Event::Request1, Announcement::ToKnownWindow, 1},
+        {Event::NotPosted, Announcement::None, 0},
+        {Event::Tick, Announcement::None, 0},
+        {Event::Request2, Announcement::ToKnownWindow, 2},
         {Event::Tick, Announcement::ToKnownWindow, 2}}},
-      {"none found",
-       {{Event::Tick, Announcement::LookUpWindow, 0},
-        {Event::FoundNone, Announcement::None, 0},
-        {Event::Tick, Announcement::LookUpWindow, 0}}},
-      {"a failed post, then none found",
-       {{Event::Tick, Announcement::LookUpWindow, 0},
-        {Event::Found1, Announcement::None, 0},
-        {Event::Tick, Announcement::ToKnownWindow, 1},
-        {Event::NotPosted, Announcement::LookUpWindow, 0},
-        {Event::FoundNone, Announcement::None, 0},
-        {Event::Tick, Announcement::LookUpWindow, 0}}},
+      {"another took the slot",
+       {{Event::Request1, Announcement::ToKnownWindow, 1},
+        {Event::Request2, Announcement::ToKnownWindow, 2},
+        {Event::Tick, Announcement::ToKnownWindow, 2}}},
   };
   for (const auto& c : cases) {
     SelectorSession s;
@@ -218,20 +217,20 @@ TEST_F(SelectorSessionTest, TheCaptureWindowIsKeptUntilAPostToItFails) {
         case Event::Tick:
           effects = SelectorTick(s, At(0, 0, 50, 100), nullptr);
           break;
+        case Event::Request1:
+          effects = SelectorRegionRequested(s, At(0, 0, 50, 100), FakeWindow(1));
+          break;
+        case Event::Request2:
+          effects = SelectorRegionRequested(s, At(0, 0, 50, 100), FakeWindow(2));
+          break;
+        case Event::RequestNamingNone:
+          effects = SelectorRegionRequested(s, At(0, 0, 50, 100), nullptr);
+          break;
         case Event::Posted:
-          effects = SelectorAnnounced(s, true);
+          SelectorAnnounced(s, true);
           break;
         case Event::NotPosted:
-          effects = SelectorAnnounced(s, false);
-          break;
-        case Event::Found1:
-          SelectorCaptureLookedUp(s, FakeWindow(1));
-          break;
-        case Event::Found2:
-          SelectorCaptureLookedUp(s, FakeWindow(2));
-          break;
-        case Event::FoundNone:
-          SelectorCaptureLookedUp(s, nullptr);
+          SelectorAnnounced(s, false);
           break;
       }
       EXPECT_EQ(step.announce, effects.announce) << c.name << ", step " << i;
@@ -293,7 +292,7 @@ TEST_F(SelectorSessionTest, MinimisedItSendsNothingAndKeepsTheLastShownRectangle
     const SelectorEffects tick = SelectorTick(session, Minimised(), nullptr);
     EXPECT_TRUE(Take(regionSlot).empty()) << "streamed while minimised";
     EXPECT_EQ(Announcement::None, tick.announce);
-    SelectorRegionRequested(session, Minimised());
+    SelectorRegionRequested(session, Minimised(), nullptr);
     EXPECT_EQ(std::vector<std::string>{shown}, Take(regionSlot));
     if (close)
       SelectorClose(session, Minimised(), nullptr);
@@ -346,11 +345,12 @@ TEST_F(SelectorSessionTest, ARequestIsAnsweredWithOneWholeRectangle) {
     WriteFileBytes(dir.path() / "setting.ini", kRegionLines);
     SelectorSession s;
     ASSERT_EQ(SelectorStart::Run, StartSelectorSession(s, SelectorMutex::Taken));
+    s.captureWindow = kCaptureTool;
     for (size_t i = 0; i < c.steps.size(); ++i) {
       const Step& step = c.steps[i];
       const std::string where = std::string(c.name) + ", step " + std::to_string(i);
       const SelectorEffects effects = step.event == Event::Request
-                                          ? SelectorRegionRequested(s, step.measured)
+                                          ? SelectorRegionRequested(s, step.measured, kCaptureTool)
                                           : SelectorTick(s, step.measured, nullptr);
       EXPECT_EQ(std::vector<std::string>{Bytes(step.sent, step.flag)}, Take(regionSlot)) << where;
       EXPECT_NE(Announcement::None, effects.announce) << where;
@@ -392,6 +392,7 @@ TEST_F(SelectorSessionTest, TheSessionsEndSavesAsTheCloseDoes) {
     WriteFileBytes(dir.path() / "setting.ini", before);
     SelectorSession s;
     ASSERT_EQ(SelectorStart::Run, StartSelectorSession(s, SelectorMutex::Taken));
+    s.captureWindow = kCaptureTool;
     SelectorTriggerRequest(s, kTriggerFrameShow, nullptr);
     SelectorTick(s, At(15, 25, 200, 100), &kFrame1);
     Take(regionSlot);
@@ -563,6 +564,7 @@ TEST_F(SelectorSessionTest, TheTriggerStreamsWhileShownAndOnceAtTheClose) {
     WriteFileBytes(dir.path() / "setting.ini", std::string(kRegionLines) + c.trigger);
     SelectorSession s;
     ASSERT_EQ(SelectorStart::Run, StartSelectorSession(s, SelectorMutex::Taken));
+    s.captureWindow = kCaptureTool;
     for (size_t i = 0; i < c.steps.size(); ++i) {
       const Step& step = c.steps[i];
       SelectorEffects effects;

@@ -29,6 +29,10 @@ TEST(Text, JapaneseTextsAreTheProgramsOwn) {
       {TextId::TriggerFrameTitle, "トリガー範囲"},
       {TextId::SettingsNotSavedMessage, "setting.ini に保存できませんでした"},
       {TextId::SettingsNotSavedCaption, "確認"},
+      {TextId::HistoryNotSavedMessage, "history.txt に保存できませんでした"},
+      {TextId::HistoryNotSavedCaption, "確認"},
+      {TextId::ColorsNotSavedMessage, "覚えた色を setting.ini に保存できませんでした"},
+      {TextId::ColorsNotSavedCaption, "確認"},
   };
   for (const auto& c : cases)
     EXPECT_STREQ(Text(c.id, Language::Japanese), c.text) << static_cast<int>(c.id);

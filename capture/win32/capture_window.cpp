@@ -31,6 +31,8 @@ const SystemMenuItem kSystemMenuItems[] = {
 struct CaptureWindowState {
   CaptureSession session;
   UINT regionSentMessage = 0;
+  // What the close could not write, told once the window is gone.
+  std::vector<SessionMessage> lostAtClose;
 };
 
 NativeWindow AsNative(HWND window) { return reinterpret_cast<NativeWindow>(window); }
@@ -98,6 +100,18 @@ void ShowMessage(HWND window, SessionMessage message, Language language) {
   if (message == SessionMessage::AddressNotCopied)
     MessageBoxA(window, Text(TextId::AddressNotCopiedMessage, language),
                 Text(TextId::AddressNotCopiedCaption, language), MB_OK | MB_ICONWARNING);
+}
+
+// Owned by no window, now that there is none: the one box for each thing the close lost.
+void TellLostAtClose(const std::vector<SessionMessage>& lost, Language language) {
+  for (SessionMessage message : lost) {
+    const bool history = message == SessionMessage::HistoryNotSaved;
+    MessageBoxA(
+        nullptr,
+        Text(history ? TextId::HistoryNotSavedMessage : TextId::ColorsNotSavedMessage, language),
+        Text(history ? TextId::HistoryNotSavedCaption : TextId::ColorsNotSavedCaption, language),
+        MB_OK | MB_ICONWARNING | MB_SETFOREGROUND);
+  }
 }
 
 void Perform(HWND window, CaptureSession& session, const SessionEffects& effects) {
@@ -199,7 +213,7 @@ LRESULT CALLBACK CaptureWindowProc(HWND window, UINT message, WPARAM wParam, LPA
       SurfaceDisplaysChanged();
       return 0;
     case WM_DESTROY:
-      SessionClose(state->session);
+      state->lostAtClose = SessionClose(state->session);
       PostQuitMessage(0);
       return 0;
   }
@@ -263,5 +277,6 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   }
   // The buttons went with the window: nothing draws in the font any more.
   ReleaseCaptionFont(font);
+  TellLostAtClose(state->lostAtClose, state->session.settings.language);
   return static_cast<int>(message.wParam);
 }

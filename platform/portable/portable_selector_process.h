@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/types.h"
+
 // Test controls of the in-process selector. No window is there and every start succeeds until
 // a test says otherwise; what the selector service did is kept until taken.
 void PortableSelectorShowWindow(bool shown);
@@ -12,6 +14,7 @@ void PortableSelectorStartsSucceed(bool succeed);
 struct PortableSelectorPost {
   std::string messageName;
   int32_t wParam;
+  NativeWindow from;  // the window the post named
 };
 // Posts that reached the window, oldest first, since the last call.
 std::vector<PortableSelectorPost> PortableSelectorTakePosts();

@@ -61,10 +61,10 @@ bool SelectorWindowFound() {
   return selector.windowShown;
 }
 
-bool SelectorPost(const char* messageName, int32_t wParam) {
+bool SelectorPost(const char* messageName, int32_t wParam, NativeWindow from) {
   std::lock_guard<std::mutex> hold(selectorLock);
   if (!selector.windowShown) return false;
-  selector.posts.push_back({messageName, wParam});
+  selector.posts.push_back({messageName, wParam, from});
   return true;
 }
 

@@ -12,11 +12,13 @@ HWND SelectorWindow() { return FindWindowA(kSelectorWindowClass, nullptr); }
 
 bool SelectorWindowFound() { return SelectorWindow() != nullptr; }
 
-bool SelectorPost(const char* messageName, int32_t wParam) {
+bool SelectorPost(const char* messageName, int32_t wParam, NativeWindow from) {
   // The selector registers the same name; registering again gives the same number.
   const UINT message = RegisterWindowMessageA(messageName);
   HWND selector = SelectorWindow();
-  return selector && message && PostMessageA(selector, message, static_cast<WPARAM>(wParam), 0);
+  return selector && message &&
+         PostMessageA(selector, message, static_cast<WPARAM>(wParam),
+                      reinterpret_cast<LPARAM>(from));
 }
 
 void SelectorClose(int32_t waitMs) {

@@ -86,13 +86,7 @@ void Perform(const SelectorEffects& effects) {
   // Without the registered message there is nothing to announce with.
   if (program.regionSentMessage && effects.announce == Announcement::ToKnownWindow) {
     HWND to = reinterpret_cast<HWND>(effects.announceTo);
-    Perform(
-        SelectorAnnounced(program.session, PostMessageA(to, program.regionSentMessage, 0, 0) != 0));
-  }
-  if (program.regionSentMessage && effects.announce == Announcement::LookUpWindow) {
-    HWND found = FindWindowA(kCaptureWindowClass, nullptr);
-    if (found) PostMessageA(found, program.regionSentMessage, 0, 0);
-    SelectorCaptureLookedUp(program.session, AsNative(found));
+    SelectorAnnounced(program.session, PostMessageA(to, program.regionSentMessage, 0, 0) != 0);
   }
   if (effects.end != SelectorEnd::RunOn) {
     program.ending = effects.end;
@@ -156,7 +150,9 @@ LRESULT CALLBACK SelectorWindowProc(HWND window, UINT message, WPARAM wParam, LP
     return 0;
   }
   if (message == program.regionRequestMessage && program.regionRequestMessage != 0) {
-    Perform(SelectorRegionRequested(program.session, Measure(window)));
+    // The capture tool that asks names its window in lParam.
+    Perform(SelectorRegionRequested(program.session, Measure(window),
+                                    AsNative(reinterpret_cast<HWND>(lParam))));
     return 0;
   }
   switch (message) {

@@ -222,8 +222,8 @@ std::vector<Received> DrainSlot(HANDLE slot) {
   return messages;
 }
 
-// A window of the capture tool's class in this process, so that the selector's announcements
-// come here; gone again at the end, before any test looks for the real one.
+// A window of the capture tool's class in this process, for the selector to announce to once a
+// request names it; gone again at the end, before any test looks for the real one.
 struct StandInCaptureWindow {
   StandInCaptureWindow() {
     WNDCLASSA windowClass = {};
@@ -243,9 +243,10 @@ struct StandInCaptureWindow {
   HWND window = nullptr;
 };
 
-// Every message is announced to the capture tool's window, and only once it waits in the slot:
-// at each announcement the slot has given at least as many messages as there were
-// announcements, and at the end exactly as many.
+// A window of the capture tool's class that no request named hears nothing. Once its request
+// names it, every message is announced to it, and only once it waits in the slot: at each
+// announcement the slot has given at least as many messages, from the request's answer on, as
+// there were announcements, and at the end exactly as many.
 TEST_F(EndToEnd, SelectorAnnouncesEachMessageOnceItIsInTheSlot) {
   HANDLE slot = CreateMailslotW(kRegionSlot.c_str(), 0, 0, nullptr);
   ASSERT_NE(slot, INVALID_HANDLE_VALUE);
@@ -257,12 +258,33 @@ TEST_F(EndToEnd, SelectorAnnouncesEachMessageOnceItIsInTheSlot) {
   HWND selector = StartSelector(scopewick, session.folder);
   ASSERT_TRUE(selector);
 
+  // Until the size is known, so that the answer is the one message with flag 1 from then on.
+  size_t unnamed = 0, sent = 0;
+  WaitUntil(
+      [&] {
+        for (const Received& m : DrainSlot(slot)) sent += m.flag == 0;
+        MSG message;
+        while (PeekMessageA(&message, standIn.window, regionSent, regionSent, PM_REMOVE)) ++unnamed;
+        return sent >= 10;
+      },
+      kFileWait);
+  EXPECT_EQ(0u, unnamed) << "announced to a window no request named";
+  const UINT request = RegisterWindowMessageA(kRegionRequestMessageName);
+  ASSERT_NE(request, 0u);
+  DWORD_PTR ignored = 0;
+  ASSERT_TRUE(SendMessageTimeoutW(selector, request, 0, reinterpret_cast<LPARAM>(standIn.window),
+                                  SMTO_NORMAL, kReplyWait, &ignored));
+
   size_t announced = 0, read = 0, early = 0;
+  bool answered = false;  // messages before the answer were written before the request
   auto takeAnnouncements = [&] {
     MSG message;
     while (PeekMessageA(&message, standIn.window, regionSent, regionSent, PM_REMOVE)) {
       ++announced;
-      read += DrainSlot(slot).size();
+      for (const Received& m : DrainSlot(slot)) {
+        answered = answered || m.flag == 1;
+        read += answered;
+      }
       if (read < announced) ++early;
     }
   };
@@ -287,6 +309,7 @@ TEST_F(EndToEnd, SelectorAnnouncesEachMessageOnceItIsInTheSlot) {
   const size_t left = DrainSlot(slot).size();
   CloseHandle(slot);
 
+  EXPECT_TRUE(answered);
   EXPECT_GE(announced, beforeMove + 10);
   EXPECT_EQ(early, 0u) << "announced before its message was in the slot";
   EXPECT_EQ(left, 0u) << "messages that were never announced";

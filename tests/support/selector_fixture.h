@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/types.h"
+
 // The selector as the capture tool reaches it, under a test's control. On Windows a window of
 // the selector's class in this process stands for its main window, and a start runs a small
 // script that leaves a line in a file; the portable backend keeps both in the process.
@@ -19,6 +21,7 @@ void WhenSelectorCloses(const std::function<void()>& closing);
 struct SelectorMail {
   std::vector<int32_t> triggerFrames;  // the requests of the trigger frame messages
   int32_t regionRequests = 0;
+  std::vector<NativeWindow> requestWindows;  // the window each region request named
   int32_t closes = 0;
 };
 SelectorMail TakeSelectorMail();

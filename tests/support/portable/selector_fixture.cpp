@@ -18,7 +18,9 @@ SelectorMail TakeSelectorMail() {
   SelectorMail mail;
   for (const PortableSelectorPost& post : PortableSelectorTakePosts()) {
     if (post.messageName == kTriggerFrameMessageName) mail.triggerFrames.push_back(post.wParam);
-    if (post.messageName == kRegionRequestMessageName) ++mail.regionRequests;
+    if (post.messageName != kRegionRequestMessageName) continue;
+    ++mail.regionRequests;
+    mail.requestWindows.push_back(post.from);
   }
   mail.closes = PortableSelectorTakeCloses();
   return mail;

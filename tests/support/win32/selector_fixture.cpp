@@ -16,7 +16,10 @@ std::function<void()> onClose;
 LRESULT CALLBACK StandInProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == RegisterWindowMessageA(kTriggerFrameMessageName))
     mail.triggerFrames.push_back(static_cast<int32_t>(wParam));
-  if (message == RegisterWindowMessageA(kRegionRequestMessageName)) ++mail.regionRequests;
+  if (message == RegisterWindowMessageA(kRegionRequestMessageName)) {
+    ++mail.regionRequests;
+    mail.requestWindows.push_back(reinterpret_cast<NativeWindow>(lParam));
+  }
   if (message == WM_CLOSE) {
     ++mail.closes;
     if (onClose) onClose();
