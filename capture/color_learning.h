@@ -7,8 +7,6 @@
 #include "capture/hue_clusters.h"
 #include "capture/kept_cell.h"
 #include "capture/pair_recognition.h"
-// Whoever learns the colours watches them once learning has ended: one include gives both.
-#include "capture/palette_check.h"
 
 // Learning the game's own colours, five or four, from the cells it shows, so that a palette whose
 // hues sit away from the references (another game, a capture card) is still told apart. Everything

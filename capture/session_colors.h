@@ -4,6 +4,7 @@
 
 #include "capture/color_learning.h"
 #include "capture/pair_recognition.h"
+#include "capture/palette_check.h"
 
 struct CaptureSession;
 
