@@ -99,8 +99,7 @@ SelectorEffects SelectorTriggerRequest(SelectorSession& s, int32_t request,
   SelectorEffects effects;
   effects.placeTrigger = steps.place;
   if (steps.place) effects.triggerInner = TriggerFramePlacement(s.settings);
-  effects.showTrigger = steps.show;
-  effects.hideTrigger = steps.hide;
+  effects.triggerVisibility = steps.visibility;
   // Announced like the stream, so that the capture tool need not read the slot on every tick.
   if (steps.sendCleared && SendTriggerMessage(s.settings.trigger)) Announce(s, effects);
   return effects;

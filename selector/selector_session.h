@@ -62,8 +62,7 @@ struct SelectorEffects {
   // Move the trigger frame so that its inner area covers triggerInner.
   bool placeTrigger = false;
   Region triggerInner = {0, 0, 0, 0};
-  bool showTrigger = false;
-  bool hideTrigger = false;
+  FrameVisibility triggerVisibility = FrameVisibility::kAsItIs;
   SelectorEnd end = SelectorEnd::RunOn;
 };
 

@@ -14,16 +14,16 @@ TriggerFrameSteps HandleTriggerRequest(TriggerFrame& frame, Region& trigger, int
   switch (request) {
     case kTriggerFrameShow:
       steps.place = !frame.shown;
-      steps.show = true;
+      steps.visibility = FrameVisibility::kShow;
       frame.shown = true;
       frame.save = true;
       break;
     case kTriggerFrameHide:
-      steps.hide = frame.shown;
+      if (frame.shown) steps.visibility = FrameVisibility::kHide;
       frame.shown = false;
       break;
     case kTriggerFrameClear:
-      steps.hide = frame.shown;
+      if (frame.shown) steps.visibility = FrameVisibility::kHide;
       frame.shown = false;
       // The capture tool has cleared its own already; the message overtakes any rectangle the
       // stream left in its slot. Nothing to clear in a file that never had one.

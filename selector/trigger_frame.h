@@ -20,11 +20,13 @@ struct TriggerFrame {
   bool save = false;
 };
 
+// Whether the frame is to be shown or hidden; hidden, its stream stops.
+enum class FrameVisibility : uint8_t { kAsItIs, kShow, kHide };
+
 // What the window does for a request, in this order.
 struct TriggerFrameSteps {
   bool place = false;  // move the frame so that its inner area covers TriggerFramePlacement
-  bool show = false;
-  bool hide = false;         // and the stream stops
+  FrameVisibility visibility = FrameVisibility::kAsItIs;
   bool sendCleared = false;  // send the trigger, now with W=0 and H=0, once
 };
 

@@ -593,8 +593,8 @@ TEST_F(SelectorSessionTest, TheTriggerStreamsWhileShownAndOnceAtTheClose) {
       if (step.place) {
         EXPECT_EQ(step.inner, Fields(effects.triggerInner)) << where;
       }
-      EXPECT_EQ(step.show, effects.showTrigger) << where;
-      EXPECT_EQ(step.hide, effects.hideTrigger) << where;
+      EXPECT_EQ(step.show, effects.triggerVisibility == FrameVisibility::kShow) << where;
+      EXPECT_EQ(step.hide, effects.triggerVisibility == FrameVisibility::kHide) << where;
       EXPECT_EQ(step.sent, TakeTriggers(triggerSlot)) << where;
       // A request announces what it sent, so the capture tool reads the slot only then.
       if (step.event == Event::Show || step.event == Event::Hide || step.event == Event::Clear) {

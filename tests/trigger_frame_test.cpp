@@ -55,8 +55,8 @@ TEST(HandleTriggerRequest, ShowsHidesAndClearsWhatIsSaved) {
       const Step& s = c.steps[i];
       const TriggerFrameSteps done = HandleTriggerRequest(frame, trigger, s.request);
       EXPECT_EQ(s.place, done.place);
-      EXPECT_EQ(s.show, done.show);
-      EXPECT_EQ(s.hide, done.hide);
+      EXPECT_EQ(s.show, done.visibility == FrameVisibility::kShow);
+      EXPECT_EQ(s.hide, done.visibility == FrameVisibility::kHide);
       EXPECT_EQ(s.sendCleared, done.sendCleared);
       EXPECT_EQ(s.shown, frame.shown);
       EXPECT_EQ(s.save, frame.save);

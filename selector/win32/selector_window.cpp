@@ -81,8 +81,9 @@ void Perform(const SelectorEffects& effects) {
     SetWindowPos(program.triggerWindow, HWND_TOPMOST, outer.x, outer.y, outer.w, outer.h,
                  SWP_NOACTIVATE);
   }
-  if (effects.showTrigger && program.triggerWindow) ShowWindow(program.triggerWindow, SW_SHOW);
-  if (effects.hideTrigger && program.triggerWindow) ShowWindow(program.triggerWindow, SW_HIDE);
+  if (program.triggerWindow && effects.triggerVisibility != FrameVisibility::kAsItIs)
+    ShowWindow(program.triggerWindow,
+               effects.triggerVisibility == FrameVisibility::kShow ? SW_SHOW : SW_HIDE);
   // Without the registered message there is nothing to announce with.
   if (program.regionSentMessage && effects.announce == Announcement::ToKnownWindow) {
     HWND to = reinterpret_cast<HWND>(effects.announceTo);
