@@ -9,6 +9,7 @@
 
 #include "bench_support.h"
 #include "capture/color_learning.h"
+#include "capture/palette_check.h"
 #include "capture/pair_recognition.h"
 #include "platform/surface.h"
 
