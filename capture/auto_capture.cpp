@@ -176,7 +176,7 @@ void NoteMove(SeenPair& seen, int32_t shift, int32_t height) {
 // clear.
 void Recognize(LastCapture& last, const ImageBuffer& capture, const ReferenceHues& hues,
                ClassCache& cache) {
-  RecognizeClearPair(capture, hues, cache, &last.pair, &last.rows);
+  RecognizePairRows(capture, hues, cache, &last.pair, &last.rows);
   last.clear = ClearCells(last.rows, capture.height);
 }
 

@@ -13,7 +13,7 @@
 //
 // Games animate their cells (dims, pulses, sparkles, shakes, fades), so a new pair is judged by
 // colours and by how they move, not by pixels. Each capture that differs from the last is
-// classified once: the vote of both voting areas (RecognizeClearPair, so the pair is the one a
+// classified once: the vote of both voting areas (RecognizePairRows, so the pair is the one a
 // manual capture records) and, from the same pass, the vivid pixels of each class per row. The
 // rows tell whether both cells are clear (ClearCells: their pixels with a hue of one colour, so
 // that crash gems and diamonds count), and those of two pictures how far the cells moved.

@@ -3,7 +3,7 @@
 
 #include "capture/pair_recognition.h"
 
-// Whether a capture shows two clear cells, from the rows RecognizeClearPair fills: in each half
+// Whether a capture shows two clear cells, from the rows RecognizePairRows fills: in each half
 // of the rows, the pixels that have a hue are of one colour, however small a share of the half
 // they are. Games draw cells as gems filling the cell, as a small orb in a ring of its colour on
 // grey stone, or as a white jewel with a faint tint; what has no hue (the stone, the white, a

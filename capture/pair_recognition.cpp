@@ -296,17 +296,10 @@ ColorId WinnerOf(const AreaVote& vote) {
   return MostCounted(vivid > 0 ? vote.vividByClass : vote.byClass);
 }
 
-bool IsClearArea(const AreaVote& vote) {
-  if (vote.pixels <= 0) return false;
-  const int64_t vivid = vote.vividByClass[WinnerOf(vote)];
-  return vivid * 100 >= static_cast<int64_t>(kClearSharePercent) * vote.pixels;
-}
-
-bool RecognizeClearPair(const ImageBuffer& capture, const ReferenceHues& hues, ClassCache& cache,
-                        ColorPair* pair, CellRows* rows) {
+void RecognizePairRows(const ImageBuffer& capture, const ReferenceHues& hues, ClassCache& cache,
+                       ColorPair* pair, CellRows* rows) {
   if (rows) *rows = CellRows();
   const PairVote votes = CountPair(capture, hues, cache, {nullptr, nullptr, rows});
   pair->lower = WinnerOf(votes.lower);
   pair->upper = WinnerOf(votes.upper);
-  return IsClearArea(votes.upper) && IsClearArea(votes.lower);
 }

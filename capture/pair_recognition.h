@@ -45,9 +45,6 @@ struct AreaVote {
   int32_t byClass[6];  // indexed by ColorId; 0 unused
   int32_t vividByClass[6];
 };
-// An area is clear when at least this share (in percent) of its pixels are vivid pixels of the
-// winning class: a cell, not a black, white, grey or mixed picture.
-const int32_t kClearSharePercent = 60;
 
 // Vivid pixels of each class (indexed by ColorId) in each row of a capture, over the voting
 // areas' columns, and the pixels counted in each row: where the cells are, so that hands-free
@@ -66,9 +63,8 @@ AreaVote CountArea(const ImageBuffer& source, int32_t left, int32_t top, int32_t
 // The ColorId an area with these counts votes for: the class of the most vivid pixels, or with
 // none of them the class of the most pixels; ties to the lower ColorId.
 ColorId WinnerOf(const AreaVote& vote);
-bool IsClearArea(const AreaVote& vote);
 
-// RecognizePair's pair without painting, and whether both areas are clear; fills rows, when
-// given, from the same pass and the rows beside the areas.
-bool RecognizeClearPair(const ImageBuffer& capture, const ReferenceHues& hues, ClassCache& cache,
-                        ColorPair* pair, CellRows* rows = nullptr);
+// RecognizePair's pair without painting; fills rows, when given, from the same pass and the rows
+// beside the areas (whether they show clear cells is ClearCells').
+void RecognizePairRows(const ImageBuffer& capture, const ReferenceHues& hues, ClassCache& cache,
+                       ColorPair* pair, CellRows* rows = nullptr);

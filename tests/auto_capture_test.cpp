@@ -1244,8 +1244,8 @@ TEST(AutoCapture, ShiftBetweenFollowsTheCells) {
     Draw(after, c.to);
     CellRows rowsBefore, rowsAfter;
     ColorPair pair;
-    RecognizeClearPair(before, kDefaultReferenceHues, classes, &pair, &rowsBefore);
-    RecognizeClearPair(after, kDefaultReferenceHues, classes, &pair, &rowsAfter);
+    RecognizePairRows(before, kDefaultReferenceHues, classes, &pair, &rowsBefore);
+    RecognizePairRows(after, kDefaultReferenceHues, classes, &pair, &rowsAfter);
     EXPECT_EQ(c.shift, ShiftBetween(rowsBefore, rowsAfter, kViewHeight, c.direction)) << c.name;
   }
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "capture/capture_paint.h"
+#include "capture/clear_cells.h"
 #include "capture/simulator_link.h"
 #include "common/region_link.h"
 #include "platform/clipboard.h"
@@ -104,10 +105,10 @@ class SessionTest : public ::testing::Test {
     for (int i = 0; i < 200; ++i) {
       Tick();
       ColorPair pair;
-      if (RecognizeClearPair(session.picture.captureBuffer, ReferenceHuesOf(session.settings),
-                             classes, &pair) &&
-          pair.upper == upper && pair.lower == lower)
-        return;
+      CellRows rows;
+      RecognizePairRows(session.picture.captureBuffer, ReferenceHuesOf(session.settings), classes,
+                        &pair, &rows);
+      if (ClearCells(rows, kViewHeight) && pair.upper == upper && pair.lower == lower) return;
       SleepMilliseconds(10);
     }
     FAIL() << "the capture never showed " << upper << " over " << lower;

@@ -35,7 +35,7 @@ bool Clear(char upper, char lower, Over over = Over::Nothing) {
   static ClassCache classes = {};
   ColorPair pair;
   CellRows rows;
-  RecognizeClearPair(capture, kDefaultReferenceHues, classes, &pair, &rows);
+  RecognizePairRows(capture, kDefaultReferenceHues, classes, &pair, &rows);
   return ClearCells(rows, capture.height);
 }
 
@@ -77,7 +77,7 @@ TEST(ClearCells, AHalfShowingTwoCellsIsNotClear) {
       }
     ColorPair pair;
     CellRows rows;
-    RecognizeClearPair(capture, kDefaultReferenceHues, classes, &pair, &rows);
+    RecognizePairRows(capture, kDefaultReferenceHues, classes, &pair, &rows);
     EXPECT_EQ(offset == 0, ClearCells(rows, capture.height)) << "slid by " << offset;
   }
 }

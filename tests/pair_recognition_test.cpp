@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "capture/clear_cells.h"
 #include "support/game_cells.h"
 #include "support/recognition_reference.h"
 #include "support/recognition_support.h"
@@ -337,7 +338,8 @@ TEST_F(PairRecognitionTest, ClearOnlyForVividCellsOfOneClass) {
       {"flat halves", kRed, kGreen, 0, true},
       {"balls filling their halves", kBlue, kYellow, 46, true},
       {"balls of three quarters of the width", kMagenta, kRed, 37, true},
-      {"balls of two thirds: too much ground", kMagenta, kRed, 32, false},
+      // The dark ground has no hue: however much of it shows, the balls are the cells.
+      {"balls of two thirds", kMagenta, kRed, 32, true},
       {"dark cells", MakeColor(50, 0, 0), MakeColor(0, 50, 0), 0, false},
       {"white", kWhite, kWhite, 0, false},
       {"grey", kGrey, kGrey, 0, false},
@@ -354,7 +356,9 @@ TEST_F(PairRecognitionTest, ClearOnlyForVividCellsOfOneClass) {
       SurfaceFillRect(capture_.dc, 0, kViewHeight / 2, kViewWidth, kViewHeight, c.lower);
     }
     ColorPair quiet = {0, 0};
-    EXPECT_EQ(c.clear, RecognizeClearPair(capture_, kDefaultReferenceHues, classes, &quiet));
+    CellRows rows;
+    RecognizePairRows(capture_, kDefaultReferenceHues, classes, &quiet, &rows);
+    EXPECT_EQ(c.clear, ClearCells(rows, kViewHeight));
     const ColorPair painted = Recognize();
     EXPECT_EQ(painted.upper, quiet.upper);
     EXPECT_EQ(painted.lower, quiet.lower);
@@ -370,12 +374,16 @@ TEST_F(PairRecognitionTest, MixedAreaIsNotClearThoughItHasAWinner) {
   EXPECT_EQ(1, WinnerOf(vote));
   EXPECT_EQ(vote.byClass[1], vote.vividByClass[1]);
   EXPECT_EQ(1444, vote.byClass[1] + vote.byClass[2]);
-  // 874 of 1444 red: 60.5%, just clear; one red column fewer falls below.
   EXPECT_EQ(874, vote.byClass[1]);
-  EXPECT_TRUE(IsClearArea(vote));
-  SurfaceFillRect(capture_.dc, 40, 0, 41, kViewHeight, kGreen);
-  EXPECT_FALSE(
-      IsClearArea(CountArea(capture_, 6, 6, 38, 38, kDefaultReferenceHues, classes, nullptr)));
+  ColorPair pair;
+  CellRows rows;
+  RecognizePairRows(capture_, kDefaultReferenceHues, classes, &pair, &rows);
+  EXPECT_FALSE(ClearCells(rows, kViewHeight));
+  // Green on one column in twenty: the cells are red, with a stripe of shine.
+  for (int32_t x = 0; x < kViewWidth; ++x)
+    SurfaceFillRect(capture_.dc, x, 0, x + 1, kViewHeight, x % 20 == 7 ? kGreen : kRed);
+  RecognizePairRows(capture_, kDefaultReferenceHues, classes, &pair, &rows);
+  EXPECT_TRUE(ClearCells(rows, kViewHeight));
 }
 
 TEST_F(PairRecognitionTest, BackgroundsWithoutHueDoNotOutvoteTheCell) {
@@ -414,7 +422,7 @@ TEST_F(PairRecognitionTest, BackgroundsWithoutHueDoNotOutvoteTheCell) {
     EXPECT_EQ(c.upper, pair.upper);
     EXPECT_EQ(c.lower, pair.lower);
     ColorPair quiet = {0, 0};
-    RecognizeClearPair(capture_, c.hues, classes, &quiet);
+    RecognizePairRows(capture_, c.hues, classes, &quiet);
     EXPECT_EQ(c.upper, quiet.upper);
     EXPECT_EQ(c.lower, quiet.lower);
     const ColorPair reference = RecognizePairConvertingTwice(capture_, c.hues, nullptr, nullptr);
@@ -571,7 +579,7 @@ TEST_F(PairRecognitionTest, OnePassMatchesTheTwoConversionsBitForBit) {
       // The rows hands-free recording follows cells by, from the same pass.
       CellRows rows;
       ColorPair clearPair = {0, 0};
-      RecognizeClearPair(capture_, picture.hues, classes, &clearPair, &rows);
+      RecognizePairRows(capture_, picture.hues, classes, &clearPair, &rows);
       expectSameRows(CellRowsPixelByPixel(capture_, picture.hues), rows);
       const ColorPair expected =
           RecognizePairConvertingTwice(capture_, picture.hues, nullptr, nullptr);

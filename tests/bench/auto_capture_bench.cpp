@@ -145,16 +145,17 @@ void BM_AutoCaptureStepSliding(benchmark::State& state) {
 BENCHMARK(BM_AutoCaptureStepSliding);
 
 // The classification a changed picture costs, without and with the rows for following cells.
-void BM_RecognizeClearPair(benchmark::State& state) {
+void BM_RecognizePairRows(benchmark::State& state) {
   EnsureImageBuffers();
   FillBox(captureBuffer, kGreen, kBlue, 0, 0, 0);
   ColorPair pair;
   CellRows rows;
   CellRows* wanted = state.range(0) ? &rows : nullptr;
-  for (auto _ : state)
-    benchmark::DoNotOptimize(
-        RecognizeClearPair(captureBuffer, kDefaultReferenceHues, classes, &pair, wanted));
+  for (auto _ : state) {
+    RecognizePairRows(captureBuffer, kDefaultReferenceHues, classes, &pair, wanted);
+    benchmark::DoNotOptimize(pair);
+  }
 }
-BENCHMARK(BM_RecognizeClearPair)->ArgName("rows")->Arg(0)->Arg(1);
+BENCHMARK(BM_RecognizePairRows)->ArgName("rows")->Arg(0)->Arg(1);
 
 }  // namespace

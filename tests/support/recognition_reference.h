@@ -6,7 +6,7 @@
 // the one-pass recognition must match bit for bit, and what the benchmarks measure it against.
 ColorPair RecognizePairConvertingTwice(const ImageBuffer& capture, const ReferenceHues& hues,
                                        ImageBuffer* hueView, ImageBuffer* classView);
-// The rows RecognizeClearPair fills, counted one pixel at a time over the voting areas' columns
+// The rows RecognizePairRows fills, counted one pixel at a time over the voting areas' columns
 // of every row.
 CellRows CellRowsPixelByPixel(const ImageBuffer& capture, const ReferenceHues& hues);
 // The hue sums RecognizePair fills, each vivid pixel of the voting areas converted and added on
