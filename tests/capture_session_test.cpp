@@ -850,15 +850,18 @@ TEST_F(SessionTest, EndingTheSessionGivesItsBuffersBack) {
   }
 }
 
+// Whether the region's slot was taken by another Glimmerdeck before the start.
+struct SlotCase {
+  const char* name;
+  bool slotTaken;
+};
+const SlotCase kSlotCases[] = {{"alone", false}, {"beside another Glimmerdeck", true}};
+
 // The region's slot is this Glimmerdeck's, or another's (a second Glimmerdeck). Whoever has it
 // asks the selector for its whole rectangle as it gets it, and closes the selector at the end;
 // one without says so, and takes the slot over once the other has gone.
 TEST_F(SessionTest, OnlyTheGlimmerdeckWithTheRegionSlotAsksForTheRectangleAndClosesTheSelector) {
-  const struct {
-    const char* name;
-    bool slotTaken;  // by another Glimmerdeck before the start
-  } cases[] = {{"alone", false}, {"beside another Glimmerdeck", true}};
-  for (const auto& c : cases) {
+  for (const SlotCase& c : kSlotCases) {
     SCOPED_TRACE(c.name);
     MailslotHandle other = c.slotTaken ? CreateRegionMailslot() : nullptr;
     ShowSelectorWindow(true);
@@ -963,11 +966,7 @@ TEST_F(SessionTest, AStartedSelectorThatNeverShowsIsNamedAfterAFewSeconds) {
 // A selector whose window shows in time is not named; the Glimmerdeck with the region's slot
 // tells it its window, so that the selector announces to this one.
 TEST_F(SessionTest, AStartedSelectorThatShowsIsToldOurWindowByTheGlimmerdeckWithTheSlot) {
-  const struct {
-    const char* name;
-    bool slotTaken;  // by another Glimmerdeck before the start
-  } cases[] = {{"alone", false}, {"beside another Glimmerdeck", true}};
-  for (const auto& c : cases) {
+  for (const SlotCase& c : kSlotCases) {
     SCOPED_TRACE(c.name);
     MailslotHandle other = c.slotTaken ? CreateRegionMailslot() : nullptr;
     Start("INTERVAL=50\r\n");
