@@ -47,6 +47,9 @@ TEST_F(EndToEnd, UndoResetAndTheEmptyList) {
   ASSERT_TRUE(shown);
   ASSERT_TRUE(WaitForCaptureView(window, kRed, kBlue, kScreenWait));
   EXPECT_EQ(CopyAddressConfirmed(window), kPrefix);
+  // The confirmation box may have stood over the cells: a capture waits until they show again,
+  // not the box's last pixels a busy fixture has not painted over yet.
+  ASSERT_TRUE(WaitForCaptureView(window, kRed, kBlue, kScreenWait));
 
   ASSERT_TRUE(CaptureWithButton(window));  // lower blue, upper red: "41"
   SetCells(shown, kPurple, kYellow);
@@ -54,6 +57,7 @@ TEST_F(EndToEnd, UndoResetAndTheEmptyList) {
   ASSERT_TRUE(CaptureWithButton(window));  // lower yellow, upper purple: "S1"
   ASSERT_TRUE(ClickAndWaitForHistory(window, kCommandUndo, session.folder));
   EXPECT_EQ(CopyAddressConfirmed(window), std::string(kPrefix) + "41");
+  ASSERT_TRUE(WaitForCaptureView(window, kPurple, kYellow, kScreenWait));
 
   // Neither an unknown command nor a foreign hot key id records anything.
   PostMessageW(window, WM_COMMAND, 7, 0);
