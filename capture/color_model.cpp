@@ -42,6 +42,15 @@ void RgbToHsv(Hsv& hsv, float red, float green, float blue) {
   hsv.saturation = max == 0.0f ? delta : static_cast<float>(static_cast<double>(delta) / max);
 }
 
+Hsv ColorToHsv(ColorValue color) {
+  const float red = static_cast<float>(RedOf(color) / 255.0);
+  const float green = static_cast<float>(GreenOf(color) / 255.0);
+  const float blue = static_cast<float>(BlueOf(color) / 255.0);
+  Hsv hsv;
+  RgbToHsv(hsv, red, green, blue);
+  return hsv;
+}
+
 void HsvToRgb(float hue, float saturation, Rgb& rgb) {
   const float h6 = static_cast<float>(static_cast<double>(hue) * 6.0);
   // The fraction comes from the truncated value itself, so a sector number beyond int32 range

@@ -39,6 +39,8 @@ struct Rgb {
 };
 
 void RgbToHsv(Hsv& hsv, float red, float green, float blue);
+// A pixel's colour value as RgbToHsv takes it apart.
+Hsv ColorToHsv(ColorValue color);
 
 // A pixel whose saturation or value is below these has no hue worth reading: grey, white, black
 // or deep shade, a background, a frame or a highlight rather than the colour of a lit cell. The

@@ -8,15 +8,6 @@
 
 namespace {
 
-Hsv ColorToHsv(ColorValue color) {
-  const float red = static_cast<float>(RedOf(color) / 255.0);
-  const float green = static_cast<float>(GreenOf(color) / 255.0);
-  const float blue = static_cast<float>(BlueOf(color) / 255.0);
-  Hsv hsv;
-  RgbToHsv(hsv, red, green, blue);
-  return hsv;
-}
-
 uint32_t ChannelByte(float channel) {
   return static_cast<uint32_t>(static_cast<int32_t>(channel * 255.0));
 }

@@ -6,12 +6,7 @@
 
 namespace {
 
-bool HasHue(ColorValue color) {
-  Hsv hsv;
-  RgbToHsv(hsv, static_cast<float>(RedOf(color) / 255.0),
-           static_cast<float>(GreenOf(color) / 255.0), static_cast<float>(BlueOf(color) / 255.0));
-  return !HasNoHue(hsv);
-}
+bool HasHue(ColorValue color) { return !HasNoHue(ColorToHsv(color)); }
 
 bool Differs(ColorValue a, ColorValue b) {
   const auto apart = [](uint32_t u, uint32_t v) {

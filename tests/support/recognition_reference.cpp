@@ -15,7 +15,7 @@ const ColorValue kClassColors[6] = {
 };
 const ColorValue kVividBit = 8;
 
-Hsv ColorToHsv(ColorValue color) {
+Hsv ReferenceHsvOf(ColorValue color) {
   Hsv hsv;
   RgbToHsv(hsv, static_cast<float>(RedOf(color) / 255.0),
            static_cast<float>(GreenOf(color) / 255.0), static_cast<float>(BlueOf(color) / 255.0));
@@ -28,12 +28,12 @@ uint32_t ChannelByte(float channel) {
 
 ColorValue HueViewColor(ColorValue color) {
   Rgb rgb = {1.0f, 1.0f, 1.0f};
-  HsvToRgb(ColorToHsv(color).hue, 1.0f, rgb);
+  HsvToRgb(ReferenceHsvOf(color).hue, 1.0f, rgb);
   return MakeColor(ChannelByte(rgb.red), ChannelByte(rgb.green), ChannelByte(rgb.blue));
 }
 
 ColorValue Classified(ColorValue color, const ReferenceHues& hues) {
-  const Hsv hsv = ColorToHsv(color);
+  const Hsv hsv = ReferenceHsvOf(color);
   const ColorValue id = static_cast<ColorValue>(NearestColor(static_cast<double>(hsv.hue), hues));
   const bool vivid = hsv.saturation >= kVividSaturation && hsv.value >= kVividValue;
   return id | (vivid ? kVividBit : 0);
@@ -121,7 +121,7 @@ PairHues CellHuesPixelByPixel(const ImageBuffer& capture, const ReferenceHues& h
         const ColorValue classified = Classified(color, hues);
         if (classified & kVividBit)
           AddAreaHue(*area.sums, static_cast<ColorId>(classified & (kVividBit - 1)),
-                     ColorToHsv(color).hue, 1);
+                     ReferenceHsvOf(color).hue, 1);
       }
     }
   }
