@@ -2,7 +2,6 @@
 
 #include <climits>
 #include <cstdlib>
-#include <cstring>
 #include <utility>
 
 #include "capture/clear_cells.h"
@@ -205,22 +204,17 @@ int32_t RecognizeChange(LastCapture& last, const ImageBuffer& capture, const Ref
   return moved;
 }
 
-// Only a changed picture is kept and classified; an unchanged one is as stable as it was.
-void LookAt(AutoCapture& s, const ImageBuffer& capture, const ReferenceHues& hues,
+// Only a changed picture is classified; an unchanged one is as stable as it was.
+void LookAt(AutoCapture& s, const ImageBuffer& capture, bool changed, const ReferenceHues& hues,
             ClassCache& cache, int64_t nowMs) {
-  // The screen copy may still be queued; the memory must show it before it is compared.
-  SurfaceFinishDrawing(capture.dc);
-  const uint32_t* frame = static_cast<const uint32_t*>(capture.bits);
-  const size_t count = static_cast<size_t>(capture.width) * static_cast<size_t>(capture.height);
-  std::vector<uint32_t>& kept = s.last.pixels;
-  const bool first = kept.size() != count;
+  const bool first = !s.last.captured;
   const int64_t before = first ? nowMs : s.last.at;
   s.last.at = nowMs;
-  if (!first && std::memcmp(frame, kept.data(), count * sizeof(uint32_t)) == 0) {
+  if (!first && !changed) {
     s.last.stableCaptures = CountUp(s.last.stableCaptures);
     return;
   }
-  kept.assign(frame, frame + count);
+  s.last.captured = true;
   const int32_t shift =
       RecognizeChange(s.last, capture, hues, cache, first, s.seen.travelRows < 0 ? -1 : 1);
   if (s.last.stableCaptures == 0) {
@@ -302,7 +296,7 @@ void SwitchAutoCapture(AutoCapture& state, bool on, std::vector<ColorPair>& reco
 void NoteManualCapture(AutoCapture& state, std::vector<ColorPair>& records) {
   if (!state.on) return;
   NoteTriggerRhythmEvent(state.rhythm, RhythmEvent::ManualCapture, records);
-  if (!state.last.pixels.empty()) TakeShownAsSeen(state);
+  if (state.last.captured) TakeShownAsSeen(state);
 }
 
 void NoteListReset(AutoCapture& state) {
@@ -321,11 +315,11 @@ void NoteTriggerChange(AutoCapture& state, std::vector<ColorPair>& records) {
   if (state.on) NoteTriggerRhythmEvent(state.rhythm, RhythmEvent::TriggerChange, records);
 }
 
-void StepAutoCapture(AutoCapture& s, const ImageBuffer& capture, const ReferenceHues& hues,
-                     ClassCache& cache, int64_t nowMs, bool triggerFired,
+void StepAutoCapture(AutoCapture& s, const ImageBuffer& capture, bool changed,
+                     const ReferenceHues& hues, ClassCache& cache, int64_t nowMs, bool triggerFired,
                      std::vector<ColorPair>& records) {
   if (!s.on || !capture.bits || capture.width <= 0 || capture.height <= 0) return;
-  LookAt(s, capture, hues, cache, nowMs);
+  LookAt(s, capture, changed, hues, cache, nowMs);
   FollowQuiet(s.seen, nowMs);
   FollowGap(s, nowMs);
   // The motion of one slide, not the shakes of a whole game.
@@ -346,7 +340,7 @@ void StepAutoCapture(AutoCapture& s, const ImageBuffer& capture, const Reference
 
 void ReclassifyLastCapture(AutoCapture& s, const ImageBuffer& capture, const ReferenceHues& hues,
                            ClassCache& cache) {
-  if (!s.on || s.last.pixels.empty()) return;
+  if (!s.on || !s.last.captured) return;
   const ColorPair was = s.last.pair;
   Recognize(s.last, capture, hues, cache);
   if (s.seen.hasSeen && SamePair(s.seen.pair, was)) s.seen.pair = s.last.pair;

@@ -29,10 +29,10 @@
 // paired by the game's own rhythm (trigger_rhythm.h): an entry with no change of the box at the
 // game's offset is an equal neighbour. Without one, the box's records are recorded as they come.
 
-// The last capture, as the buffer's memory holds it (empty before the first), and what it shows.
+// The last capture classified, and what it shows.
 struct LastCapture {
-  std::vector<uint32_t> pixels;
-  bool clear = false;  // both cells clear (ClearCells)
+  bool captured = false;  // a capture was classified since the start or the switch on
+  bool clear = false;     // both cells clear (ClearCells)
   ColorPair pair = {0, 0};
   CellRows rows = {};
   int32_t stableCaptures = 0;  // captures since the picture last changed pair or moved
@@ -134,8 +134,10 @@ void NoteTriggerChange(AutoCapture& state, std::vector<ColorPair>& records);
 // that capture; with a trigger it may come some ticks later, paired with its firing.
 // nowMs: when the capture was made, in milliseconds of a steady clock (the rhythm's times).
 // triggerFired: the trigger rectangle fired at this tick (StepTriggerWatch).
-void StepAutoCapture(AutoCapture& state, const ImageBuffer& capture, const ReferenceHues& hues,
-                     ClassCache& cache, int64_t nowMs, bool triggerFired,
+// changed: the capture differs from the one before (NoteFrame); the first step after the start or
+// a switch on classifies it either way.
+void StepAutoCapture(AutoCapture& state, const ImageBuffer& capture, bool changed,
+                     const ReferenceHues& hues, ClassCache& cache, int64_t nowMs, bool triggerFired,
                      std::vector<ColorPair>& records);
 // The hues changed under the picture the last step saw (the colours learned further): capture,
 // still holding it, is classified again by the new hues, and the seen pair, when it was that

@@ -22,6 +22,8 @@ void UpdateTitle(CaptureSession& s, SessionEffects& effects) {
   parts.noRegionLink = s.link.regionLink == RegionLink::Missing;
   parts.selectorNotStarted = s.link.selectorStartFailed;
   parts.settingsNotSaved = s.link.settingsNotSaved;
+  if (SameTitleParts(parts, s.titleParts)) return;
+  s.titleParts = parts;
   const std::string title = CaptureWindowTitle(parts);
   if (title == s.title) return;
   s.title = title;
@@ -46,6 +48,7 @@ const Recognition& Recognized(CaptureSession& s, std::optional<Recognition>& rec
     Recognition r;
     r.pair = RecognizePair(s.picture.captureBuffer, SessionHues(s), s.classes, &s.picture.hueView,
                            &s.picture.classView, &r.cellHues);
+    NoteViewsPainted(s.picture);
     recognition = r;
   }
   return *recognition;
@@ -117,6 +120,7 @@ void FollowLink(CaptureSession& s, std::vector<ColorPair>& autoPairs, SessionEff
 void WatchScreen(CaptureSession& s, int64_t nowMs, std::vector<ColorPair>& autoPairs,
                  SessionEffects& effects) {
   CaptureRegion(s.picture.captureBuffer, s.settings.region, s.desktop);
+  const bool changed = NoteCaptured(s.picture);
   const ReferenceHues hues = SessionHues(s);
   bool fired = false;
   if (s.autoCapture.on && IsTriggerSet(s.settings.trigger)) {
@@ -125,7 +129,8 @@ void WatchScreen(CaptureSession& s, int64_t nowMs, std::vector<ColorPair>& autoP
         StepTriggerWatch(s.trigger, s.triggerBuffer, TriggerCopySize(s.settings.trigger), nowMs);
     if (fired) TraceFiring(s.trace, s.trigger.cellPermille);
   }
-  StepAutoCapture(s.autoCapture, s.picture.captureBuffer, hues, s.classes, nowMs, fired, autoPairs);
+  StepAutoCapture(s.autoCapture, s.picture.captureBuffer, changed, hues, s.classes, nowMs, fired,
+                  autoPairs);
   std::optional<Recognition> recognition;
   RecordAutoPairs(s, autoPairs, recognition, effects);
 }
@@ -149,7 +154,8 @@ SessionEffects StartSession(CaptureSession& s, NativeWindow window, NativeWindow
   StartHistory(s.history, s.settings.history, s.settings.interval);
   StartTriggerWatch(s.trigger, s.settings.settle);
   OpenLink(s.link, s.settings.interval, window);
-  // The window is made with the bare base as its title.
+  // The window is made with the bare base as its title, what parts with nothing to say make.
+  s.titleParts = TitleParts();
   s.title = kCaptureTitleBase;
   UpdateTitle(s, effects);
   effects.autoSwitched = s.autoCapture.on;

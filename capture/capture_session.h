@@ -11,6 +11,7 @@
 #include "capture/session_keys.h"
 #include "capture/session_link.h"
 #include "capture/session_picture.h"
+#include "capture/window_title.h"
 #include "capture/session_trace.h"
 #include "capture/trigger_watch.h"
 #include "common/program_ids.h"
@@ -36,7 +37,8 @@ struct CaptureSession {
   ClassCache classes = {};  // every recognition's, the capture's and the trigger's
   std::vector<SessionHotKey> hotKeys;
   SessionTrace trace;
-  std::string title;  // as the window shows it
+  TitleParts titleParts;  // what the title says
+  std::string title;      // as the window shows it
 };
 
 // The message box a command asks for, or the close (see SessionClose).

@@ -33,6 +33,10 @@ ViewBuffers ShownViews(const SessionPicture& p) {
   return {&p.captureBuffer, &p.hueView, &p.classView};
 }
 
+ViewRevisions ShownRevisions(const SessionPicture& p) {
+  return {{p.frames.revision, p.recognitions, p.recognitions}};
+}
+
 // The views whose bits are set in which (as ChangedViews gives them), from the leftmost to the
 // rightmost, as much of them as the client area shows.
 ClientRect ViewsArea(const SessionPicture& p, int32_t clientWidth, int32_t clientHeight,
@@ -49,7 +53,7 @@ ClientRect ViewsArea(const SessionPicture& p, int32_t clientWidth, int32_t clien
 }
 
 ClientRect ChangedViewsArea(const SessionPicture& p, int32_t clientWidth, int32_t clientHeight) {
-  return ViewsArea(p, clientWidth, clientHeight, ChangedViews(p.painted, ShownViews(p)));
+  return ViewsArea(p, clientWidth, clientHeight, ChangedViews(p.painted, ShownRevisions(p)));
 }
 
 // Whether this paint may copy the views alone: the window shows the last whole paint, nothing
@@ -66,7 +70,7 @@ bool ViewsAlone(const SessionPicture& p, const PairList& list, int32_t clientWid
 void NotePainted(SessionPicture& p, const PairList& list, int32_t clientWidth, int32_t clientHeight,
                  bool whole) {
   if (whole)
-    RememberPainted(p.painted, ShownViews(p), clientWidth, clientHeight, list);
+    RememberPainted(p.painted, ShownRevisions(p), clientWidth, clientHeight, list);
   else
     p.painted.valid = false;
 }
@@ -80,11 +84,16 @@ void CreatePicture(SessionPicture& p, NativeWindow window, NativeWindow desktop)
   CreateImageBuffer(p.classView, kViewWidth, kViewHeight, desktop);
 }
 
+bool NoteCaptured(SessionPicture& p) { return NoteFrame(p.frames, p.captureBuffer); }
+
+void NoteViewsPainted(SessionPicture& p) { ++p.recognitions; }
+
 void FreePicture(SessionPicture& p) {
   FreeImageBuffer(p.backBuffer);
   FreeImageBuffer(p.captureBuffer);
   FreeImageBuffer(p.hueView);
   FreeImageBuffer(p.classView);
+  p.frames = FrameChange();
   p.painted = PaintedState{};
 }
 
@@ -106,8 +115,10 @@ ClientRect PaintPicture(SessionPicture& p, const PairList& list, int32_t clientW
   if (ViewsAlone(p, list, clientWidth, clientHeight, shown)) {
     // The rest of the window still shows the last whole paint, so showing every view that
     // changed makes one too.
-    const ClientRect changed = ChangedViewsArea(p, clientWidth, clientHeight);
-    ComposeViews(p.backBuffer, ShownViews(p));
+    const uint32_t which = ChangedViews(p.painted, ShownRevisions(p));
+    const ClientRect changed = ViewsArea(p, clientWidth, clientHeight, which);
+    // The views that did not change still show in the back buffer as the last paint left them.
+    ComposeViews(p.backBuffer, ShownViews(p), which);
     NotePainted(p, list, clientWidth, clientHeight, Contains(shown, changed));
     return shown;
   }

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "capture/frame_change.h"
 #include "capture/image_buffer.h"
 #include "capture/pair_list.h"
 #include "capture/repaint_check.h"
@@ -22,6 +23,8 @@ struct SessionPicture {
   ImageBuffer captureBuffer = {};
   ImageBuffer hueView = {};
   ImageBuffer classView = {};
+  FrameChange frames;
+  uint64_t recognitions = 0;  // the hue and class views' revision
   PaintedState painted = {};
 };
 
@@ -29,6 +32,11 @@ struct SessionPicture {
 void CreatePicture(SessionPicture& picture, NativeWindow window, NativeWindow desktop);
 // Gives the four buffers back.
 void FreePicture(SessionPicture& picture);
+
+// After the tick's copy: whether the capture buffer shows another picture than the copy before.
+bool NoteCaptured(SessionPicture& picture);
+// After a recognition painted the hue and class views.
+void NoteViewsPainted(SessionPicture& picture);
 
 // After a tick: the part of a client area of this size to draw again, empty for none. Once the
 // window shows a whole paint, a change of the views alone redraws just those views.

@@ -31,3 +31,11 @@ std::string CaptureWindowTitle(const TitleParts& parts) {
   if (parts.settingsNotSaved) title += " - settings not saved";
   return title;
 }
+
+bool SameTitleParts(const TitleParts& a, const TitleParts& b) {
+  return a.autoCaptureOn == b.autoCaptureOn && a.pairCount == b.pairCount &&
+         a.trigger == b.trigger && a.colors == b.colors && a.unavailable == b.unavailable &&
+         a.usedTwice == b.usedTwice && a.historyNotSaved == b.historyNotSaved &&
+         a.historyTooBig == b.historyTooBig && a.noRegionLink == b.noRegionLink &&
+         a.selectorNotStarted == b.selectorNotStarted && a.settingsNotSaved == b.settingsNotSaved;
+}

@@ -24,6 +24,8 @@ struct TitleParts {
 };
 
 std::string CaptureWindowTitle(const TitleParts& parts);
+// Whether both say the same title: a tick compares its parts, not the title they make.
+bool SameTitleParts(const TitleParts& a, const TitleParts& b);
 
 // TitleParts::colors once learning has ended and setting.ini does not hold its hues yet.
 const char* const kColorsNotSavedText = "colours not saved";

@@ -1,4 +1,5 @@
 #include "capture/auto_capture.h"
+#include "capture/frame_change.h"
 
 #include <gtest/gtest.h>
 
@@ -297,6 +298,7 @@ Outcome Play(const std::vector<Step>& steps, bool startOn, const Timing& timing 
   AutoCapture state;
   StartAutoCapture(state, startOn, timing.interval, timing.settleMs);
   ClassCache classes = {};
+  FrameChange frames;
   Outcome out;
   size_t at = 0, begun = 0, shown = steps.size(), tick = 0;
   int64_t start = 0;  // of the step at, in the game's time
@@ -313,7 +315,8 @@ Outcome Play(const std::vector<Step>& steps, bool startOn, const Timing& timing 
       fired = fired || steps[begun].action == Action::Fire;
     }
     std::vector<ColorPair> records;
-    StepAutoCapture(state, capture, kDefaultReferenceHues, classes, nowMs, fired, records);
+    StepAutoCapture(state, capture, NoteFrame(frames, capture), kDefaultReferenceHues, classes,
+                    nowMs, fired, records);
     for (const ColorPair& pair : records) {
       out.list.push_back(Code(pair));
       out.recordedByAuto.push_back(Code(pair));

@@ -53,4 +53,24 @@ TEST_F(ComposeBackBufferTest, PlacesTheViewsTheStripAndTheGreyCorner) {
     EXPECT_EQ(SurfaceGetPixel(backBuffer.dc, p.x, p.y), p.expected) << p.what;
 }
 
+TEST_F(ComposeBackBufferTest, ComposesOnlyTheViewsNamed) {
+  // A tick whose capture alone changed copies that view and leaves the others as composed.
+  const struct {
+    uint32_t which;
+    bool capture, hue, classes;
+  } cases[] = {{1, true, false, false}, {6, false, true, true}, {kAllViews, true, true, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.which);
+    SurfaceFillRect(backBuffer.dc, 0, 0, kBackBufferWidth, kBackBufferHeight, MakeColor(9, 9, 9));
+    SurfaceFillRect(captureBuffer.dc, 0, 0, 50, 100, MakeColor(10, 20, 30));
+    SurfaceFillRect(hueView.dc, 0, 0, 50, 100, MakeColor(0, 127, 255));
+    SurfaceFillRect(classView.dc, 0, 0, 50, 100, MakeColor(255, 0, 255));
+    ComposeViews(backBuffer, ShownViews(views), c.which);
+    const ColorValue old = MakeColor(9, 9, 9);
+    EXPECT_EQ(c.capture ? MakeColor(10, 20, 30) : old, SurfaceGetPixel(backBuffer.dc, 54, 104));
+    EXPECT_EQ(c.hue ? MakeColor(0, 127, 255) : old, SurfaceGetPixel(backBuffer.dc, 60, 5));
+    EXPECT_EQ(c.classes ? MakeColor(255, 0, 255) : old, SurfaceGetPixel(backBuffer.dc, 164, 104));
+  }
+}
+
 }  // namespace

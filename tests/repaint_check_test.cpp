@@ -4,12 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/test_support.h"
-
 #include <functional>
-#include <string>
-
-#include "capture/image_buffer.h"
 
 namespace {
 
@@ -22,97 +17,70 @@ PairList TwoPairs() {
   return list;
 }
 
-class RepaintCheck : public ::testing::Test {
- protected:
-  void SetUp() override {
-    for (ImageBuffer* view : {&captureBuffer, &hueView, &classView})
-      SurfaceFillRect(view->dc, 0, 0, kViewWidth, kViewHeight, MakeColor(9, 8, 7));
-  }
-  TestViews views = CreateViewBuffers();
-  ImageBuffer& captureBuffer = views.captureBuffer;
-  ImageBuffer& hueView = views.hueView;
-  ImageBuffer& classView = views.classView;
-  const ViewBuffers shown = ShownViews(views);
+// Whether a paint now would differ from the recorded one, as a tick asks it.
+bool PictureChanged(const PaintedState& state, const ViewRevisions& views, int32_t w, int32_t h,
+                    const PairList& list) {
+  return !PaintedAroundViews(state, w, h, list) || ChangedViews(state, views) != 0;
+}
 
-  // Whether a paint now would differ from the recorded one, as a tick asks it.
-  bool PictureChanged(const PaintedState& state, int32_t w, int32_t h, const PairList& list) {
-    return !PaintedAroundViews(state, w, h, list) || ChangedViews(state, shown) != 0;
-  }
-};
-
-TEST_F(RepaintCheck, NothingPaintedYetNeedsAPaint) {
+TEST(RepaintCheck, NothingPaintedYetNeedsAPaint) {
   PaintedState state = {};
-  EXPECT_TRUE(PictureChanged(state, kWidth, kHeight, PairList()));
+  const ViewRevisions views = {{0, 0, 0}};
+  EXPECT_TRUE(PictureChanged(state, views, kWidth, kHeight, PairList()));
   EXPECT_FALSE(PaintedAroundViews(state, kWidth, kHeight, PairList()));
-  EXPECT_EQ(kAllViews, ChangedViews(state, shown));
+  EXPECT_EQ(kAllViews, ChangedViews(state, views));
 }
 
-TEST_F(RepaintCheck, UnchangedInputsNeedNoPaint) {
-  PaintedState state = {};
-  const PairList list = TwoPairs();
-  RememberPainted(state, shown, kWidth, kHeight, list);
-  EXPECT_FALSE(PictureChanged(state, kWidth, kHeight, list));
-  // A capture of the same screen draws the same pixels again.
-  SurfaceFillRect(captureBuffer.dc, 0, 0, kViewWidth, kViewHeight, MakeColor(9, 8, 7));
-  EXPECT_FALSE(PictureChanged(state, kWidth, kHeight, TwoPairs()));
-}
-
-TEST_F(RepaintCheck, EachInputOfThePaintCounts) {
+TEST(RepaintCheck, EachInputOfThePaintCounts) {
   // Beside whether the picture changed: which views changed (ChangedViews), and whether the
   // rest of the picture is still as painted (PaintedAroundViews), so that the views alone may
   // be drawn again.
+  using Change = std::function<void(ViewRevisions&, PairList&, int32_t&, int32_t&)>;
   const struct {
     const char* what;
-    std::function<void(PairList&, int32_t&, int32_t&)> change;
+    Change change;
     uint32_t views;
     bool around;
   } cases[] = {
-      {"one capture pixel, drawn by GDI",
-       [this](PairList&, int32_t&, int32_t&) {
-         SurfaceFillRect(captureBuffer.dc, 49, 99, 50, 100, MakeColor(9, 8, 6));
-       },
+      {"nothing", [](ViewRevisions&, PairList&, int32_t&, int32_t&) {}, 0, true},
+      {"another picture copied", [](ViewRevisions& v, PairList&, int32_t&, int32_t&) { ++v.of[0]; },
        1, true},
-      {"one capture pixel, set",
-       [this](PairList&, int32_t&, int32_t&) { SurfaceSetPixel(captureBuffer.dc, 0, 0, 0); }, 1,
-       true},
-      {"the hue view",
-       [this](PairList&, int32_t&, int32_t&) {
-         SurfaceSetPixel(hueView.dc, 25, 50, MakeColor(255, 0, 0));
-       },
-       2, true},
-      {"the class view",
-       [this](PairList&, int32_t&, int32_t&) { SurfaceSetPixel(classView.dc, 6, 93, 0); }, 4, true},
+      {"a recognition painted both views",
+       [](ViewRevisions& v, PairList&, int32_t&, int32_t&) { ++v.of[1], ++v.of[2]; }, 6, true},
+      {"the class view alone", [](ViewRevisions& v, PairList&, int32_t&, int32_t&) { ++v.of[2]; },
+       4, true},
       {"a capture appends",
-       [](PairList& l, int32_t&, int32_t&) {
+       [](ViewRevisions& v, PairList& l, int32_t&, int32_t&) {
+         ++v.of[1], ++v.of[2];
          AppendPair(l, {1, 1});
        },
-       0, false},
-      {"undo", [](PairList& l, int32_t&, int32_t&) { UndoPair(l); }, 0, false},
-      {"reset", [](PairList& l, int32_t&, int32_t&) { ResetPairs(l); }, 0, false},
+       6, false},
+      {"undo", [](ViewRevisions&, PairList& l, int32_t&, int32_t&) { UndoPair(l); }, 0, false},
+      {"reset", [](ViewRevisions&, PairList& l, int32_t&, int32_t&) { ResetPairs(l); }, 0, false},
       // Same length, other content: undo and a new capture between two ticks.
       {"undo then another pair",
-       [](PairList& l, int32_t&, int32_t&) {
+       [](ViewRevisions&, PairList& l, int32_t&, int32_t&) {
          UndoPair(l);
          AppendPair(l, {3, 2});
        },
        0, false},
-      {"client width", [](PairList&, int32_t& w, int32_t&) { w += 20; }, 0, false},
-      {"client height", [](PairList&, int32_t&, int32_t& h) { h -= 1; }, 0, false},
+      {"client width", [](ViewRevisions&, PairList&, int32_t& w, int32_t&) { w += 20; }, 0, false},
+      {"client height", [](ViewRevisions&, PairList&, int32_t&, int32_t& h) { h -= 1; }, 0, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    SetUp();
     PaintedState state = {};
+    ViewRevisions views = {{3, 1, 1}};
     PairList list = TwoPairs();
     int32_t w = kWidth, h = kHeight;
-    RememberPainted(state, shown, w, h, list);
-    c.change(list, w, h);
-    EXPECT_TRUE(PictureChanged(state, w, h, list));
-    EXPECT_EQ(c.views, ChangedViews(state, shown));
+    RememberPainted(state, views, w, h, list);
+    c.change(views, list, w, h);
+    EXPECT_EQ(c.views != 0 || !c.around, PictureChanged(state, views, w, h, list));
+    EXPECT_EQ(c.views, ChangedViews(state, views));
     EXPECT_EQ(c.around, PaintedAroundViews(state, w, h, list));
     // Once painted, the new picture is the one to compare with.
-    RememberPainted(state, shown, w, h, list);
-    EXPECT_FALSE(PictureChanged(state, w, h, list));
+    RememberPainted(state, views, w, h, list);
+    EXPECT_FALSE(PictureChanged(state, views, w, h, list));
   }
 }
 

@@ -85,4 +85,35 @@ TEST(CaptureWindowTitle, NamesEachPartInItsPlace) {
   for (const auto& c : cases) EXPECT_EQ(c.title, CaptureWindowTitle(c.parts));
 }
 
+// A tick builds the title only when its parts differ from the last: a part the comparison
+// missed would leave the title stale.
+TEST(SameTitleParts, EveryPartCounts) {
+  const struct {
+    const char* what;
+    void (*change)(TitleParts&);
+  } cases[] = {
+      {"auto", [](TitleParts& p) { p.autoCaptureOn = false; }},
+      {"pairs", [](TitleParts& p) { p.pairCount = 1; }},
+      {"trigger", [](TitleParts& p) { p.trigger = true; }},
+      {"colours", [](TitleParts& p) { p.colors = "colours 2/5"; }},
+      {"unavailable", [](TitleParts& p) { p.unavailable = {"ALT+F1"}; }},
+      {"used twice", [](TitleParts& p) { p.usedTwice = {"ALT+F2"}; }},
+      {"history not saved", [](TitleParts& p) { p.historyNotSaved = true; }},
+      {"history too big", [](TitleParts& p) { p.historyTooBig = true; }},
+      {"no region link", [](TitleParts& p) { p.noRegionLink = true; }},
+      {"selector not started", [](TitleParts& p) { p.selectorNotStarted = true; }},
+      {"settings not saved", [](TitleParts& p) { p.settingsNotSaved = true; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // On, so that the count and the trigger show.
+    const TitleParts base = Parts(true, 0);
+    TitleParts changed = base;
+    c.change(changed);
+    EXPECT_NE(CaptureWindowTitle(base), CaptureWindowTitle(changed));
+    EXPECT_FALSE(SameTitleParts(base, changed));
+    EXPECT_TRUE(SameTitleParts(changed, changed));
+  }
+}
+
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "bench_support.h"
 #include "capture/auto_capture.h"
+#include "capture/frame_change.h"
 #include "capture/pair_recognition.h"
 #include "capture/trigger_watch.h"
 #include "support/test_support.h"
@@ -62,6 +63,7 @@ const ColorValue kBlue = MakeColor(40, 70, 230);
 // Feeds the frames in turn, one per step.
 void StepThrough(benchmark::State& state, std::vector<ImageBuffer>& frames, size_t count) {
   AutoCapture detector;
+  FrameChange frames;
   StartAutoCapture(detector, true, kDefaultInterval, kDefaultSettle);
   std::vector<ColorPair> records;
   size_t i = 0;
@@ -69,7 +71,8 @@ void StepThrough(benchmark::State& state, std::vector<ImageBuffer>& frames, size
   for (auto _ : state) {
     records.clear();
     nowMs += kDefaultInterval;
-    StepAutoCapture(detector, frames[i], kDefaultReferenceHues, classes, nowMs, false, records);
+    StepAutoCapture(detector, frames[i], NoteFrame(frames, frames[i]), kDefaultReferenceHues,
+                    classes, nowMs, false, records);
     benchmark::DoNotOptimize(records.data());
     i = i + 1 < count ? i + 1 : 0;
   }
@@ -80,17 +83,20 @@ void BM_AutoCaptureStepStill(benchmark::State& state) {
   EnsureImageBuffers();
   FillBox(captureBuffer, kGreen, kBlue, 0, 0, 0);
   AutoCapture detector;
+  FrameChange frames;
   StartAutoCapture(detector, true, kDefaultInterval, kDefaultSettle);
   std::vector<ColorPair> records;
   int64_t nowMs = 0;
   for (int i = 0; i < 20; ++i) {
     nowMs += kDefaultInterval;
-    StepAutoCapture(detector, captureBuffer, kDefaultReferenceHues, classes, nowMs, false, records);
+    StepAutoCapture(detector, captureBuffer, NoteFrame(frames, captureBuffer),
+                    kDefaultReferenceHues, classes, nowMs, false, records);
   }
   for (auto _ : state) {
     records.clear();
     nowMs += kDefaultInterval;
-    StepAutoCapture(detector, captureBuffer, kDefaultReferenceHues, classes, nowMs, false, records);
+    StepAutoCapture(detector, captureBuffer, NoteFrame(frames, captureBuffer),
+                    kDefaultReferenceHues, classes, nowMs, false, records);
     benchmark::DoNotOptimize(records.data());
   }
 }
@@ -107,6 +113,7 @@ void BM_HandsFreeTickStill(benchmark::State& state) {
   const TriggerCopy copy = TriggerCopySize({0, 0, 192, 64});
   const bool trigger = state.range(0) != 0;
   AutoCapture detector;
+  FrameChange frames;
   StartAutoCapture(detector, true, kDefaultInterval, kDefaultSettle);
   TriggerWatch watch;
   StartTriggerWatch(watch, kDefaultSettle);
@@ -116,7 +123,8 @@ void BM_HandsFreeTickStill(benchmark::State& state) {
     records.clear();
     nowMs += kDefaultInterval;
     const bool fired = trigger && StepTriggerWatch(watch, field, copy, nowMs);
-    StepAutoCapture(detector, captureBuffer, kDefaultReferenceHues, classes, nowMs, fired, records);
+    StepAutoCapture(detector, captureBuffer, NoteFrame(frames, captureBuffer),
+                    kDefaultReferenceHues, classes, nowMs, fired, records);
     benchmark::DoNotOptimize(records.data());
   }
 }

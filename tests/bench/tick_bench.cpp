@@ -5,8 +5,12 @@
 // still tick with hands-free recording on, without and with a trigger rectangle.
 #include <benchmark/benchmark.h>
 
+#include <cstring>
+#include <vector>
+
 #include "bench_support.h"
 #include "capture/auto_capture.h"
+#include "capture/frame_change.h"
 #include "capture/repaint_check.h"
 #include "capture/trigger_watch.h"
 #include "common/region_link.h"
@@ -59,22 +63,63 @@ void BM_TickCopy(benchmark::State& state) {
 }
 BENCHMARK(BM_TickCopy);
 
-// The state a still box leaves: the views as the last paint showed them.
-PaintedState StillPainted(const PairList& list) {
-  PaintedState painted = {};
-  RememberPainted(painted, kShownViews, kClientWidth, kClientHeight, list);
-  return painted;
+// The views' pixels as the last paint showed them, for the check that compared them all.
+std::vector<uint32_t> ShownPixels() {
+  std::vector<uint32_t> pixels;
+  for (const ImageBuffer* view : {&captureBuffer, &hueView, &classView}) {
+    SurfaceFinishDrawing(view->dc);
+    const uint32_t* bits = static_cast<const uint32_t*>(view->bits);
+    pixels.insert(pixels.end(), bits, bits + kViewWidth * kViewHeight);
+  }
+  return pixels;
 }
 
+bool ShownPixelsDiffer(const std::vector<uint32_t>& shown) {
+  size_t at = 0;
+  bool differ = false;
+  for (const ImageBuffer* view : {&captureBuffer, &hueView, &classView}) {
+    SurfaceFinishDrawing(view->dc);
+    differ |= std::memcmp(shown.data() + at, view->bits, kViewWidth * kViewHeight * 4) != 0;
+    at += kViewWidth * kViewHeight;
+  }
+  return differ;
+}
+
+// The state a still box leaves: the capture buffer's picture noted, the views as the last paint
+// showed them.
+struct StillPicture {
+  FrameChange frames;
+  PaintedState painted = {};
+};
+
+void NoteStill(StillPicture& still, const PairList& list) {
+  NoteFrame(still.frames, captureBuffer);
+  RememberPainted(still.painted, {{still.frames.revision, 0, 0}}, kClientWidth, kClientHeight,
+                  list);
+}
+
+// Whether a still tick repaints: its one comparison of the capture buffer with the copy before,
+// then the views' revisions against the last paint's.
+bool StillTickRepaints(StillPicture& still, const PairList& list) {
+  const bool changed = NoteFrame(still.frames, captureBuffer);
+  return changed || !PaintedAroundViews(still.painted, kClientWidth, kClientHeight, list) ||
+         ChangedViews(still.painted, {{still.frames.revision, 0, 0}}) != 0;
+}
+
+// The repaint check of a still box: every view's pixels compared with a copy of the last paint's
+// (pixels:1, the check as it was), against the one comparison of the capture buffer and the
+// views' revisions (pixels:0, as it is).
 void BM_TickRepaintCheck(benchmark::State& state) {
   EnsureImageBuffers();
   const PairList list = RandomPairs(20);
-  const PaintedState painted = StillPainted(list);
+  StillPicture still;
+  NoteStill(still, list);
+  const std::vector<uint32_t> shown = ShownPixels();
+  const bool byPixels = state.range(0) != 0;
   for (auto _ : state)
-    benchmark::DoNotOptimize(!PaintedAroundViews(painted, kClientWidth, kClientHeight, list) ||
-                             ChangedViews(painted, kShownViews) != 0);
+    benchmark::DoNotOptimize(byPixels ? ShownPixelsDiffer(shown) : StillTickRepaints(still, list));
 }
-BENCHMARK(BM_TickRepaintCheck);
+BENCHMARK(BM_TickRepaintCheck)->ArgName("pixels")->Arg(0)->Arg(1);
 
 // A whole still tick: the drain (if any) finds nothing, the copy copies the same picture, the
 // check finds no change. "asking" asks the screen's size, switches the DPI context and queries
@@ -89,7 +134,8 @@ void BM_StillTick(benchmark::State& state, StillTickKind kind) {
                               RandomPicture(static_cast<size_t>(kRegion.w) * kRegion.h, 3));
   const PairList list = RandomPairs(20);
   CaptureRegion(captureBuffer, kRegion, DesktopWindow());
-  const PaintedState painted = StillPainted(list);
+  StillPicture still;
+  NoteStill(still, list);
   MailslotHandle slot = EmptySlot();
   Region region = kRegion;
   NativeWindow desktop = DesktopWindow();
@@ -110,8 +156,7 @@ void BM_StillTick(benchmark::State& state, StillTickKind kind) {
     } else {
       CaptureRegion(captureBuffer, region, desktop);
     }
-    benchmark::DoNotOptimize(!PaintedAroundViews(painted, kClientWidth, kClientHeight, list) ||
-                             ChangedViews(painted, kShownViews) != 0);
+    benchmark::DoNotOptimize(StillTickRepaints(still, list));
   }
 }
 BENCHMARK_CAPTURE(BM_StillTick, asking, kAsking);
@@ -136,6 +181,7 @@ void BM_HandsFreeStillTick(benchmark::State& state) {
   const bool watched = state.range(0) != 0;
   NativeWindow desktop = DesktopWindow();
   AutoCapture detector;
+  FrameChange frames;
   StartAutoCapture(detector, true, kDefaultInterval, kDefaultSettle);
   TriggerWatch watch;
   StartTriggerWatch(watch, kDefaultSettle);
@@ -151,7 +197,8 @@ void BM_HandsFreeStillTick(benchmark::State& state) {
       fired = StepTriggerWatch(watch, band, copy, nowMs);
     }
     records.clear();
-    StepAutoCapture(detector, captureBuffer, kDefaultReferenceHues, classes, nowMs, fired, records);
+    StepAutoCapture(detector, captureBuffer, NoteFrame(frames, captureBuffer),
+                    kDefaultReferenceHues, classes, nowMs, fired, records);
   };
   for (int i = 0; i < 200; ++i) tick();
   for (auto _ : state) {
