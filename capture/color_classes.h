@@ -93,18 +93,21 @@ inline constexpr HueSector kHueSectors[7] = {{0, 8, 24},  {8, 24, 0},  {8, 16, 2
                                              {16, 0, 24}, {0, 24, 16}, {0, 8, 24}};
 
 // The hue view's colour of a hue HueOf gives: HsvToRgb of white at full saturation, each channel
-// truncated to a byte. The third channel is 0 there.
+// truncated to a byte. The third channel is 0 there. HsvToRgb's doubles hold every step exactly
+// but the roundings to float, so the same roundings in float give the same bits: its sector
+// fraction, its 1 - f, and 1 - (1 - f), which is f. A hue of a colour is 0 or above 1/1530, so
+// each fraction in steps of 2^-40 is a whole number, and a byte is its product with 255 shifted
+// down, truncated as the cast truncates.
 inline ColorValue HueViewColorOf(float hue) {
-  const float h6 = static_cast<float>(static_cast<double>(hue) * 6.0);
+  const float h6 = hue * 6.0f;
   const int32_t sector = static_cast<int32_t>(h6);
-  const float f = static_cast<float>(static_cast<double>(h6) - sector);
-  const double falling = 1.0 - static_cast<double>(f);
-  const double rising = 1.0 - falling;
+  const float rising = h6 - static_cast<float>(sector);
+  const float falling = 1.0f - rising;
   const HueSector& s = kHueSectors[sector];
   const uint64_t risingByte =
-      static_cast<uint32_t>(static_cast<int32_t>(static_cast<float>(rising) * 255.0));
+      static_cast<uint64_t>(static_cast<int64_t>(rising * 0x1p40f)) * 255 >> 40;
   const uint64_t fallingByte =
-      static_cast<uint32_t>(static_cast<int32_t>(static_cast<float>(falling) * 255.0));
+      static_cast<uint64_t>(static_cast<int64_t>(falling * 0x1p40f)) * 255 >> 40;
   return static_cast<ColorValue>(
       (uint64_t{255} << s.fullShift | risingByte << s.risingShift | fallingByte << s.fallingShift) &
       0xFFFFFF);
