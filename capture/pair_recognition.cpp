@@ -103,6 +103,16 @@ struct LastRun {
   ColorValue hueShown;
 };
 
+// A run of one colour along a row: columns [from, to).
+struct Run {
+  int32_t from;
+  int32_t to;
+  uint32_t word;
+};
+// Runs are gathered this many at a time and converted in loops of their own: each conversion is a
+// long chain of roundings, and short loops of them let the processor run many chains at once.
+const int32_t kRunsAtOnce = 64;
+
 // One row of a pass: the pixels of the columns [first, last) counted when the row is, each view
 // row written when given. A captured cell is mostly runs of one colour, so each run is read once
 // and classified once, and its view pixels are filled at once; the hue view and the vote share
@@ -118,45 +128,62 @@ void PassRow(const uint32_t* words, bool swapRedBlue, int32_t width, int32_t fir
   const int32_t to = kPaint ? width : last;
   // Painting the hue view converts every run anyway; the class comes from the same hue.
   const bool converting = kPaint && views.hue;
+  Run runs[kRunsAtOnce];
+  HueAndVivid parts[kRunsAtOnce];
+  ColorValue hueShown[kRunsAtOnce];
   for (int32_t x = from; x < to;) {
-    const uint32_t word = words[x];
-    int32_t end = x + 1;
-    while (end < to && words[end] == word) ++end;
-    const ColorValue color = SurfaceRowColor(word, swapRedBlue);
-    const int32_t countFrom = kPaint && x < first ? first : x;
-    const int32_t countTo = kPaint && end > last ? last : end;
-    const bool counting = counted && countFrom < countTo;
-    ColorValue classified = 0;
+    int32_t count = 0;
+    for (; count < kRunsAtOnce && x < to; ++count) {
+      const uint32_t word = words[x];
+      int32_t end = x + 1;
+      while (end < to && words[end] == word) ++end;
+      runs[count] = {x, end, word};
+      x = end;
+    }
     if (converting) {
-      if (!previous.known || previous.word != word) {
-        previous.word = word;
-        previous.known = true;
-        previous.parts = HueAndVividOf(color);
-        previous.hueShown = SurfaceRowColor(HueViewColorOf(previous.parts.hue), views.hueSwap);
+      // A flat cell's row starts with the colour the row above ended with.
+      int32_t converted = 0;
+      if (previous.known && previous.word == runs[0].word) {
+        parts[0] = previous.parts;
+        hueShown[0] = previous.hueShown;
+        converted = 1;
       }
-      for (int32_t i = x; i < end; ++i) views.hue[i] = previous.hueShown;
-      if (counting) classified = Classified(previous.parts, cache.degrees);
-    } else if (counting) {
-      classified = CachedClass(cache, color);
+      for (int32_t r = converted; r < count; ++r)
+        parts[r] = HueAndVividOf(SurfaceRowColor(runs[r].word, swapRedBlue));
+      for (int32_t r = converted; r < count; ++r)
+        hueShown[r] = SurfaceRowColor(HueViewColorOf(parts[r].hue), views.hueSwap);
+      previous = {runs[count - 1].word, true, parts[count - 1], hueShown[count - 1]};
     }
-    if (counting) {
-      rowCounts[classified & kValueBits] += countTo - countFrom;
-      if (kSum && (classified & kVividBit))
-        AddAreaDirection(*sums, static_cast<ColorId>(classified & kClassBits),
-                         static_cast<int32_t>(classified >> kStepShift), countTo - countFrom);
-    }
-    if (kPaint && views.classes) {
-      if (counting && voting) {
-        const ColorValue shown =
-            SurfaceRowColor(kColorLooks[classified & kClassBits].classView, views.classSwap);
-        for (int32_t i = x; i < countFrom; ++i) views.classes[i] = 0;
-        for (int32_t i = countFrom; i < countTo; ++i) views.classes[i] = shown;
-        for (int32_t i = countTo; i < end; ++i) views.classes[i] = 0;
-      } else {
-        for (int32_t i = x; i < end; ++i) views.classes[i] = 0;
+    for (int32_t r = 0; r < count; ++r) {
+      const Run& run = runs[r];
+      const int32_t countFrom = kPaint && run.from < first ? first : run.from;
+      const int32_t countTo = kPaint && run.to > last ? last : run.to;
+      const bool counting = counted && countFrom < countTo;
+      ColorValue classified = 0;
+      if (converting) {
+        for (int32_t i = run.from; i < run.to; ++i) views.hue[i] = hueShown[r];
+        if (counting) classified = Classified(parts[r], cache.degrees);
+      } else if (counting) {
+        classified = CachedClass(cache, SurfaceRowColor(run.word, swapRedBlue));
+      }
+      if (counting) {
+        rowCounts[classified & kValueBits] += countTo - countFrom;
+        if (kSum && (classified & kVividBit))
+          AddAreaDirection(*sums, static_cast<ColorId>(classified & kClassBits),
+                           static_cast<int32_t>(classified >> kStepShift), countTo - countFrom);
+      }
+      if (kPaint && views.classes) {
+        if (counting && voting) {
+          const ColorValue shown =
+              SurfaceRowColor(kColorLooks[classified & kClassBits].classView, views.classSwap);
+          for (int32_t i = run.from; i < countFrom; ++i) views.classes[i] = 0;
+          for (int32_t i = countFrom; i < countTo; ++i) views.classes[i] = shown;
+          for (int32_t i = countTo; i < run.to; ++i) views.classes[i] = 0;
+        } else {
+          for (int32_t i = run.from; i < run.to; ++i) views.classes[i] = 0;
+        }
       }
     }
-    x = end;
   }
   for (int32_t v = 0; v < kClassifiedValues; ++v) counts[v] += rowCounts[v];
 }
