@@ -94,15 +94,6 @@ struct ViewRows {
   bool classSwap;
 };
 
-// The last run's colour as a painting pass converted it, kept from row to row: a flat cell's
-// rows are one run each, of the colour of the row above.
-struct LastRun {
-  uint32_t word;
-  bool known;
-  HueAndVivid parts;
-  ColorValue hueShown;
-};
-
 // A run of one colour along a row: columns [from, to).
 struct Run {
   int32_t from;
@@ -113,75 +104,103 @@ struct Run {
 // long chain of roundings, and short loops of them let the processor run many chains at once.
 const int32_t kRunsAtOnce = 64;
 
+// The runs a painting pass converted last, by their place among the runs gathered at once: a flat
+// cell's rows have the same runs of the same colours, one under the other.
+struct ConvertedRuns {
+  int32_t known;  // places filled
+  uint32_t words[kRunsAtOnce];
+  HueAndVivid parts[kRunsAtOnce];
+  ColorValue hueShown[kRunsAtOnce];
+};
+
+// The counted part [countFrom, countTo) of a run, of this class, counted and summed; the run's
+// pixels of the class view painted when given, black outside the counted part or out of the vote.
+template <bool kPaint, bool kSum>
+inline void TakeRun(const Run& run, int32_t countFrom, int32_t countTo, bool counting, bool voting,
+                    ColorValue classified, int32_t rowCounts[kClassifiedValues],
+                    const ViewRows& views, AreaHues* sums) {
+  if (counting) {
+    rowCounts[classified & kValueBits] += countTo - countFrom;
+    if (kSum && (classified & kVividBit))
+      AddAreaDirection(*sums, static_cast<ColorId>(classified & kClassBits),
+                       static_cast<int32_t>(classified >> kStepShift), countTo - countFrom);
+  }
+  if (kPaint && views.classes) {
+    if (counting && voting) {
+      const ColorValue shown =
+          SurfaceRowColor(kColorLooks[classified & kClassBits].classView, views.classSwap);
+      for (int32_t i = run.from; i < countFrom; ++i) views.classes[i] = 0;
+      for (int32_t i = countFrom; i < countTo; ++i) views.classes[i] = shown;
+      for (int32_t i = countTo; i < run.to; ++i) views.classes[i] = 0;
+    } else {
+      for (int32_t i = run.from; i < run.to; ++i) views.classes[i] = 0;
+    }
+  }
+}
+
+// The run of one colour that starts at x, ending at to at the latest.
+inline Run RunAt(const uint32_t* words, int32_t x, int32_t to) {
+  const uint32_t word = words[x];
+  int32_t end = x + 1;
+  while (end < to && words[end] == word) ++end;
+  return {x, end, word};
+}
+
 // One row of a pass: the pixels of the columns [first, last) counted when the row is, each view
 // row written when given. A captured cell is mostly runs of one colour, so each run is read once
 // and classified once, and its view pixels are filled at once; the hue view and the vote share
 // the run's hue. Without views (kPaint false) only the counted columns are visited: the count a
-// changed box costs on every tick. With kSum the voting pixels' hues are summed into sums as
-// well, only for a capture while the colours are watched.
+// changed box costs on every tick, its classes from the cache. With kSum the voting pixels' hues
+// are summed into sums as well, only for a capture while the colours are watched.
 template <bool kPaint, bool kSum>
 void PassRow(const uint32_t* words, bool swapRedBlue, int32_t width, int32_t first, int32_t last,
              bool counted, bool voting, ClassCache& cache, int32_t counts[kClassifiedValues],
-             const ViewRows& views, LastRun& previous, AreaHues* sums) {
+             const ViewRows& views, ConvertedRuns& converted, AreaHues* sums) {
   int32_t rowCounts[kClassifiedValues] = {};
   const int32_t from = kPaint ? 0 : first;
   const int32_t to = kPaint ? width : last;
-  // Painting the hue view converts every run anyway; the class comes from the same hue.
-  const bool converting = kPaint && views.hue;
-  Run runs[kRunsAtOnce];
-  HueAndVivid parts[kRunsAtOnce];
-  ColorValue hueShown[kRunsAtOnce];
-  for (int32_t x = from; x < to;) {
-    int32_t count = 0;
-    for (; count < kRunsAtOnce && x < to; ++count) {
-      const uint32_t word = words[x];
-      int32_t end = x + 1;
-      while (end < to && words[end] == word) ++end;
-      runs[count] = {x, end, word};
-      x = end;
-    }
-    if (converting) {
-      // A flat cell's row starts with the colour the row above ended with.
-      int32_t converted = 0;
-      if (previous.known && previous.word == runs[0].word) {
-        parts[0] = previous.parts;
-        hueShown[0] = previous.hueShown;
-        converted = 1;
-      }
-      for (int32_t r = converted; r < count; ++r)
-        parts[r] = HueAndVividOf(SurfaceRowColor(runs[r].word, swapRedBlue));
-      for (int32_t r = converted; r < count; ++r)
-        hueShown[r] = SurfaceRowColor(HueViewColorOf(parts[r].hue), views.hueSwap);
-      previous = {runs[count - 1].word, true, parts[count - 1], hueShown[count - 1]};
-    }
-    for (int32_t r = 0; r < count; ++r) {
-      const Run& run = runs[r];
+  if (!kPaint || !views.hue) {
+    for (int32_t x = from; x < to;) {
+      const Run run = RunAt(words, x, to);
       const int32_t countFrom = kPaint && run.from < first ? first : run.from;
       const int32_t countTo = kPaint && run.to > last ? last : run.to;
       const bool counting = counted && countFrom < countTo;
-      ColorValue classified = 0;
-      if (converting) {
-        for (int32_t i = run.from; i < run.to; ++i) views.hue[i] = hueShown[r];
-        if (counting) classified = Classified(parts[r], cache.degrees);
-      } else if (counting) {
-        classified = CachedClass(cache, SurfaceRowColor(run.word, swapRedBlue));
+      const ColorValue classified =
+          counting ? CachedClass(cache, SurfaceRowColor(run.word, swapRedBlue)) : 0;
+      TakeRun<kPaint, kSum>(run, countFrom, countTo, counting, voting, classified, rowCounts, views,
+                            sums);
+      x = run.to;
+    }
+  } else {
+    // Painting the hue view converts every run anyway; the class comes from the same hue.
+    Run runs[kRunsAtOnce];
+    for (int32_t x = from; x < to;) {
+      int32_t count = 0;
+      for (; count < kRunsAtOnce && x < to; ++count) {
+        runs[count] = RunAt(words, x, to);
+        x = runs[count].to;
       }
-      if (counting) {
-        rowCounts[classified & kValueBits] += countTo - countFrom;
-        if (kSum && (classified & kVividBit))
-          AddAreaDirection(*sums, static_cast<ColorId>(classified & kClassBits),
-                           static_cast<int32_t>(classified >> kStepShift), countTo - countFrom);
+      bool stale[kRunsAtOnce];
+      for (int32_t r = 0; r < count; ++r) {
+        stale[r] = r >= converted.known || converted.words[r] != runs[r].word;
+        if (!stale[r]) continue;
+        converted.words[r] = runs[r].word;
+        converted.parts[r] = HueAndVividOf(SurfaceRowColor(runs[r].word, swapRedBlue));
       }
-      if (kPaint && views.classes) {
-        if (counting && voting) {
-          const ColorValue shown =
-              SurfaceRowColor(kColorLooks[classified & kClassBits].classView, views.classSwap);
-          for (int32_t i = run.from; i < countFrom; ++i) views.classes[i] = 0;
-          for (int32_t i = countFrom; i < countTo; ++i) views.classes[i] = shown;
-          for (int32_t i = countTo; i < run.to; ++i) views.classes[i] = 0;
-        } else {
-          for (int32_t i = run.from; i < run.to; ++i) views.classes[i] = 0;
-        }
+      for (int32_t r = 0; r < count; ++r)
+        if (stale[r])
+          converted.hueShown[r] =
+              SurfaceRowColor(HueViewColorOf(converted.parts[r].hue), views.hueSwap);
+      if (count > converted.known) converted.known = count;
+      for (int32_t r = 0; r < count; ++r) {
+        const Run& run = runs[r];
+        for (int32_t i = run.from; i < run.to; ++i) views.hue[i] = converted.hueShown[r];
+        const int32_t countFrom = run.from < first ? first : run.from;
+        const int32_t countTo = run.to > last ? last : run.to;
+        const bool counting = counted && countFrom < countTo;
+        const ColorValue classified = counting ? Classified(converted.parts[r], cache.degrees) : 0;
+        TakeRun<kPaint, kSum>(run, countFrom, countTo, counting, voting, classified, rowCounts,
+                              views, sums);
       }
     }
   }
@@ -199,21 +218,21 @@ const Band* BandAt(const Band* bands, int32_t bandCount, int32_t y) {
 // PassRow in the form the row asks for: with views or without, its hues summed or not.
 void PassRowAs(bool painting, const uint32_t* row, bool swapRedBlue, int32_t width, int32_t first,
                int32_t last, bool counted, const Band* band, ClassCache& cache,
-               int32_t counts[kClassifiedValues], const ViewRows& views, LastRun& previous) {
+               int32_t counts[kClassifiedValues], const ViewRows& views, ConvertedRuns& converted) {
   AreaHues* sums = band ? band->hues : nullptr;
   const bool voting = band != nullptr;
   if (painting && sums)
     PassRow<true, true>(row, swapRedBlue, width, first, last, counted, true, cache, counts, views,
-                        previous, sums);
+                        converted, sums);
   else if (painting)
     PassRow<true, false>(row, swapRedBlue, width, first, last, counted, voting, cache, counts,
-                         views, previous, nullptr);
+                         views, converted, nullptr);
   else if (sums)
     PassRow<false, true>(row, swapRedBlue, width, first, last, counted, true, cache, counts, views,
-                         previous, sums);
+                         converted, sums);
   else
     PassRow<false, false>(row, swapRedBlue, width, first, last, counted, voting, cache, counts,
-                          views, previous, nullptr);
+                          views, converted, nullptr);
 }
 
 // Row y's counted columns and its vivid pixels by class, added to the rows.
@@ -265,7 +284,8 @@ void Pass(const ImageBuffer& source, int32_t left, int32_t top, int32_t width, i
   const RectRows classes = ViewRowsOf(out.classView, left, top, width, height, classCopy);
   const int32_t first = countLeft - left;
   const bool painting = out.hueView || out.classView;
-  LastRun previous = {0, false, {0.0f, false}, 0};
+  ConvertedRuns converted;
+  converted.known = 0;
   for (int32_t y = top; y < top + height; ++y) {
     const Band* band = BandAt(bands, bandCount, y);
     const bool profiled = out.rows && y >= 0 && y < kMostProfileRows;
@@ -277,7 +297,7 @@ void Pass(const ImageBuffer& source, int32_t left, int32_t top, int32_t width, i
                             classes.first ? classes.first + classes.stride * row : nullptr,
                             hue.swapRedBlue, classes.swapRedBlue};
     PassRowAs(painting, in.first + in.stride * row, in.swapRedBlue, width, first,
-              first + countWidth, counted, band, cache, counts, views, previous);
+              first + countWidth, counted, band, cache, counts, views, converted);
     if (band) AddCounts(*band->vote, counts);
     if (profiled && countWidth > 0) AddRowProfile(*out.rows, y, countWidth, counts);
   }
