@@ -51,7 +51,8 @@ SurfaceRows SurfaceMemoryRows(SurfaceDc dc);
 // A word of SurfaceRows as a colour value, and a colour value as such a word: the swap is its
 // own inverse.
 inline ColorValue SurfaceRowColor(uint32_t word, bool swapRedBlue) {
-  return swapRedBlue ? (word & 0xFF) << 16 | (word & 0xFF00) | ((word >> 16) & 0xFF) : word;
+  // Reversing the bytes puts blue in the third and red in the lowest, above the dropped fourth.
+  return swapRedBlue ? __builtin_bswap32(word) >> 8 : word;
 }
 void SurfaceFillRect(SurfaceDc dc, int32_t left, int32_t top, int32_t right, int32_t bottom,
                      ColorValue color);
