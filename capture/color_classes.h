@@ -35,9 +35,9 @@ struct HueAndVivid {
   bool vivid;
 };
 
-// Without a branch on which channel is largest, where a random picture would mispredict about
-// two in three: the bytes pick the formula's channels and offset, and the one correction the
-// red formula makes is a select.
+// One copy of RgbToHsv's arithmetic for its three formulas, the channels and offset picked by
+// the formula's number, and the red formula's one correction, wrapping a negative sector, picked
+// by bits.
 inline HueAndVivid HueAndVividOf(ColorValue color) {
   const uint32_t red = RedOf(color), green = GreenOf(color), blue = BlueOf(color);
   uint32_t max = red, min = red;
