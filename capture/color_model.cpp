@@ -108,6 +108,10 @@ bool SameHues(const ReferenceHues& a, const ReferenceHues& b) {
 }
 
 ColorId NearestColor(double hue, const ReferenceHues& hues) {
+  return NearestColorAt(DegreeOf(hue), hues);
+}
+
+int32_t DegreeOf(double hue) {
   // Truncation, not rounding: a hue a hair below a whole degree counts as the degree below.
   // Only products the int32 cast cannot hold are clamped (NaN counts as 0), to keep it defined.
   const double product = hue * 360.0;
@@ -119,7 +123,10 @@ ColorId NearestColor(double hue, const ReferenceHues& hues) {
   } else if (product == product) {
     deg = static_cast<int32_t>(product);
   }
+  return deg;
+}
 
+ColorId NearestColorAt(int32_t deg, const ReferenceHues& hues) {
   // References come from the file unchecked; 64-bit distances keep extreme ones from overflowing.
   int64_t best = 360;
   ColorId result = kColorRed;

@@ -65,3 +65,7 @@ const ReferenceHues kDefaultReferenceHues = {
 
 // The ColorId whose reference hue is nearest in whole degrees; ties to the lower id.
 ColorId NearestColor(double hue, const ReferenceHues& hues);
+// The whole degree NearestColor truncates hue to, and the ColorId nearest to a whole degree: a
+// table of the degrees a hue can have gives NearestColor's answer without its comparisons.
+int32_t DegreeOf(double hue);
+ColorId NearestColorAt(int32_t degree, const ReferenceHues& hues);

@@ -8,17 +8,6 @@
 
 namespace {
 
-uint32_t ChannelByte(float channel) {
-  return static_cast<uint32_t>(static_cast<int32_t>(channel * 255.0));
-}
-
-// Full saturation and value, so the view shows only what the classification looks at.
-ColorValue HueViewColor(const Hsv& hsv) {
-  Rgb rgb = {1.0f, 1.0f, 1.0f};
-  HsvToRgb(hsv.hue, 1.0f, rgb);
-  return MakeColor(ChannelByte(rgb.red), ChannelByte(rgb.green), ChannelByte(rgb.blue));
-}
-
 // The class in the low three bits, whether the colour is vivid above them, and from bit 8 the
 // step of its hue's direction, so that a cached colour adds to a cell's mean hue unconverted.
 const ColorValue kVividBit = 8;
@@ -26,30 +15,38 @@ const ColorValue kClassBits = kVividBit - 1;
 const ColorValue kValueBits = kVividBit | kClassBits;
 const int32_t kStepShift = 8;
 
-ColorValue Classified(const Hsv& hsv, const ReferenceHues& hues) {
-  const ColorValue id = static_cast<ColorValue>(NearestColor(static_cast<double>(hsv.hue), hues));
-  const ColorValue step = static_cast<ColorValue>(DirectionStep(hsv.hue)) << kStepShift;
-  return id | (HasNoHue(hsv) ? 0 : kVividBit) | step;
+inline ColorValue Classified(const HueAndVivid& parts, const DegreeClasses& degrees) {
+  const ColorValue id = static_cast<ColorValue>(ClassOfHue(parts.hue, degrees));
+  const ColorValue step = static_cast<ColorValue>(DirectionStep(parts.hue)) << kStepShift;
+  return id | (parts.vivid ? kVividBit : 0) | step;
 }
 
 const ColorValue kSlotFilled = 0x80000000;
 
 // The cache, emptied when the hues differ from the ones it holds classes for.
 void PrepareCache(ClassCache& cache, const ReferenceHues& hues) {
-  if (SameHues(cache.hues, hues)) return;
+  if (cache.prepared && SameHues(cache.hues, hues)) return;
   for (ClassSlot& slot : cache.slots) slot.classified = 0;
   cache.hues = hues;
+  cache.degrees = DegreeClassesOf(hues);
+  cache.prepared = true;
 }
 
-// A slot look-up; the classification itself only for a colour the slot does not hold, from hsv
-// when the caller has converted the colour already.
-inline ColorValue CachedClass(ClassCache& cache, ColorValue color, const Hsv* hsv) {
+// Out of line, so that the look-up that mostly hits keeps the row's loop small.
+__attribute__((noinline)) ColorValue FillSlot(ClassSlot& slot, ColorValue color,
+                                              const DegreeClasses& degrees) {
+  slot.color = color;
+  slot.classified = Classified(HueAndVividOf(color), degrees) | kSlotFilled;
+  return slot.classified;
+}
+
+// A slot look-up; the classification itself only for a colour the slot does not hold.
+inline ColorValue CachedClass(ClassCache& cache, ColorValue color) {
   ClassSlot& slot = cache.slots[((color & 0xFFFFFF) * 2654435761u) >> 20];
-  if (!(slot.classified & kSlotFilled) || slot.color != color) {
-    slot.color = color;
-    slot.classified = Classified(hsv ? *hsv : ColorToHsv(color), cache.hues) | kSlotFilled;
-  }
-  return slot.classified & ~kSlotFilled;
+  ColorValue classified = slot.classified;
+  if (!(classified & kSlotFilled) || slot.color != color)
+    classified = FillSlot(slot, color, cache.degrees);
+  return classified & ~kSlotFilled;
 }
 
 // Pixels by classified value (class and vivid bit), for one row: counted into an AreaVote once,
@@ -81,49 +78,131 @@ struct PassOutputs {
   CellRows* rows;          // each row's counted columns
 };
 
-// One row of a pass: the pixels of the columns [first, last) counted when the row is, each view
-// row written when given. A captured cell is mostly runs of one colour, so a run's hue colour and
-// class are worked out once, and the hue view and the vote share its conversion. Without views
-// (kPaint false) only the counted columns are visited, with no test per pixel for the views: the
-// count a changed box costs on every tick. With kSum the voting pixels' hues are summed into sums
-// as well, only for a capture while the colours are watched.
+// A rectangle's rows as a pass reads or writes them: row y of the rectangle starts stride * y
+// words from first, each word as SurfaceRows keeps it. Null first: not wanted.
+struct RectRows {
+  uint32_t* first;
+  ptrdiff_t stride;
+  bool swapRedBlue;
+};
+
+// One row of each view, null where that view is not painted.
+struct ViewRows {
+  uint32_t* hue;
+  uint32_t* classes;
+  bool hueSwap;
+  bool classSwap;
+};
+
+// A run of one colour along a row: columns [from, to).
+struct Run {
+  int32_t from;
+  int32_t to;
+  uint32_t word;
+};
+// Runs are gathered this many at a time and converted in loops of their own: each conversion is a
+// long chain of roundings, and short loops of them let the processor run many chains at once.
+const int32_t kRunsAtOnce = 64;
+
+// The runs a painting pass converted last, by their place among the runs gathered at once: a flat
+// cell's rows have the same runs of the same colours, one under the other.
+struct ConvertedRuns {
+  int32_t known;  // places filled
+  uint32_t words[kRunsAtOnce];
+  HueAndVivid parts[kRunsAtOnce];
+  ColorValue hueShown[kRunsAtOnce];
+};
+
+// The counted part [countFrom, countTo) of a run, of this class, counted and summed; the run's
+// pixels of the class view painted when given, black outside the counted part or out of the vote.
 template <bool kPaint, bool kSum>
-void PassRow(const ColorValue* pixels, int32_t width, int32_t first, int32_t last, bool counted,
-             bool voting, ClassCache& cache, int32_t counts[kClassifiedValues], ColorValue* hueRow,
-             ColorValue* classRow, AreaHues* sums) {
+inline void TakeRun(const Run& run, int32_t countFrom, int32_t countTo, bool counting, bool voting,
+                    ColorValue classified, int32_t rowCounts[kClassifiedValues],
+                    const ViewRows& views, AreaHues* sums) {
+  if (counting) {
+    rowCounts[classified & kValueBits] += countTo - countFrom;
+    if (kSum && (classified & kVividBit))
+      AddAreaDirection(*sums, static_cast<ColorId>(classified & kClassBits),
+                       static_cast<int32_t>(classified >> kStepShift), countTo - countFrom);
+  }
+  if (kPaint && views.classes) {
+    if (counting && voting) {
+      const ColorValue shown =
+          SurfaceRowColor(kColorLooks[classified & kClassBits].classView, views.classSwap);
+      for (int32_t i = run.from; i < countFrom; ++i) views.classes[i] = 0;
+      for (int32_t i = countFrom; i < countTo; ++i) views.classes[i] = shown;
+      for (int32_t i = countTo; i < run.to; ++i) views.classes[i] = 0;
+    } else {
+      for (int32_t i = run.from; i < run.to; ++i) views.classes[i] = 0;
+    }
+  }
+}
+
+// The run of one colour that starts at x, ending at to at the latest.
+inline Run RunAt(const uint32_t* words, int32_t x, int32_t to) {
+  const uint32_t word = words[x];
+  int32_t end = x + 1;
+  while (end < to && words[end] == word) ++end;
+  return {x, end, word};
+}
+
+// One row of a pass: the pixels of the columns [first, last) counted when the row is, each view
+// row written when given. A captured cell is mostly runs of one colour, so each run is read once
+// and classified once, and its view pixels are filled at once; the hue view and the vote share
+// the run's hue. Without views (kPaint false) only the counted columns are visited: the count a
+// changed box costs on every tick, its classes from the cache. With kSum the voting pixels' hues
+// are summed into sums as well, only for a capture while the colours are watched.
+template <bool kPaint, bool kSum>
+void PassRow(const uint32_t* words, bool swapRedBlue, int32_t width, int32_t first, int32_t last,
+             bool counted, bool voting, ClassCache& cache, int32_t counts[kClassifiedValues],
+             const ViewRows& views, ConvertedRuns& converted, AreaHues* sums) {
   int32_t rowCounts[kClassifiedValues] = {};
-  ColorValue color = pixels[kPaint ? 0 : first];
-  bool hueKnown = false, classKnown = false;
-  Hsv hsv = {0.0f, 0.0f, 0.0f};
-  ColorValue hueColor = 0, classified = 0;
   const int32_t from = kPaint ? 0 : first;
   const int32_t to = kPaint ? width : last;
-  for (int32_t x = from; x < to; ++x) {
-    if (pixels[x] != color) {
-      color = pixels[x];
-      hueKnown = classKnown = false;
+  if (!kPaint || !views.hue) {
+    for (int32_t x = from; x < to;) {
+      const Run run = RunAt(words, x, to);
+      const int32_t countFrom = kPaint && run.from < first ? first : run.from;
+      const int32_t countTo = kPaint && run.to > last ? last : run.to;
+      const bool counting = counted && countFrom < countTo;
+      const ColorValue classified =
+          counting ? CachedClass(cache, SurfaceRowColor(run.word, swapRedBlue)) : 0;
+      TakeRun<kPaint, kSum>(run, countFrom, countTo, counting, voting, classified, rowCounts, views,
+                            sums);
+      x = run.to;
     }
-    if (kPaint && hueRow) {
-      if (!hueKnown) {
-        hsv = ColorToHsv(color);
-        hueColor = HueViewColor(hsv);
-        hueKnown = true;
+  } else {
+    // Painting the hue view converts every run anyway; the class comes from the same hue.
+    Run runs[kRunsAtOnce];
+    for (int32_t x = from; x < to;) {
+      int32_t count = 0;
+      for (; count < kRunsAtOnce && x < to; ++count) {
+        runs[count] = RunAt(words, x, to);
+        x = runs[count].to;
       }
-      hueRow[x] = hueColor;
-    }
-    ColorValue shown = 0;
-    if (counted && (!kPaint || (x >= first && x < last))) {
-      if (!classKnown) {
-        classified = CachedClass(cache, color, kPaint && hueKnown ? &hsv : nullptr);
-        classKnown = true;
+      bool stale[kRunsAtOnce];
+      for (int32_t r = 0; r < count; ++r) {
+        stale[r] = r >= converted.known || converted.words[r] != runs[r].word;
+        if (!stale[r]) continue;
+        converted.words[r] = runs[r].word;
+        converted.parts[r] = HueAndVividOf(SurfaceRowColor(runs[r].word, swapRedBlue));
       }
-      ++rowCounts[classified & kValueBits];
-      if (kSum && (classified & kVividBit))
-        AddAreaDirection(*sums, static_cast<ColorId>(classified & kClassBits),
-                         static_cast<int32_t>(classified >> kStepShift), 1);
-      if (kPaint && voting) shown = kColorLooks[classified & kClassBits].classView;
+      for (int32_t r = 0; r < count; ++r)
+        if (stale[r])
+          converted.hueShown[r] =
+              SurfaceRowColor(HueViewColorOf(converted.parts[r].hue), views.hueSwap);
+      if (count > converted.known) converted.known = count;
+      for (int32_t r = 0; r < count; ++r) {
+        const Run& run = runs[r];
+        for (int32_t i = run.from; i < run.to; ++i) views.hue[i] = converted.hueShown[r];
+        const int32_t countFrom = run.from < first ? first : run.from;
+        const int32_t countTo = run.to > last ? last : run.to;
+        const bool counting = counted && countFrom < countTo;
+        const ColorValue classified = counting ? Classified(converted.parts[r], cache.degrees) : 0;
+        TakeRun<kPaint, kSum>(run, countFrom, countTo, counting, voting, classified, rowCounts,
+                              views, sums);
+      }
     }
-    if (kPaint && classRow) classRow[x] = shown;
   }
   for (int32_t v = 0; v < kClassifiedValues; ++v) counts[v] += rowCounts[v];
 }
@@ -136,30 +215,24 @@ const Band* BandAt(const Band* bands, int32_t bandCount, int32_t y) {
   return found;
 }
 
-// One row of each view, null where that view is not painted.
-struct ViewRows {
-  ColorValue* hue;
-  ColorValue* classes;
-};
-
 // PassRow in the form the row asks for: with views or without, its hues summed or not.
-void PassRowAs(bool painting, const ColorValue* row, int32_t width, int32_t first, int32_t last,
-               bool counted, const Band* band, ClassCache& cache, int32_t counts[kClassifiedValues],
-               const ViewRows& views) {
+void PassRowAs(bool painting, const uint32_t* row, bool swapRedBlue, int32_t width, int32_t first,
+               int32_t last, bool counted, const Band* band, ClassCache& cache,
+               int32_t counts[kClassifiedValues], const ViewRows& views, ConvertedRuns& converted) {
   AreaHues* sums = band ? band->hues : nullptr;
   const bool voting = band != nullptr;
   if (painting && sums)
-    PassRow<true, true>(row, width, first, last, counted, true, cache, counts, views.hue,
-                        views.classes, sums);
+    PassRow<true, true>(row, swapRedBlue, width, first, last, counted, true, cache, counts, views,
+                        converted, sums);
   else if (painting)
-    PassRow<true, false>(row, width, first, last, counted, voting, cache, counts, views.hue,
-                         views.classes, nullptr);
+    PassRow<true, false>(row, swapRedBlue, width, first, last, counted, voting, cache, counts,
+                         views, converted, nullptr);
   else if (sums)
-    PassRow<false, true>(row, width, first, last, counted, true, cache, counts, nullptr, nullptr,
-                         sums);
+    PassRow<false, true>(row, swapRedBlue, width, first, last, counted, true, cache, counts, views,
+                         converted, sums);
   else
-    PassRow<false, false>(row, width, first, last, counted, voting, cache, counts, nullptr, nullptr,
-                          nullptr);
+    PassRow<false, false>(row, swapRedBlue, width, first, last, counted, voting, cache, counts,
+                          views, converted, nullptr);
 }
 
 // Row y's counted columns and its vivid pixels by class, added to the rows.
@@ -170,38 +243,68 @@ void AddRowProfile(CellRows& rows, int32_t y, int32_t countWidth,
     rows.vivid[y][id] = static_cast<int16_t>(rows.vivid[y][id] + counts[id | kVividBit]);
 }
 
+// The rectangle's rows in the surface's own memory, when it holds all of them.
+bool RowsInPlace(SurfaceDc dc, int32_t left, int32_t top, int32_t width, int32_t height,
+                 RectRows& rows) {
+  const SurfaceRows memory = SurfaceMemoryRows(dc);
+  if (!memory.top || left < 0 || top < 0 || left > memory.width - width ||
+      top > memory.height - height)
+    return false;
+  rows = {memory.top + memory.stride * top + left, memory.stride, memory.swapRedBlue};
+  return true;
+}
+
+// Where a pass paints a view's rectangle: in place, or in copy (then written in one call) when
+// the view's memory does not hold it.
+RectRows ViewRowsOf(const ImageBuffer* view, int32_t left, int32_t top, int32_t width,
+                    int32_t height, std::vector<uint32_t>& copy) {
+  RectRows rows = {nullptr, 0, false};
+  if (!view || RowsInPlace(view->dc, left, top, width, height, rows)) return rows;
+  copy.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+  return {copy.data(), width, false};
+}
+
 // The one pass every recognition makes: the rectangle (left, top, width, height) of source is
-// read in one call, the columns [countLeft, countLeft + countWidth) of a row are classified where
-// a band or the rows want them, and each view is written in one call.
+// read, the columns [countLeft, countLeft + countWidth) of a row are classified where a band or
+// the rows want them, and each view is written. Read and written in the surfaces' memory: a
+// changed box is counted on every tick while hands-free recording is on, and copies of a flat
+// picture cost more than its runs.
 void Pass(const ImageBuffer& source, int32_t left, int32_t top, int32_t width, int32_t height,
           int32_t countLeft, int32_t countWidth, const Band* bands, int32_t bandCount,
           ClassCache& cache, const PassOutputs& out) {
   if (width <= 0 || height <= 0) return;
-  const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
-  // Read in one call: a changed box is counted on every tick while hands-free recording is on.
-  std::vector<ColorValue> pixels(count);
-  SurfaceReadPixels(source.dc, left, top, width, height, pixels.data());
-  std::vector<ColorValue> hueColors(out.hueView ? count : 0);
-  std::vector<ColorValue> classColors(out.classView ? count : 0);
+  std::vector<uint32_t> sourceCopy, hueCopy, classCopy;
+  RectRows in;
+  if (!RowsInPlace(source.dc, left, top, width, height, in)) {
+    sourceCopy.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+    SurfaceReadPixels(source.dc, left, top, width, height, sourceCopy.data());
+    in = {sourceCopy.data(), width, false};
+  }
+  const RectRows hue = ViewRowsOf(out.hueView, left, top, width, height, hueCopy);
+  const RectRows classes = ViewRowsOf(out.classView, left, top, width, height, classCopy);
   const int32_t first = countLeft - left;
   const bool painting = out.hueView || out.classView;
-  size_t at = 0;
-  for (int32_t y = top; y < top + height; ++y, at += static_cast<size_t>(width)) {
+  ConvertedRuns converted;
+  converted.known = 0;
+  for (int32_t y = top; y < top + height; ++y) {
     const Band* band = BandAt(bands, bandCount, y);
     const bool profiled = out.rows && y >= 0 && y < kMostProfileRows;
     const bool counted = band || profiled;
     if (!counted && !painting) continue;
     int32_t counts[kClassifiedValues] = {};
-    const ViewRows views = {out.hueView ? hueColors.data() + at : nullptr,
-                            out.classView ? classColors.data() + at : nullptr};
-    PassRowAs(painting, pixels.data() + at, width, first, first + countWidth, counted, band, cache,
-              counts, views);
+    const ptrdiff_t row = y - top;
+    const ViewRows views = {hue.first ? hue.first + hue.stride * row : nullptr,
+                            classes.first ? classes.first + classes.stride * row : nullptr,
+                            hue.swapRedBlue, classes.swapRedBlue};
+    PassRowAs(painting, in.first + in.stride * row, in.swapRedBlue, width, first,
+              first + countWidth, counted, band, cache, counts, views, converted);
     if (band) AddCounts(*band->vote, counts);
     if (profiled && countWidth > 0) AddRowProfile(*out.rows, y, countWidth, counts);
   }
-  if (out.hueView) SurfaceWritePixels(out.hueView->dc, left, top, width, height, hueColors.data());
-  if (out.classView)
-    SurfaceWritePixels(out.classView->dc, left, top, width, height, classColors.data());
+  if (!hueCopy.empty())
+    SurfaceWritePixels(out.hueView->dc, left, top, width, height, hueCopy.data());
+  if (!classCopy.empty())
+    SurfaceWritePixels(out.classView->dc, left, top, width, height, classCopy.data());
 }
 
 // The two voting areas: the middle three quarters of each half's width and the middle seven

@@ -1,5 +1,6 @@
 #pragma once
 #include "capture/area_hues.h"
+#include "capture/color_classes.h"
 #include "capture/color_model.h"
 #include "capture/image_buffer.h"
 
@@ -14,7 +15,8 @@ inline bool SamePair(const ColorPair& a, const ColorPair& b) {
 
 // The classes of the colours recognitions met, kept from call to call for the hues they were
 // worked out with: a shaded cell holds hundreds of colours, and the next capture the same ones.
-// Owned by whoever recognises; zero-initialised it is empty, and other hues empty it again.
+// Owned by whoever recognises; zero-initialised it is empty, and other hues empty it again. The
+// class of each degree for those hues is made once with them.
 // Direct-mapped: a colour that finds its slot taken is worked out again. A slot's colour and
 // class sit side by side, so a look-up reads one place.
 const uint32_t kClassCacheSlots = 4096;
@@ -25,6 +27,8 @@ struct ClassSlot {
 struct ClassCache {
   ClassSlot slots[kClassCacheSlots];
   ReferenceHues hues;
+  DegreeClasses degrees;
+  bool prepared;  // hues and degrees hold a set of hues
 };
 
 // Both voting areas' sums: what the cells' mean hues are made of.

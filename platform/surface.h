@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include "platform/types.h"
 
@@ -32,6 +33,27 @@ void SurfaceReadPixels(SurfaceDc dc, int32_t left, int32_t top, int32_t width, i
 // that is painted whole.
 void SurfaceWritePixels(SurfaceDc dc, int32_t left, int32_t top, int32_t width, int32_t height,
                         const ColorValue* in);
+// The surface's memory, for a picture read or painted whole in place rather than through the
+// copies of SurfaceReadPixels and SurfaceWritePixels: row y, counted from the top, starts
+// stride * y words from top, and each word is a pixel as the backend keeps it, a colour value or,
+// with swapRedBlue, one with red and blue trading places (a DIB section's B, G, R, X). Words are
+// written with the fourth byte 0, as SurfaceSetPixel writes them. Drawing queued on the surface
+// is finished first; after drawing on it with the calls here, ask again before touching the
+// rows. A surface without memory gives no rows (top null, a size of 0).
+struct SurfaceRows {
+  uint32_t* top;
+  ptrdiff_t stride;
+  int32_t width;
+  int32_t height;
+  bool swapRedBlue;
+};
+SurfaceRows SurfaceMemoryRows(SurfaceDc dc);
+// A word of SurfaceRows as a colour value, and a colour value as such a word: the swap is its
+// own inverse.
+inline ColorValue SurfaceRowColor(uint32_t word, bool swapRedBlue) {
+  // Reversing the bytes puts blue in the third and red in the lowest, above the dropped fourth.
+  return swapRedBlue ? __builtin_bswap32(word) >> 8 : word;
+}
 void SurfaceFillRect(SurfaceDc dc, int32_t left, int32_t top, int32_t right, int32_t bottom,
                      ColorValue color);
 // A filled ellipse in the box, outlined by the default pen: solid black, one pixel.

@@ -494,6 +494,75 @@ TEST_F(PairRecognitionTest, AnyPixelWithAHueOutvotesEveryPixelWithout) {
   }
 }
 
+TEST_F(PairRecognitionTest, AFreshCacheClassifiesByTheHuesItIsFirstGiven) {
+  // All references 0, as a file of zeros gives them: every hue is red's, though the empty cache
+  // holds those very hues.
+  const ReferenceHues zeros = {{0, 0, 0, 0, 0, 0}};
+  SurfaceFillRect(capture_.dc, 0, 0, kViewWidth, kViewHeight, kGreen);
+  ClassCache fresh = {};
+  const ColorPair pair = RecognizePair(capture_, zeros, fresh, &hueView, &classView);
+  EXPECT_EQ(kColorRed, pair.upper);
+  EXPECT_EQ(kColorRed, pair.lower);
+  ExpectView(classView, "class view", [](int32_t x, int32_t y) {
+    return InUpperArea(x, y) || InLowerArea(x, y) ? kRed : kBlack;
+  });
+}
+
+TEST_F(PairRecognitionTest, AreasAcrossTheEdgesReadOutsidePixelsAsTheSurfaceGivesThem) {
+  // What lies outside reads as CLR_INVALID, a white without hue; only the inside is painted.
+  SurfaceFillRect(capture_.dc, 0, 0, kViewWidth, kViewHeight, kBlue);
+  const AreaVote vote =
+      CountArea(capture_, 40, 90, 20, 20, kDefaultReferenceHues, classes, &classView);
+  EXPECT_EQ(400, vote.pixels);
+  EXPECT_EQ(100, vote.byClass[kColorBlue]);
+  EXPECT_EQ(100, vote.vividByClass[kColorBlue]);
+  EXPECT_EQ(300, vote.byClass[kColorRed]);
+  EXPECT_EQ(0, vote.vividByClass[kColorRed]);
+  EXPECT_EQ(kColorBlue, WinnerOf(vote));
+  ExpectView(classView, "class view",
+             [](int32_t x, int32_t y) { return x >= 40 && y >= 90 ? kBlue : kSentinel; });
+}
+
+TEST_F(PairRecognitionTest, ViewsSmallerThanTheCaptureGetTheirOwnPixelsOnly) {
+  // A view that cannot hold the capture's rectangle is painted where it has pixels, as the
+  // one-pixel calls paint it.
+  const int32_t w = 20, h = 30;
+  static ImageBuffer smallHue, smallClass, oldHue, oldClass;
+  static bool made = false;
+  if (!made) {
+    for (ImageBuffer* view : {&smallHue, &smallClass, &oldHue, &oldClass})
+      CreateImageBuffer(*view, w, h, nullptr);
+    made = true;
+  }
+  std::mt19937 random(5);
+  for (int32_t y = 0; y < kViewHeight; ++y)
+    for (int32_t x = 0; x < kViewWidth; ++x)
+      SurfaceSetPixel(capture_.dc, x, y, random() % 3 ? kMagenta : random() & 0xFFFFFF);
+  for (ImageBuffer* view : {&smallHue, &smallClass, &oldHue, &oldClass})
+    SurfaceFillRect(view->dc, 0, 0, w, h, kSentinel);
+  const ColorPair expected =
+      RecognizePairConvertingTwice(capture_, kDefaultReferenceHues, &oldHue, &oldClass);
+  const ColorPair got =
+      RecognizePair(capture_, kDefaultReferenceHues, classes, &smallHue, &smallClass);
+  EXPECT_EQ(expected.upper, got.upper);
+  EXPECT_EQ(expected.lower, got.lower);
+  int misses = 0;
+  for (int32_t y = 0; y < h; ++y) {
+    for (int32_t x = 0; x < w; ++x) {
+      const std::pair<const ImageBuffer*, const ImageBuffer*> views[] = {{&oldHue, &smallHue},
+                                                                         {&oldClass, &smallClass}};
+      for (const auto& view : views) {
+        const ColorValue want = SurfaceGetPixel(view.first->dc, x, y);
+        const ColorValue have = SurfaceGetPixel(view.second->dc, x, y);
+        if (want != have && ++misses <= 5)
+          ADD_FAILURE() << "(" << x << ", " << y << "): expected " << Hex(want) << ", got "
+                        << Hex(have);
+      }
+    }
+  }
+  EXPECT_EQ(0, misses);
+}
+
 TEST_F(PairRecognitionTest, OnePassMatchesTheTwoConversionsBitForBit) {
   // Each pixel converted once for both views must give exactly what converting it once for the
   // hue view and again for the vote gave: the pair and every pixel of both views, for pictures

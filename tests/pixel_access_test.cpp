@@ -269,6 +269,53 @@ TEST_F(PixelAccess, RectangleWritesMatchThePixelWrites) {
   }
 }
 
+// The rows a picture is read and painted through in place hold, word for word, what the
+// one-pixel calls read and write, right after GDI drew on the surface.
+TEST_F(PixelAccess, MemoryRowsHoldWhatThePixelCallsSee) {
+  const int32_t w = kRectSurfaceWidth, h = kRectSurfaceHeight;
+  std::mt19937 random(13);
+  for (bool gdi : kAccessModes) {
+    SCOPED_TRACE(gdi ? "GDI" : "memory");
+    ImageBuffer buffer;
+    CreateImageBuffer(buffer, w, h, DesktopWindow());
+    for (int32_t y = 0; y < h; ++y)
+      for (int32_t x = 0; x < w; ++x) SetPixelThrough(gdi, buffer.dc, x, y, random() & 0xFFFFFF);
+    // Queued GDI drawing last, so the rows must wait for it.
+    SurfaceFillRect(buffer.dc, 0, 0, 2, 2, MakeColor(9, 8, 7));
+    SurfaceRows rows = SurfaceMemoryRows(buffer.dc);
+    ASSERT_NE(nullptr, rows.top);
+    EXPECT_EQ(w, rows.width);
+    EXPECT_EQ(h, rows.height);
+    std::vector<ColorValue> read;
+    for (int32_t y = 0; y < h; ++y)
+      for (int32_t x = 0; x < w; ++x)
+        read.push_back(SurfaceRowColor(rows.top[rows.stride * y + x], rows.swapRedBlue));
+    ExpectSamePixels(ReadAll(buffer), read, w, "rows read");
+
+    SurfaceFillRect(buffer.dc, 1, 1, 3, 3, MakeColor(9, 8, 7));
+    rows = SurfaceMemoryRows(buffer.dc);
+    std::vector<ColorValue> written;
+    for (int32_t y = 0; y < h; ++y) {
+      for (int32_t x = 0; x < w; ++x) {
+        written.push_back(random() & 0xFFFFFF);
+        rows.top[rows.stride * y + x] = SurfaceRowColor(written.back(), rows.swapRedBlue);
+      }
+    }
+    ExpectSamePixels(written, ReadAll(buffer), w, "rows written");
+    DestroySurface(buffer.dc);
+  }
+}
+
+TEST_F(PixelAccess, ASurfaceWithoutMemoryHasNoRows) {
+  for (const SurfaceDc dc : {CreateSurface(0, 0, DesktopWindow()).dc, SurfaceDc{nullptr}}) {
+    const SurfaceRows rows = SurfaceMemoryRows(dc);
+    EXPECT_EQ(nullptr, rows.top);
+    EXPECT_EQ(0, rows.width);
+    EXPECT_EQ(0, rows.height);
+    DestroySurface(dc);
+  }
+}
+
 TEST_F(PixelAccess, MemoryRowsAreBottomUpAndTheFourthByteIsWrittenAsZero) {
   const int32_t w = 4, h = 3;
   for (bool gdi : kAccessModes) {

@@ -150,6 +150,13 @@ void SurfaceWritePixels(SurfaceDc dc, int32_t left, int32_t top, int32_t width, 
   }
 }
 
+SurfaceRows SurfaceMemoryRows(SurfaceDc dc) {
+  PortableSurface* s = FromDc(dc);
+  if (!s || s->pixels.empty()) return SurfaceRows{nullptr, 0, 0, 0, false};
+  // Bottom-up like the DIB section, but each word already a colour value.
+  return SurfaceRows{&At(s, 0, 0), -static_cast<ptrdiff_t>(s->width), s->width, s->height, false};
+}
+
 void SurfaceFillRect(SurfaceDc dc, int32_t left, int32_t top, int32_t right, int32_t bottom,
                      ColorValue color) {
   PortableSurface* s = FromDc(dc);

@@ -170,6 +170,14 @@ void SurfaceWritePixels(SurfaceDc dc, int32_t left, int32_t top, int32_t width, 
   }
 }
 
+SurfaceRows SurfaceMemoryRows(SurfaceDc dc) {
+  Win32Surface* s = FromDc(dc);
+  if (!s || !DirectAccess(s)) return SurfaceRows{nullptr, 0, 0, 0, true};
+  SyncWithGdi(s);
+  // Bottom-up: the top row is the last in memory.
+  return SurfaceRows{&At(s, 0, 0), -static_cast<ptrdiff_t>(s->width), s->width, s->height, true};
+}
+
 void SurfaceFillRect(SurfaceDc dc, int32_t left, int32_t top, int32_t right, int32_t bottom,
                      ColorValue color) {
   RECT rect = {left, top, right, bottom};

@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench_support.h"
+#include "capture/color_classes.h"
 #include "capture/color_model.h"
 #include "capture/pair_recognition.h"
 #include "support/game_cells.h"
@@ -183,6 +184,52 @@ void BM_CopyPixelsPlainLoop(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_CopyPixelsPlainLoop);
+
+// What a pass reads and paints, without its arithmetic: the capture read into a copy and both
+// views written from copies, as recognition did, against reading and painting the surfaces'
+// rows in place.
+void BM_PassPixels(benchmark::State& state, bool inPlace) {
+  FillCapture();
+  const size_t count = static_cast<size_t>(kViewWidth) * kViewHeight;
+  for (auto _ : state) {
+    if (inPlace) {
+      const SurfaceRows in = SurfaceMemoryRows(captureBuffer.dc);
+      const SurfaceRows hue = SurfaceMemoryRows(hueView.dc);
+      const SurfaceRows classes = SurfaceMemoryRows(classView.dc);
+      for (int32_t y = 0; y < kViewHeight; ++y) {
+        const uint32_t* from = in.top + in.stride * y;
+        uint32_t* hueRow = hue.top + hue.stride * y;
+        uint32_t* classRow = classes.top + classes.stride * y;
+        for (int32_t x = 0; x < kViewWidth; ++x) hueRow[x] = classRow[x] = from[x];
+      }
+    } else {
+      std::vector<ColorValue> pixels(count);
+      SurfaceReadPixels(captureBuffer.dc, 0, 0, kViewWidth, kViewHeight, pixels.data());
+      std::vector<ColorValue> hue(count), classes(count);
+      for (size_t i = 0; i < count; ++i) hue[i] = classes[i] = pixels[i];
+      SurfaceWritePixels(hueView.dc, 0, 0, kViewWidth, kViewHeight, hue.data());
+      SurfaceWritePixels(classView.dc, 0, 0, kViewWidth, kViewHeight, classes.data());
+    }
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK_CAPTURE(BM_PassPixels, copies, false);
+BENCHMARK_CAPTURE(BM_PassPixels, in_place, true);
+
+// One colour's class, vividness, hue step and hue view colour, for every colour of a random
+// picture: converted the plain way, and from the tables recognition uses.
+void BM_ColorFacts(benchmark::State& state, bool tables) {
+  const std::vector<ColorValue> colors =
+      RandomPicture(static_cast<size_t>(kViewWidth) * kViewHeight, 1);
+  const DegreeClasses classes = DegreeClassesOf(kDefaultReferenceHues);
+  for (auto _ : state) {
+    for (const ColorValue color : colors)
+      benchmark::DoNotOptimize(tables ? TableColorFacts(color, classes)
+                                      : ColorFactsConverting(color, kDefaultReferenceHues));
+  }
+}
+BENCHMARK_CAPTURE(BM_ColorFacts, plain, false);
+BENCHMARK_CAPTURE(BM_ColorFacts, tables, true);
 
 // RecognizePair's steps, pixel for pixel, with the three buffers as uint32 arrays.
 const ColorValue kClassColors[6] = {0, 0x0000FF, 0x00FF00, 0xFF0000, 0x00FFFF, 0xFF00FF};

@@ -141,3 +141,16 @@ CellRows CellRowsPixelByPixel(const ImageBuffer& capture, const ReferenceHues& h
   }
   return rows;
 }
+
+ColorFacts ColorFactsConverting(ColorValue color, const ReferenceHues& hues) {
+  const Hsv hsv = ColorToHsv(color);
+  ColorFacts facts;
+  facts.id = NearestColor(static_cast<double>(hsv.hue), hues);
+  facts.vivid = !HasNoHue(hsv);
+  facts.step = DirectionStep(hsv.hue);
+  Rgb rgb = {1.0f, 1.0f, 1.0f};
+  HsvToRgb(hsv.hue, 1.0f, rgb);
+  facts.hueViewColor =
+      MakeColor(ChannelByte(rgb.red), ChannelByte(rgb.green), ChannelByte(rgb.blue));
+  return facts;
+}

@@ -12,3 +12,6 @@ CellRows CellRowsPixelByPixel(const ImageBuffer& capture, const ReferenceHues& h
 // The hue sums RecognizePair fills, each vivid pixel of the voting areas converted and added on
 // its own.
 PairHues CellHuesPixelByPixel(const ImageBuffer& capture, const ReferenceHues& hues);
+// One colour's facts the plain way: ColorToHsv, then NearestColor, HasNoHue, DirectionStep and
+// HsvToRgb, as recognition worked them out before its tables.
+ColorFacts ColorFactsConverting(ColorValue color, const ReferenceHues& hues);
