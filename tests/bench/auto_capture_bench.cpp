@@ -63,7 +63,7 @@ const ColorValue kBlue = MakeColor(40, 70, 230);
 // Feeds the frames in turn, one per step.
 void StepThrough(benchmark::State& state, std::vector<ImageBuffer>& frames, size_t count) {
   AutoCapture detector;
-  FrameChange frames;
+  FrameChange seen;
   StartAutoCapture(detector, true, kDefaultInterval, kDefaultSettle);
   std::vector<ColorPair> records;
   size_t i = 0;
@@ -71,8 +71,8 @@ void StepThrough(benchmark::State& state, std::vector<ImageBuffer>& frames, size
   for (auto _ : state) {
     records.clear();
     nowMs += kDefaultInterval;
-    StepAutoCapture(detector, frames[i], NoteFrame(frames, frames[i]), kDefaultReferenceHues,
-                    classes, nowMs, false, records);
+    StepAutoCapture(detector, frames[i], NoteFrame(seen, frames[i]), kDefaultReferenceHues, classes,
+                    nowMs, false, records);
     benchmark::DoNotOptimize(records.data());
     i = i + 1 < count ? i + 1 : 0;
   }
