@@ -72,10 +72,7 @@ inline HueAndVivid HueAndVividOf(ColorValue color) {
   return {static_cast<float>(static_cast<double>(sector) * (1.0 / 6.0)), vivid};
 }
 
-inline float HueOf(ColorValue color) { return HueAndVividOf(color).hue; }
-inline bool IsVivid(ColorValue color) { return HueAndVividOf(color).vivid; }
-
-// NearestColor(hue, hues) for a hue HueOf gives, with classes made for hues.
+// NearestColor(hue, hues) for a hue HueAndVividOf gives, with classes made for hues.
 inline ColorId ClassOfHue(float hue, const DegreeClasses& classes) {
   return classes.of[static_cast<int32_t>(static_cast<double>(hue) * 360.0)];
 }
@@ -92,9 +89,9 @@ struct HueSector {
 inline constexpr HueSector kHueSectors[7] = {{0, 8, 24},  {8, 24, 0},  {8, 16, 24}, {16, 24, 8},
                                              {16, 0, 24}, {0, 24, 16}, {0, 8, 24}};
 
-// The hue view's colour of a hue HueOf gives: HsvToRgb of white at full saturation, each channel
-// truncated to a byte. The third channel is 0 there. HsvToRgb's doubles hold every step exactly
-// but the roundings to float, so the same roundings in float give the same bits: its sector
+// The hue view's colour of a hue HueAndVividOf gives: HsvToRgb of white at full saturation, each
+// channel truncated to a byte. The third channel is 0 there. HsvToRgb's doubles hold every step
+// exactly but the roundings to float, so the same roundings in float give the same bits: its sector
 // fraction, its 1 - f, and 1 - (1 - f), which is f. A hue of a colour is 0 or above 1/1530, so
 // each fraction in steps of 2^-40 is a whole number, and a byte is its product with 255 shifted
 // down, truncated as the cast truncates.
@@ -111,19 +108,4 @@ inline ColorValue HueViewColorOf(float hue) {
   return static_cast<ColorValue>(
       (uint64_t{255} << s.fullShift | risingByte << s.risingShift | fallingByte << s.fallingShift) &
       0xFFFFFF);
-}
-
-// One colour's answers: its class, whether it is vivid, the DirectionStep of its hue and its
-// colour in the hue view.
-struct ColorFacts {
-  ColorId id;
-  bool vivid;
-  int32_t step;
-  ColorValue hueViewColor;
-};
-
-inline ColorFacts TableColorFacts(ColorValue color, const DegreeClasses& classes) {
-  const HueAndVivid parts = HueAndVividOf(color);
-  return {ClassOfHue(parts.hue, classes), parts.vivid, DirectionStep(parts.hue),
-          HueViewColorOf(parts.hue)};
 }

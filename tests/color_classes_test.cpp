@@ -31,8 +31,8 @@ std::string Differences(ColorValue color, const DegreeClasses& classes, const Re
   const ColorFacts got = TableColorFacts(color, classes);
   std::string text;
   const float plainHue = ColorToHsv(color).hue;
-  if (Bits(plainHue) != Bits(HueOf(color)))
-    text += " hue " + std::to_string(plainHue) + " / " + std::to_string(HueOf(color));
+  if (Bits(plainHue) != Bits(HueAndVividOf(color).hue))
+    text += " hue " + std::to_string(plainHue) + " / " + std::to_string(HueAndVividOf(color).hue);
   if (want.id != got.id)
     text += " class " + std::to_string(want.id) + " / " + std::to_string(got.id);
   if (want.vivid != got.vivid)
@@ -92,7 +92,7 @@ TEST(ColorClasses, VividLimitsFollowTheThresholds) {
       {MakeColor(129, 200, 129), true},  {MakeColor(131, 131, 200), false},
       {MakeColor(0, 0, 0), false},       {MakeColor(255, 255, 255), false},
   };
-  for (const auto& c : cases) EXPECT_EQ(c.vivid, IsVivid(c.color)) << Hex(c.color);
+  for (const auto& c : cases) EXPECT_EQ(c.vivid, HueAndVividOf(c.color).vivid) << Hex(c.color);
 }
 
 }  // namespace
