@@ -4,8 +4,12 @@
 # strict mode (set -euo pipefail).
 . "$(dirname "${BASH_SOURCE[0]}")/build.sh"
 
-# The watched rectangle, where the boxes are shown and the settings point Glimmerdeck.
+# The watched rectangle, where the boxes are shown and the settings point Glimmerdeck; the
+# trigger rectangle of the trigger case, over a still part of the screen, and its band (the
+# middle half of its rows), which the two-copy floor copies as Glimmerdeck does.
 box_x=700 box_y=500 box_w=50 box_h=100
+trigger_x=400 trigger_y=300 trigger_w=192 trigger_h=64
+band_y=$((trigger_y + trigger_h / 4)) band_h=$((trigger_h - 2 * (trigger_h / 4)))
 
 # Builds Glimmerdeck, the still box and the floors into FOLDER/optimised; bin names its programs.
 build_idle_programs() {
@@ -24,8 +28,9 @@ write_case_settings() {
   printf '[REGION]\nX=%d\nY=%d\nW=%d\nH=%d\n' "$box_x" "$box_y" "$box_w" "$box_h" \
     >"$work/off/setting.ini"
   { cat "$work/off/setting.ini"; printf '[SETTING]\nAUTO=1\n'; } >"$work/on/setting.ini"
-  { cat "$work/on/setting.ini"; printf '[TRIGGER]\nX=400\nY=300\nW=192\nH=64\n'; } \
-    >"$work/trigger/setting.ini"
+  { cat "$work/on/setting.ini"
+    printf '[TRIGGER]\nX=%d\nY=%d\nW=%d\nH=%d\n' "$trigger_x" "$trigger_y" "$trigger_w" "$trigger_h"
+  } >"$work/trigger/setting.ini"
 }
 
 # Shows the box in the background, still (two cells) or moving (cells that move on every
@@ -40,7 +45,8 @@ start_box() {
 }
 
 # Starts one case in the background, Glimmerdeck's in the folder write_case_settings made below
-# WORK: none (nothing), timer, copy, off, on or trigger; case_pid is its process, empty for none.
+# WORK: none (nothing), timer, copy, copies (the copy floor and the trigger's band), off, on or
+# trigger; case_pid is its process, empty for none.
 start_case() {
   local work=$1 name=$2
   case_pid=""
@@ -48,6 +54,10 @@ start_case() {
     none) return ;;
     timer) "$wine_loader" "$bin/idle_floor.exe" timer & ;;
     copy) "$wine_loader" "$bin/idle_floor.exe" copy "$box_x" "$box_y" "$box_w" "$box_h" & ;;
+    copies)
+      "$wine_loader" "$bin/idle_floor.exe" copies "$box_x" "$box_y" "$box_w" "$box_h" \
+        "$trigger_x" "$band_y" "$trigger_w" "$band_h" &
+      ;;
     off | on | trigger) (cd "$work/$name" && exec "$wine_loader" "$bin/Glimmerdeck.exe") & ;;
   esac
   case_pid=$!

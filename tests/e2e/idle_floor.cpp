@@ -2,6 +2,9 @@
 //   idle_floor timer                 a window whose 24 ms timer does nothing
 //   idle_floor copy X Y W H          the same timer copying the screen rectangle (X, Y, W, H)
 //                                    into a 50 x 100 DIB section, and nothing else
+//   idle_floor copies X Y W H BX BY BW BH
+//                                    the copy floor, then the band (BX, BY, BW, BH) copied one
+//                                    to one into a 512 x 128 DIB section, as a trigger's is
 //   idle_floor animate X Y W H       two cells at (X, Y, W, H) that move on every 16 ms frame
 // The windows stay off the watched rectangle.
 #include <windows.h>
@@ -13,28 +16,31 @@ namespace {
 
 const UINT kTickMs = 24;
 const UINT kFrameMs = 16;
-enum Mode { kTimer, kCopy, kAnimate };
+enum Mode { kTimer, kCopy, kCopies, kAnimate };
 Mode mode = kTimer;
 int rectX = 0, rectY = 0, rectW = 50, rectH = 100;
+int bandX = 0, bandY = 0, bandW = 0, bandH = 0;
 
 HDC screen = nullptr;
 HDC copyDc = nullptr;
+HDC bandDc = nullptr;
 int frame = 0;
 
-void MakeCopyTarget() {
+HDC MakeCopyTarget(int width, int height) {
   BITMAPINFO info;
   ZeroMemory(&info, sizeof info);
   info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = 50;
-  info.bmiHeader.biHeight = 100;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = height;
   info.bmiHeader.biPlanes = 1;
   info.bmiHeader.biBitCount = 32;
   info.bmiHeader.biCompression = BI_RGB;
   void* bits = nullptr;
   HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  screen = GetDC(GetDesktopWindow());
-  copyDc = CreateCompatibleDC(screen);
-  SelectObject(copyDc, bitmap);
+  if (!screen) screen = GetDC(GetDesktopWindow());
+  HDC dc = CreateCompatibleDC(screen);
+  SelectObject(dc, bitmap);
+  return dc;
 }
 
 // Cells sliding down by a pixel a frame, over twenty frames, so no two frames in a row match.
@@ -55,8 +61,10 @@ void PaintFrame(HDC dc, int width, int height) {
 LRESULT CALLBACK FloorProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_TIMER:
-      if (mode == kCopy) {
+      if (mode == kCopy || mode == kCopies) {
         StretchBlt(copyDc, 0, 0, 50, 100, screen, rectX, rectY, rectW, rectH, SRCCOPY);
+        if (mode == kCopies)
+          StretchBlt(bandDc, 0, 0, bandW, bandH, screen, bandX, bandY, bandW, bandH, SRCCOPY);
         GdiFlush();
       } else if (mode == kAnimate) {
         ++frame;
@@ -87,6 +95,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   if (__argc < 2) return 2;
   if (std::strcmp(__argv[1], "copy") == 0)
     mode = kCopy;
+  else if (std::strcmp(__argv[1], "copies") == 0)
+    mode = kCopies;
   else if (std::strcmp(__argv[1], "animate") == 0)
     mode = kAnimate;
   else if (std::strcmp(__argv[1], "timer") != 0)
@@ -98,7 +108,16 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     rectW = std::atoi(__argv[4]);
     rectH = std::atoi(__argv[5]);
   }
-  if (mode == kCopy) MakeCopyTarget();
+  if (mode == kCopies) {
+    if (__argc < 10) return 2;
+    bandX = std::atoi(__argv[6]);
+    bandY = std::atoi(__argv[7]);
+    bandW = std::atoi(__argv[8]);
+    bandH = std::atoi(__argv[9]);
+    if (bandW <= 0 || bandH <= 0 || bandW > 512 || bandH > 128) return 2;
+    bandDc = MakeCopyTarget(512, 128);
+  }
+  if (mode == kCopy || mode == kCopies) copyDc = MakeCopyTarget(50, 100);
 
   WNDCLASSA windowClass = {};
   windowClass.lpfnWndProc = FloorProc;
