@@ -299,6 +299,10 @@ void PutClipboardText(const std::string& text) {
   CloseClipboard();
 }
 
+namespace {
+void ReportNotReady(const char* program, const Process& process);
+}  // namespace
+
 HWND ShowCells(Process& fixture, int x, int y, int width, int height, COLORREF upper,
                COLORREF lower, const std::wstring& workFolder) {
   wchar_t arguments[128];
@@ -310,6 +314,7 @@ HWND ShowCells(Process& fixture, int x, int y, int width, int height, COLORREF u
   HWND window = nullptr;
   WaitUntil([&] { return (window = FindProcessWindow(fixture.id, fixtureClass.c_str())); },
             kStartWait);
+  if (!window) ReportNotReady("the cell fixture", fixture);
   if (window) {
     // Painted before the fixture's message loop starts, but on the screen only once Wine has
     // flushed the window's surface.
