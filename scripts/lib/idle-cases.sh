@@ -4,12 +4,11 @@
 # strict mode (set -euo pipefail).
 . "$(dirname "${BASH_SOURCE[0]}")/build.sh"
 
-# The watched rectangle, where the boxes are shown and the settings point Glimmerdeck; the
-# trigger rectangle of the trigger case, over a still part of the screen, and its band (the
-# middle half of its rows), which the two-copy floor copies as Glimmerdeck does.
+# The watched rectangle, where the boxes are shown and the settings point Glimmerdeck, and the
+# trigger rectangle of the trigger case, over a still part of the screen, whose band the
+# two-copy floor copies as Glimmerdeck does.
 box_x=700 box_y=500 box_w=50 box_h=100
 trigger_x=400 trigger_y=300 trigger_w=192 trigger_h=64
-band_y=$((trigger_y + trigger_h / 4)) band_h=$((trigger_h - 2 * (trigger_h / 4)))
 
 # Builds Glimmerdeck, the still box and the floors into FOLDER/optimised; bin names its programs.
 build_idle_programs() {
@@ -56,7 +55,7 @@ start_case() {
     copy) "$wine_loader" "$bin/idle_floor.exe" copy "$box_x" "$box_y" "$box_w" "$box_h" & ;;
     copies)
       "$wine_loader" "$bin/idle_floor.exe" copies "$box_x" "$box_y" "$box_w" "$box_h" \
-        "$trigger_x" "$band_y" "$trigger_w" "$band_h" &
+        "$trigger_x" "$trigger_y" "$trigger_w" "$trigger_h" &
       ;;
     off | on | trigger) (cd "$work/$name" && exec "$wine_loader" "$bin/Glimmerdeck.exe") & ;;
   esac

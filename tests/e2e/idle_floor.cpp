@@ -2,15 +2,18 @@
 //   idle_floor timer                 a window whose 24 ms timer does nothing
 //   idle_floor copy X Y W H          the same timer copying the screen rectangle (X, Y, W, H)
 //                                    into a 50 x 100 DIB section, and nothing else
-//   idle_floor copies X Y W H BX BY BW BH
-//                                    the copy floor, then the band (BX, BY, BW, BH) copied one
-//                                    to one into a 512 x 128 DIB section, as a trigger's is
+//   idle_floor copies X Y W H TX TY TW TH
+//                                    the copy floor, then the band of the trigger rectangle
+//                                    (TX, TY, TW, TH) copied into a trigger buffer's DIB section
+//                                    as Glimmerdeck copies it (TriggerBand, TriggerCopySize)
 //   idle_floor animate X Y W H       two cells at (X, Y, W, H) that move on every 16 ms frame
 // The windows stay off the watched rectangle.
 #include <windows.h>
 
 #include <cstdlib>
 #include <cstring>
+
+#include "capture/trigger_watch.h"
 
 namespace {
 
@@ -19,7 +22,8 @@ const UINT kFrameMs = 16;
 enum Mode { kTimer, kCopy, kCopies, kAnimate };
 Mode mode = kTimer;
 int rectX = 0, rectY = 0, rectW = 50, rectH = 100;
-int bandX = 0, bandY = 0, bandW = 0, bandH = 0;
+Region band = {0, 0, 0, 0};
+TriggerCopy bandCopy = {0, 0};
 
 HDC screen = nullptr;
 HDC copyDc = nullptr;
@@ -64,7 +68,8 @@ LRESULT CALLBACK FloorProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
       if (mode == kCopy || mode == kCopies) {
         StretchBlt(copyDc, 0, 0, 50, 100, screen, rectX, rectY, rectW, rectH, SRCCOPY);
         if (mode == kCopies)
-          StretchBlt(bandDc, 0, 0, bandW, bandH, screen, bandX, bandY, bandW, bandH, SRCCOPY);
+          StretchBlt(bandDc, 0, 0, bandCopy.width, bandCopy.height, screen, band.x, band.y, band.w,
+                     band.h, SRCCOPY);
         GdiFlush();
       } else if (mode == kAnimate) {
         ++frame;
@@ -110,12 +115,12 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   }
   if (mode == kCopies) {
     if (__argc < 10) return 2;
-    bandX = std::atoi(__argv[6]);
-    bandY = std::atoi(__argv[7]);
-    bandW = std::atoi(__argv[8]);
-    bandH = std::atoi(__argv[9]);
-    if (bandW <= 0 || bandH <= 0 || bandW > 512 || bandH > 128) return 2;
-    bandDc = MakeCopyTarget(512, 128);
+    const Region trigger = {std::atoi(__argv[6]), std::atoi(__argv[7]), std::atoi(__argv[8]),
+                            std::atoi(__argv[9])};
+    band = TriggerBand(trigger);
+    bandCopy = TriggerCopySize(trigger);
+    if (bandCopy.width <= 0 || bandCopy.height <= 0) return 2;
+    bandDc = MakeCopyTarget(kTriggerBufferWidth, kTriggerBufferHeight);
   }
   if (mode == kCopy || mode == kCopies) copyDc = MakeCopyTarget(50, 100);
 
