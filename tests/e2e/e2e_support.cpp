@@ -276,15 +276,21 @@ void AnswerMessageBox(HWND box) {
 
 std::string ReadClipboardText() {
   std::string text;
-  // Another program may hold it for a moment (Wine's own clipboard manager among them).
-  if (!WaitUntil([] { return OpenClipboard(nullptr) != 0; }, kReplyWait)) return text;
-  HANDLE data = GetClipboardData(CF_TEXT);
-  if (data) {
-    const char* locked = static_cast<const char*>(GlobalLock(data));
-    if (locked) text = locked;
-    GlobalUnlock(data);
-  }
-  CloseClipboard();
+  // Another program may hold it for a moment, Wine's own clipboard manager among them, which
+  // takes the text over from the program that set it and may have none to give while it does.
+  WaitUntil(
+      [&] {
+        if (!OpenClipboard(nullptr)) return false;
+        HANDLE data = GetClipboardData(CF_TEXT);
+        const char* locked = data ? static_cast<const char*>(GlobalLock(data)) : nullptr;
+        if (locked) {
+          text = locked;
+          GlobalUnlock(data);
+        }
+        CloseClipboard();
+        return locked != nullptr;
+      },
+      kReplyWait);
   return text;
 }
 
